@@ -1,0 +1,28 @@
+#pragma once
+
+#include "pool/Result.h"
+
+#include <functional>
+#include <string>
+
+namespace qc {
+
+// Writes a whole new version of a file without ever exposing a partial one: the content
+// goes to a temporary file created exclusively under a unique name in the target's
+// folder, is synced, renamed over the target in one step, and the folder is synced so
+// that the rename itself survives a crash. On any failure the temporary file is removed,
+// the target is untouched, and the error names the file and the reason.
+//
+// `write` receives the temporary file's descriptor and returns the first failure.
+Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
+                   const std::function<Status(int fd, const std::string& tempPath)>& write);
+
+// write(2) in full, retrying on short writes and EINTR.
+Status WriteAll(int fd, const char* data, std::size_t size, const std::string& path);
+// read(2) until size bytes or the end of the file; returns the bytes read.
+Result<std::size_t> ReadFull(int fd, char* data, std::size_t size, const std::string& path);
+
+// The system's reason for errno, as the error of a file operation.
+Error SystemError(const std::string& path);
+
+} // namespace qc

@@ -1,0 +1,238 @@
+#include "pool/AttributeSet.h"
+
+#include "pool/AtomicFile.h"
+#include "pool/Cp1252.h"
+#include "pool/Primary.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qc {
+namespace {
+
+constexpr const char* kTempPrefix = "TempQcaDB.dat";
+
+struct DefaultAttribute {
+    const char* name;
+    const char* description;
+};
+
+constexpr DefaultAttribute kDefaults[AttributeCount] = {
+    {"Creative", "Accomplished at developing original ideas or methods for their use"},
+    {"Technical", "Skilled in matters involving scientific concepts or complex organization"},
+    {"Team-Player", "Works well in a team"},
+    {"Extrovert", "Outgoing, enjoys social contact"},
+    {"Easygoing", "Tends to be tolerant and relaxed"},
+    {"Serious", "Concerned with work and serious matters"},
+    {"Diligent", "Hard-working and careful"},
+    {"Thoughtful", "Gives careful attention before acting"},
+    {"Urbane", "Sophisticated or shows high degree of refinement"},
+    {"Orderly", "Organized, put-together"},
+    {"Incisive", "Intelligent, clear-thinking"},
+    {"Skilled", "Skilled in his area of specialization"},
+    {"MS Access", "Skilled user of Microsoft Access"},
+    {"MS Excel", "Skilled user of Microsoft Excel"},
+    {"MS Word", "Skilled user of Microsoft Word"},
+    {"UNDEFINED", ""},
+    {"UNDEFINED", ""},
+    {"UNDEFINED", ""},
+    {"UNDEFINED", ""},
+    {"UNDEFINED", ""},
+};
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+std::string WithExtension(const std::string& poolPath, const char* extension) {
+    std::filesystem::path path(poolPath);
+    path.replace_extension(extension);
+    return path.string();
+}
+
+} // namespace
+
+AttributeTable DefaultAttributeSet() {
+    AttributeTable table;
+    for (int i = 0; i < AttributeCount; ++i) {
+        AttributeRecord& a = table[i];
+        a.Name.Store(kDefaults[i].name);
+        a.Description.Store(kDefaults[i].description);
+        a.GeneralImportance = 2;
+        a.OwnLevelDefault = 2;
+        a.CompatibilityDefault = 0;
+        a.RelevanceBySelf = 3;
+        a.InterpersonalRelevance = 3;
+        a.Occurrence = 2;
+    }
+    return table;
+}
+
+std::string AttributePath(const std::string& poolPath) {
+    return WithExtension(poolPath, ".qca");
+}
+
+std::string LegacyAttributePath(const std::string& poolPath) {
+    return WithExtension(poolPath, ".cwa");
+}
+
+Result<AttributeRecord> ReadAttributeRecord(const std::string& attributePath, int n) {
+    const int fd = ::open(attributePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return SystemError(attributePath);
+    std::array<char, AttributeRecordSize> bytes{};
+    const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(AttributeRecordSize);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done, offset + done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            Error error = SystemError(attributePath);
+            ::close(fd);
+            return error;
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    ::close(fd);
+    if (done < bytes.size())
+        return AttributeRecord{};
+    return DecodeAttribute(bytes);
+}
+
+Status WriteAttributeRecord(const std::string& attributePath, int n,
+                            const AttributeRecord& record) {
+    const int fd = ::open(attributePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return SystemError(attributePath);
+    std::array<char, AttributeRecordSize> bytes{};
+    EncodeAttribute(record, bytes);
+    const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(AttributeRecordSize);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put < 0) {
+            Error error = SystemError(attributePath);
+            ::close(fd);
+            return error;
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    if (::fsync(fd) != 0) {
+        Error error = SystemError(attributePath);
+        ::close(fd);
+        return error;
+    }
+    if (::close(fd) != 0)
+        return SystemError(attributePath);
+    return {};
+}
+
+Status WriteAttributeFile(const std::string& attributePath, const AttributeTable& table) {
+    return ReplaceFile(attributePath, kTempPrefix, [&](int out, const std::string& tempPath) {
+        for (const AttributeRecord& entry : table) {
+            AttributeRecord record = entry;
+            record.Reserved = 0;
+            std::array<char, AttributeRecordSize> bytes{};
+            EncodeAttribute(record, bytes);
+            if (Status w = WriteAll(out, bytes.data(), bytes.size(), tempPath); !w)
+                return w;
+        }
+        return Status{};
+    });
+}
+
+Status ConvertLegacyAttributes(const std::string& poolPath) {
+    const std::string target = AttributePath(poolPath);
+    const std::string legacy = LegacyAttributePath(poolPath);
+    if (Exists(target) || !Exists(legacy))
+        return {};
+    const int in = ::open(legacy.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return SystemError(legacy);
+    std::vector<char> bytes(LegacyAttributeRecordSize * AttributeCount, '\0');
+    auto got = ReadFull(in, bytes.data(), bytes.size(), legacy);
+    ::close(in);
+    if (!got)
+        return got.error();
+    // A short legacy file reads as empty records past its end.
+    std::fill(bytes.begin() +
+                  static_cast<long>(*got / LegacyAttributeRecordSize * LegacyAttributeRecordSize),
+              bytes.end(), '\0');
+    return ReplaceFile(target, kTempPrefix, [&](int out, const std::string& tempPath) {
+        for (int i = 0; i < AttributeCount; ++i) {
+            const char* p = bytes.data() + i * LegacyAttributeRecordSize;
+            std::array<char, AttributeRecordSize> modern{};
+            std::memcpy(modern.data(), p, 20); // name and the four levels
+            std::memcpy(modern.data() + 26, p + 20, 875);
+            AttributeRecord record = DecodeAttribute(modern);
+            record.Name.Store(record.Name.Text());
+            record.Description.Store(record.Description.Text());
+            record.RelevanceBySelf = 3;
+            record.InterpersonalRelevance = 3;
+            record.Occurrence = 2;
+            EncodeAttribute(record, modern);
+            if (Status w = WriteAll(out, modern.data(), modern.size(), tempPath); !w)
+                return w;
+        }
+        return Status{};
+    });
+}
+
+Status LoadAttributeSet(Primary& p) {
+    if (p.ProfileEditor)
+        p.ProfileEditor->FillPositionCombo();
+    else
+        BuildPositionList(p);
+
+    Status status;
+    const std::string path = AttributePath(p.PoolPath);
+    if (Exists(path) || Exists(LegacyAttributePath(p.PoolPath))) {
+        status = ConvertLegacyAttributes(p.PoolPath);
+        AttributeTable table = DefaultAttributeSet();
+        if (status && Exists(path)) {
+            for (int i = 0; i < AttributeCount && status; ++i) {
+                auto record = ReadAttributeRecord(path, i + 1);
+                if (!record) {
+                    status = record.error();
+                    break;
+                }
+                table[i] = *record;
+                table[i].Reserved = 0;
+            }
+        }
+        p.AttributeTable = status ? table : DefaultAttributeSet();
+    } else {
+        p.AttributeTable = DefaultAttributeSet();
+    }
+    if (p.ProfileEditor)
+        p.ProfileEditor->AttributeSetLoaded();
+    return status;
+}
+
+std::string AttributeTooltip(const AttributeRecord& attribute) {
+    const std::string text = attribute.Description.Text();
+    if (Utf8Length(text) <= 75)
+        return text;
+    // Cut after 72 characters, not bytes.
+    std::size_t chars = 0;
+    std::size_t i = 0;
+    while (i < text.size() && chars < 72) {
+        ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
+        ++chars;
+    }
+    return text.substr(0, i) + "...";
+}
+
+} // namespace qc

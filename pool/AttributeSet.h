@@ -1,0 +1,40 @@
+#pragma once
+
+#include "pool/Records.h"
+#include "pool/Result.h"
+
+#include <string>
+
+namespace qc {
+
+struct Primary;
+
+// The fifteen named attributes and five "UNDEFINED" a pool has before it has its own.
+AttributeTable DefaultAttributeSet();
+
+// The attribute file beside a pool: the pool's path with ".qca" for its extension.
+std::string AttributePath(const std::string& poolPath);
+// The legacy attribute file beside a pool, extension ".cwa".
+std::string LegacyAttributePath(const std::string& poolPath);
+
+// Record n (1..20) of an attribute file; a missing record reads as the empty record.
+Result<AttributeRecord> ReadAttributeRecord(const std::string& attributePath, int n);
+// Writes record n (1..20), creating the file when it is missing.
+Status WriteAttributeRecord(const std::string& attributePath, int n, const AttributeRecord& record);
+// Writes all twenty entries as a new attribute file, Reserved 0, in one atomic step.
+Status WriteAttributeFile(const std::string& attributePath, const AttributeTable& table);
+
+// Creates the attribute file from the legacy file when only the legacy file exists. The
+// legacy file stays; a failed conversion leaves no attribute file behind.
+Status ConvertLegacyAttributes(const std::string& poolPath);
+
+// Loads the AttributeTable for PoolPath (converting a legacy file first; the default set
+// when there is neither or the conversion failed) and hands it to the profile editor.
+// A failure to read is returned after the table has fallen back to the default set.
+Status LoadAttributeSet(Primary& p);
+
+// The tooltip of an attribute's labels: the trimmed description when it is at most 75
+// characters, else its first 72 characters and "...".
+std::string AttributeTooltip(const AttributeRecord& attribute);
+
+} // namespace qc

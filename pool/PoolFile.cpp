@@ -1,0 +1,290 @@
+#include "pool/PoolFile.h"
+
+#include "pool/AtomicFile.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace qc {
+namespace {
+
+constexpr const char* kTempPrefix = "TempQcpDB.dat";
+// Records moved per read or write when streaming a whole file.
+constexpr std::size_t kChunkRecords = 256;
+
+// Closes a descriptor on every return path.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    bool ok() const { return fd_ >= 0; }
+    // Closes now, so that a failing close is seen.
+    int close() {
+        const int rc = ::close(fd_);
+        fd_ = -1;
+        return rc;
+    }
+
+private:
+    int fd_;
+};
+
+Result<long long> FileSize(int fd, const std::string& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return SystemError(path);
+    return static_cast<long long>(st.st_size);
+}
+
+// Opens for reading; a missing file is reported as -1 with errno ENOENT.
+Result<int> OpenForReading(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno != ENOENT)
+        return SystemError(path);
+    return fd;
+}
+
+// Copies `records` whole records from `in` to `out`, skipping record `skip` (from 1; 0
+// skips none).
+Status CopyRecords(int in, const std::string& inPath, int out, const std::string& outPath,
+                   long long records, long long skip) {
+    std::vector<char> buffer(kChunkRecords * ProfileRecordSize);
+    long long done = 0;
+    while (done < records) {
+        const long long want = std::min<long long>(kChunkRecords, records - done);
+        auto got =
+            ReadFull(in, buffer.data(), static_cast<std::size_t>(want) * ProfileRecordSize, inPath);
+        if (!got)
+            return got.error();
+        if (*got != static_cast<std::size_t>(want) * ProfileRecordSize)
+            return Error{inPath, "the file became shorter while it was read"};
+        const char* from = buffer.data();
+        for (long long k = 0; k < want; ++k) {
+            const long long number = done + k + 1;
+            if (number != skip)
+                if (Status w = WriteAll(out, from, ProfileRecordSize, outPath); !w)
+                    return w;
+            from += ProfileRecordSize;
+        }
+        done += want;
+    }
+    return {};
+}
+
+// Creates a missing pool file, empty, as record access does.
+Status CreateIfMissing(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return SystemError(path);
+    ::close(fd);
+    return {};
+}
+
+} // namespace
+
+Result<int> RecordCount(const std::string& path) {
+    auto opened = OpenForReading(path);
+    if (!opened)
+        return opened.error();
+    if (*opened < 0)
+        return 0;
+    Fd fd(*opened);
+    auto size = FileSize(fd.get(), path);
+    if (!size)
+        return size.error();
+    return static_cast<int>(*size / static_cast<long long>(ProfileRecordSize));
+}
+
+Result<ProfileTable> LoadProfileTable(const std::string& path) {
+    auto opened = OpenForReading(path);
+    if (!opened)
+        return opened.error();
+    ProfileTable table;
+    if (*opened < 0)
+        return table;
+    Fd fd(*opened);
+    auto size = FileSize(fd.get(), path);
+    if (!size)
+        return size.error();
+    const auto count = static_cast<std::size_t>(*size / static_cast<long long>(ProfileRecordSize));
+    table.reserve(count);
+    std::vector<char> buffer(kChunkRecords * ProfileRecordSize);
+    while (table.size() < count) {
+        const std::size_t want = std::min(kChunkRecords, count - table.size());
+        auto got = ReadFull(fd.get(), buffer.data(), want * ProfileRecordSize, path);
+        if (!got)
+            return got.error();
+        const std::size_t whole = *got / ProfileRecordSize;
+        for (std::size_t k = 0; k < whole; ++k)
+            table.push_back(DecodeProfile(
+                std::span<const char>(buffer.data() + k * ProfileRecordSize, ProfileRecordSize)));
+        if (whole < want)
+            break; // the file shrank under us: keep what was whole
+    }
+    return table;
+}
+
+Result<ProfileRecord> ReadRecord(const std::string& path, int n) {
+    auto opened = OpenForReading(path);
+    if (!opened)
+        return opened.error();
+    if (*opened < 0) {
+        // Record access creates a missing pool, empty: this is how a new pool is made.
+        if (Status created = CreateIfMissing(path); !created)
+            return created.error();
+        return ProfileRecord{};
+    }
+    Fd fd(*opened);
+    if (n < 1)
+        return ProfileRecord{};
+    std::array<char, ProfileRecordSize> bytes{};
+    const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(ProfileRecordSize);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got =
+            ::pread(fd.get(), bytes.data() + done, bytes.size() - done, offset + done);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return SystemError(path);
+        }
+        if (got == 0)
+            break;
+        done += static_cast<std::size_t>(got);
+    }
+    if (done < bytes.size())
+        return ProfileRecord{}; // past the last whole record
+    return DecodeProfile(bytes);
+}
+
+Status WriteRecord(const std::string& path, int n, const ProfileRecord& record) {
+    Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd.ok())
+        return SystemError(path);
+    auto size = FileSize(fd.get(), path);
+    if (!size)
+        return size.error();
+    const long long count = *size / static_cast<long long>(ProfileRecordSize);
+    if (n < 1 || n > count + 1)
+        return Error{path, "record " + std::to_string(n) + " is beyond the end of the pool"};
+    std::array<char, ProfileRecordSize> bytes{};
+    EncodeProfile(record, bytes);
+    const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(ProfileRecordSize);
+    std::size_t done = 0;
+    auto undo = [&](Error error) -> Status {
+        // A failed append must not leave a partial record behind.
+        if (n == count + 1)
+            (void)::ftruncate(fd.get(), static_cast<off_t>(*size));
+        return error;
+    };
+    while (done < bytes.size()) {
+        const ssize_t put =
+            ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done, offset + done);
+        if (put < 0) {
+            if (errno == EINTR)
+                continue;
+            return undo(SystemError(path));
+        }
+        done += static_cast<std::size_t>(put);
+    }
+    if (::fsync(fd.get()) != 0)
+        return undo(SystemError(path));
+    if (fd.close() != 0)
+        return SystemError(path);
+    return {};
+}
+
+Status AppendRecords(const std::string& path, const std::string& sourcePath) {
+    auto source = OpenForReading(sourcePath);
+    if (!source)
+        return source.error();
+    if (*source < 0)
+        return SystemError(sourcePath);
+    Fd in(*source);
+    auto sourceSize = FileSize(in.get(), sourcePath);
+    if (!sourceSize)
+        return sourceSize.error();
+    const long long m = *sourceSize / static_cast<long long>(ProfileRecordSize);
+
+    auto pool = OpenForReading(path);
+    if (!pool)
+        return pool.error();
+    Fd old(*pool);
+    long long d = 0;
+    if (old.ok()) {
+        auto poolSize = FileSize(old.get(), path);
+        if (!poolSize)
+            return poolSize.error();
+        d = *poolSize / static_cast<long long>(ProfileRecordSize);
+    }
+    // The grafted pool is written whole beside the old one and replaces it in one step,
+    // so a failure at any point leaves the open pool exactly as it was.
+    return ReplaceFile(path, kTempPrefix, [&](int out, const std::string& tempPath) -> Status {
+        if (old.ok())
+            if (Status copied = CopyRecords(old.get(), path, out, tempPath, d, 0); !copied)
+                return copied;
+        return CopyRecords(in.get(), sourcePath, out, tempPath, m, 0);
+    });
+}
+
+Status DeleteRecord(const std::string& path, int n) {
+    auto pool = OpenForReading(path);
+    if (!pool)
+        return pool.error();
+    if (*pool < 0)
+        return {};
+    Fd in(*pool);
+    auto size = FileSize(in.get(), path);
+    if (!size)
+        return size.error();
+    const long long count = *size / static_cast<long long>(ProfileRecordSize);
+    if (n < 1 || n > count)
+        return {};
+    return ReplaceFile(path, kTempPrefix, [&](int out, const std::string& tempPath) {
+        return CopyRecords(in.get(), path, out, tempPath, count, n);
+    });
+}
+
+Status CopyPoolFile(const std::string& from, const std::string& to) {
+    auto source = OpenForReading(from);
+    if (!source)
+        return source.error();
+    if (*source < 0)
+        return SystemError(from);
+    Fd in(*source);
+    return ReplaceFile(to, kTempPrefix, [&](int out, const std::string& tempPath) -> Status {
+        std::vector<char> buffer(kChunkRecords * ProfileRecordSize);
+        for (;;) {
+            auto got = ReadFull(in.get(), buffer.data(), buffer.size(), from);
+            if (!got)
+                return got.error();
+            if (*got == 0)
+                return {};
+            if (Status w = WriteAll(out, buffer.data(), *got, tempPath); !w)
+                return w;
+        }
+    });
+}
+
+std::string FileNameOf(const std::string& path, bool withExtension) {
+    std::string name = std::filesystem::path(path).filename().string();
+    if (!withExtension)
+        name = name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
+    return name;
+}
+
+std::string FolderOf(const std::string& path) {
+    return std::filesystem::path(path).parent_path().string();
+}
+
+} // namespace qc

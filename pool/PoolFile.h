@@ -1,0 +1,40 @@
+#pragma once
+
+#include "pool/Records.h"
+#include "pool/Result.h"
+
+#include <string>
+
+namespace qc {
+
+// The pool file: fixed 1952-byte records without a header, numbered from 1. Every
+// operation opens the file, does its work and closes it before it returns.
+
+// Whole records in the file; a missing file has none, a short trailing part is no record.
+Result<int> RecordCount(const std::string& path);
+
+// Every record in file order, read in one buffered pass.
+Result<ProfileTable> LoadProfileTable(const std::string& path);
+
+// Record n; past the last record, the empty record. Creates a missing file, empty.
+Result<ProfileRecord> ReadRecord(const std::string& path, int n);
+
+// Replaces record n, or appends it when n is one past the last. Creates a missing file.
+Status WriteRecord(const std::string& path, int n, const ProfileRecord& record);
+
+// Appends every whole record of the source after the last record of the pool. On any
+// failure the pool is left exactly as it was.
+Status AppendRecords(const std::string& path, const std::string& sourcePath);
+
+// Removes record n (when it exists) by rewriting the whole file in one atomic step.
+Status DeleteRecord(const std::string& path, int n);
+
+// A byte-for-byte copy; the target appears whole or not at all.
+Status CopyPoolFile(const std::string& from, const std::string& to);
+
+// The file name of a path, with or without its last four characters (".qcp").
+std::string FileNameOf(const std::string& path, bool withExtension);
+// The folder of a path; empty when it has none.
+std::string FolderOf(const std::string& path);
+
+} // namespace qc

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "pool/Records.h"
+#include "pool/Result.h"
+
+#include <vector>
+
+namespace qc {
+
+struct Primary;
+
+// The current placement of people into teams, [team][slot]. Its shape may be larger than
+// TeamCount x TeamSize after a recommendation recomputes them; it is never larger than
+// MaxSlots places, the most a signed 16-bit slot count can name.
+class TeamGrid {
+public:
+    static constexpr int MaxSlots = 32767;
+
+    TeamGrid() : teams_(1), slots_(1), cells_(1) {}
+
+    int Teams() const { return teams_; }
+    int Slots() const { return slots_; }
+    ProfileRecord& At(int team, int slot) { return cells_[Index(team, slot)]; }
+    const ProfileRecord& At(int team, int slot) const { return cells_[Index(team, slot)]; }
+
+    // Replaces the grid by an empty one of that shape.
+    Status Reset(int teams, int slots);
+    // Gives the grid that shape, keeping everyone whose team and slot still exist.
+    Status Resize(int teams, int slots);
+
+private:
+    std::size_t Index(int team, int slot) const {
+        return static_cast<std::size_t>(team) * static_cast<std::size_t>(slots_) +
+               static_cast<std::size_t>(slot);
+    }
+
+    int teams_;
+    int slots_;
+    std::vector<ProfileRecord> cells_;
+};
+
+// Refusal of a shape over TeamGrid::MaxSlots places; callers show its message.
+Status CheckGridShape(long long teams, long long slots);
+
+int OccupiedCount(const Primary& p, int team);
+bool HasSeveralMembers(const Primary& p, int team);
+int TotalPlaced(const Primary& p);
+// Both shape the grid from TeamCount and TeamSize (or the given last indexes) and refuse
+// a shape over the limit, leaving the grid as it was.
+Status ClearTeamGrid(Primary& p);
+Status ResizeTeamGrid(Primary& p, int lastTeam, int lastSlot);
+
+void ClearParticipantList(Primary& p);
+// The record fills the list's one empty element, or follows its last one.
+void AddParticipant(Primary& p, const ProfileRecord& record);
+
+void BuildPositionList(Primary& p);
+
+} // namespace qc

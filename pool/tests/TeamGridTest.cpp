@@ -1,0 +1,80 @@
+#include "pool/Primary.h"
+
+#include <gtest/gtest.h>
+
+namespace qc {
+namespace {
+
+ProfileRecord Person(const char* last, const char* position = "") {
+    ProfileRecord r;
+    r.LastName.Store(last);
+    r.Position.Store(position);
+    SetProfileFlags(r);
+    return r;
+}
+
+TEST(TeamGrid, ShrinkingDropsPeopleInLaterSlots) {
+    Primary p;
+    p.TeamCount = 2;
+    p.TeamSize = 3;
+    ASSERT_TRUE(ClearTeamGrid(p).ok());
+    for (int t = 0; t < 2; ++t)
+        for (int s = 0; s < 3; ++s)
+            p.TeamGrid.At(t, s) = Person("X");
+    EXPECT_EQ(TotalPlaced(p), 6);
+    p.TeamSize = 2;
+    ASSERT_TRUE(ResizeTeamGrid(p, 1, 1).ok());
+    EXPECT_EQ(TotalPlaced(p), 4);
+    EXPECT_TRUE(HasSeveralMembers(p, 0));
+}
+
+TEST(TeamGrid, RefusesMoreThanTheLimitAndStaysAsItWas) {
+    Primary p;
+    p.TeamCount = 999;
+    p.TeamSize = 999;
+    const Status status = ClearTeamGrid(p);
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().reason.find("32767"), std::string::npos);
+    EXPECT_EQ(p.TeamGrid.Teams(), 1);
+    EXPECT_EQ(p.TeamGrid.Slots(), 1);
+    EXPECT_TRUE(p.TeamGrid.Reset(1, 32767).ok());
+}
+
+TEST(ParticipantList, FirstPersonTakesTheEmptyElement) {
+    Primary p;
+    AddParticipant(p, Person("A"));
+    AddParticipant(p, Person("B"));
+    ASSERT_EQ(p.ParticipantList.size(), 2u);
+    EXPECT_EQ(p.ParticipantList[0].LastName.Text(), "A");
+    ClearParticipantList(p);
+    ASSERT_EQ(p.ParticipantList.size(), 1u);
+    EXPECT_FALSE(p.ParticipantList[0].Occupied());
+}
+
+TEST(PositionList, Cases) {
+    struct Case {
+        std::vector<const char*> positions;
+        std::vector<std::string> list;
+        std::vector<int> index;
+    } cases[] = {
+        {{"Clerk"}, {""}, {0}},                           // one profile: one empty entry
+        {{"", "Clerk"}, {"", "Clerk"}, {0, 1}},           // entry 0 stays empty
+        {{"Clerk", "clerk"}, {"Clerk", "clerk"}, {0, 1}}, // case-sensitive
+        {{"A", "B", "A", ""}, {"A", "B"}, {0, 1, 0, 0}},  //
+    };
+    for (const Case& c : cases) {
+        Primary p;
+        p.ProfileTable.clear();
+        for (const char* position : c.positions)
+            p.ProfileTable.push_back(Person("X", position));
+        BuildPositionList(p);
+        std::vector<std::string> list;
+        for (const auto& entry : p.PositionList)
+            list.push_back(entry.Text());
+        EXPECT_EQ(list, c.list);
+        EXPECT_EQ(p.PositionIndex, c.index);
+    }
+}
+
+} // namespace
+} // namespace qc

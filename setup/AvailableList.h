@@ -1,0 +1,57 @@
+#pragma once
+
+#include "pool/Records.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qc {
+
+// One entry of the Available list: the person's text, whether it is checked, and the
+// record number (from 1) in the pool file that ties it to its person.
+struct AvailableItem {
+    std::string Text;
+    int RecordNumber = 0;
+    bool Checked = false;
+};
+
+// The Available list `lstInclude` without its widget: items kept in case-insensitive
+// order of their texts, equal texts in record order. The window shows it; every rule that
+// reads or changes it is in the core.
+class AvailableList {
+public:
+    void Clear();
+    // One unchecked item per table entry, blank records included, record number k + 1.
+    void Fill(const ProfileTable& table);
+
+    int Count() const { return static_cast<int>(items_.size()); }
+    const AvailableItem& Item(int index) const { return items_[index]; }
+    const std::vector<AvailableItem>& Items() const { return items_; }
+    int CheckedCount() const { return checked_; }
+
+    // Changes only the check state; the item-check reaction is the caller's.
+    void SetChecked(int index, bool checked);
+    void Remove(int index);
+    // Removes every item whose flag is set, keeping the others' order, in one pass.
+    void RemoveMarked(const std::vector<bool>& marked);
+
+    // The index of the item tied to that record, or -1.
+    int IndexOfRecord(int recordNumber) const;
+
+private:
+    std::vector<AvailableItem> items_;
+    int checked_ = 0;
+};
+
+// The item text: last name, ", " when both names are flagged, first name, and the
+// position in brackets when the trimmed position is not empty.
+std::string ItemText(const ProfileRecord& record);
+
+// The label of a placed person: as ItemText, but the brackets follow HasPosition.
+std::string PersonLabel(const ProfileRecord& record);
+
+// The list's order: case-insensitive comparison of item texts.
+bool ItemTextLess(std::string_view a, std::string_view b);
+
+} // namespace qc

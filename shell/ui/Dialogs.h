@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace qc::ui {
+
+// A standard open or save dialog, as a window asks for it.
+struct FileDialogRequest {
+    QString title;
+    QStringList filters; // e.g. "Quorumcraft Pool Files (*.qcp)"
+    QString defaultSuffix;
+    QString folder; // where the dialog starts; empty for the platform's choice
+};
+
+// Every message box and file dialog of the program goes through here, so that a test can
+// script the answers instead of waiting on a real modal window.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // An information or validation message with an OK button, titled "Quorumcraft".
+    virtual void inform(QWidget* parent, const QString& text) = 0;
+    // A question with Yes and No buttons, titled "Quorumcraft"; true for Yes.
+    virtual bool ask(QWidget* parent, const QString& text) = 0;
+    // The chosen path, or an empty text when the user cancelled.
+    virtual QString openFile(QWidget* parent, const FileDialogRequest& request) = 0;
+    virtual QString saveFile(QWidget* parent, const FileDialogRequest& request) = 0;
+
+    // The program's instance: real boxes unless a test installed its own.
+    static Dialogs& instance();
+    // Installs a replacement (a test's); nullptr returns to the real boxes.
+    static void install(Dialogs* dialogs);
+};
+
+} // namespace qc::ui
