@@ -13,14 +13,16 @@
 
 namespace qc {
 
-// What the profile editor offers the pool layer: LoadAttributeSet refills its position
-// list first and hands it the freshly loaded attribute set at the end (labels, tooltips
-// and, on an untouched new-profile slot, the default levels).
+// What the profile editor offers the pool layer and the Available list: LoadAttributeSet
+// refills its position list first and hands it the freshly loaded attribute set at the
+// end (labels, tooltips and, on an untouched new-profile slot, the default levels);
+// Refresh tells it whether the pool has records (its Delete and Next buttons).
 class ProfileEditorLink {
 public:
     virtual ~ProfileEditorLink() = default;
     virtual void FillPositionCombo() = 0;
     virtual void AttributeSetLoaded() = 0;
+    virtual void PoolRefreshed(bool poolHasRecords) = 0;
 };
 
 // All program-wide state: one open pool at a time, from start-up to exit. The program
