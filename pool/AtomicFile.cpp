@@ -23,6 +23,8 @@ Status WriteAll(int fd, const char* data, std::size_t size, const std::string& p
                 continue;
             return SystemError(path);
         }
+        if (n == 0)
+            return Error{path, std::generic_category().message(ENOSPC)};
         data += n;
         size -= static_cast<std::size_t>(n);
     }
@@ -45,6 +47,15 @@ Result<std::size_t> ReadFull(int fd, char* data, std::size_t size, const std::st
     return done;
 }
 
+Result<bool> FileExists(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0)
+        return true;
+    if (errno == ENOENT)
+        return false;
+    return SystemError(path);
+}
+
 namespace {
 
 std::string FolderFor(const std::string& target) {
@@ -52,63 +63,128 @@ std::string FolderFor(const std::string& target) {
     return parent.empty() ? std::string(".") : parent.string();
 }
 
-Status SyncFolder(const std::string& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return SystemError(folder);
-    const int rc = ::fsync(fd);
-    const Error error = SystemError(folder);
-    ::close(fd);
-    if (rc != 0)
-        return error;
-    return {};
+mode_t NewFileMode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
 }
+
+// Some file systems cannot sync a folder at all; there the rename is as durable as the
+// file system makes it, and refusing every save would help nobody.
+bool FolderSyncUnsupported(int error) {
+    return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// File systems without hard links (FAT on a memory stick) cannot keep the old version.
+bool LinksUnsupported(int error) {
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
+// Closes a descriptor on every return path.
+class ScopedFd {
+public:
+    explicit ScopedFd(int fd) : fd_(fd) {}
+    ~ScopedFd() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    ScopedFd(const ScopedFd&) = delete;
+    ScopedFd& operator=(const ScopedFd&) = delete;
+    int get() const { return fd_; }
+    int release() {
+        const int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
 
 } // namespace
 
 Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
                    const std::function<Status(int fd, const std::string& tempPath)>& write) {
     const std::string folder = FolderFor(target);
+    // The folder is opened first so that a folder we could not sync stops the operation
+    // before anything changed.
+    ScopedFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return SystemError(target);
+
     std::string pattern = (std::filesystem::path(folder) / (tempPrefix + ".XXXXXX")).string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     // mkstemp creates the file exclusively (O_EXCL) under a fresh name, so neither a
     // leftover from an earlier crash nor a file placed there by someone else is reused.
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0)
+    ScopedFd out(::mkostemp(name.data(), O_CLOEXEC));
+    if (out.get() < 0)
         return SystemError(target);
     const std::string tempPath(name.data());
-
+    // Errors on the temporary file are told against the target: that is the file the user
+    // asked to save, and the temporary one is gone by the time the error is shown.
     auto fail = [&](Error error) -> Status {
+        if (out.get() >= 0)
+            ::close(out.release());
         ::unlink(tempPath.c_str());
         return error;
     };
 
-    if (Status written = write(fd, tempPath); !written) {
-        ::close(fd);
-        return fail(written.error());
-    }
-    // The new file must take the target's permissions, not mkstemp's 0600.
-    struct stat st {};
-    if (::stat(target.c_str(), &st) == 0)
-        ::fchmod(fd, st.st_mode & 07777);
-    else
-        ::fchmod(
-            fd, 0666 & ~[] {
-                const mode_t mask = ::umask(0);
-                ::umask(mask);
-                return mask;
-            }());
-    if (::fsync(fd) != 0) {
-        Error error = SystemError(tempPath);
-        ::close(fd);
+    if (Status written = write(out.get(), tempPath); !written) {
+        Error error = written.error();
+        if (error.file == tempPath)
+            error.file = target;
         return fail(error);
     }
-    if (::close(fd) != 0)
-        return fail(SystemError(tempPath));
-    if (::rename(tempPath.c_str(), target.c_str()) != 0)
+
+    // The new file takes the target's permissions, not mkstemp's 0600.
+    struct stat st {};
+    bool targetExists = true;
+    if (::stat(target.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return fail(SystemError(target));
+        targetExists = false;
+    }
+    const mode_t mode = targetExists ? (st.st_mode & 07777) : NewFileMode();
+    if (::fchmod(out.get(), mode) != 0)
         return fail(SystemError(target));
-    return SyncFolder(folder);
+    if (::fsync(out.get()) != 0)
+        return fail(SystemError(target));
+    if (::close(out.release()) != 0)
+        return fail(SystemError(target));
+
+    // A second name for the old version, so that a folder sync that fails after the rename
+    // can still put it back: a failed save must leave the original as it was.
+    std::string backup;
+    if (targetExists) {
+        backup = tempPath + ".old";
+        if (::link(target.c_str(), backup.c_str()) != 0) {
+            if (!LinksUnsupported(errno))
+                return fail(SystemError(target));
+            backup.clear();
+        }
+    }
+    auto dropBackup = [&] {
+        if (!backup.empty())
+            ::unlink(backup.c_str());
+    };
+
+    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
+        Error error = SystemError(target);
+        dropBackup();
+        return fail(error);
+    }
+    if (::fsync(dir.get()) != 0 && !FolderSyncUnsupported(errno)) {
+        Error error = SystemError(target);
+        if (!backup.empty())
+            ::rename(backup.c_str(), target.c_str());
+        else if (!targetExists)
+            ::unlink(target.c_str());
+        ::fsync(dir.get());
+        return error;
+    }
+    dropBackup();
+    return {};
 }
 
 } // namespace qc

@@ -11,7 +11,8 @@ namespace qc {
 // goes to a temporary file created exclusively under a unique name in the target's
 // folder, is synced, renamed over the target in one step, and the folder is synced so
 // that the rename itself survives a crash. On any failure the temporary file is removed,
-// the target is untouched, and the error names the file and the reason.
+// the target is as it was (a failed folder sync puts the old version back), and the error
+// names the target and the reason.
 //
 // `write` receives the temporary file's descriptor and returns the first failure.
 Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
@@ -21,6 +22,9 @@ Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
 Status WriteAll(int fd, const char* data, std::size_t size, const std::string& path);
 // read(2) until size bytes or the end of the file; returns the bytes read.
 Result<std::size_t> ReadFull(int fd, char* data, std::size_t size, const std::string& path);
+
+// Whether anything exists at the path; an error when that cannot be found out.
+Result<bool> FileExists(const std::string& path);
 
 // The system's reason for errno, as the error of a file operation.
 Error SystemError(const std::string& path);

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace qc {
 namespace {
@@ -44,11 +45,6 @@ constexpr DefaultAttribute kDefaults[AttributeCount] = {
     {"UNDEFINED", ""},
 };
 
-bool Exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 std::string WithExtension(const std::string& poolPath, const char* extension) {
     std::filesystem::path path(poolPath);
     path.replace_extension(extension);
@@ -82,6 +78,8 @@ std::string LegacyAttributePath(const std::string& poolPath) {
 }
 
 Result<AttributeRecord> ReadAttributeRecord(const std::string& attributePath, int n) {
+    if (n < 1 || n > AttributeCount)
+        return AttributeRecord{};
     const int fd = ::open(attributePath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return SystemError(attributePath);
@@ -107,8 +105,28 @@ Result<AttributeRecord> ReadAttributeRecord(const std::string& attributePath, in
     return DecodeAttribute(bytes);
 }
 
+Result<AttributeTable> ReadAttributeFile(const std::string& attributePath) {
+    const int fd = ::open(attributePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return SystemError(attributePath);
+    std::vector<char> bytes(AttributeRecordSize * AttributeCount, '\0');
+    auto got = ReadFull(fd, bytes.data(), bytes.size(), attributePath);
+    ::close(fd);
+    if (!got)
+        return got.error();
+    AttributeTable table{};
+    // Records missing from a short file, and a last partial one, stay empty.
+    const std::size_t whole = *got / AttributeRecordSize;
+    for (std::size_t i = 0; i < whole; ++i)
+        table[i] = DecodeAttribute(
+            std::span<const char>(bytes.data() + i * AttributeRecordSize, AttributeRecordSize));
+    return table;
+}
+
 Status WriteAttributeRecord(const std::string& attributePath, int n,
                             const AttributeRecord& record) {
+    if (n < 1 || n > AttributeCount)
+        return Error{attributePath, "there is no attribute " + std::to_string(n)};
     const int fd = ::open(attributePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return SystemError(attributePath);
@@ -154,7 +172,16 @@ Status WriteAttributeFile(const std::string& attributePath, const AttributeTable
 Status ConvertLegacyAttributes(const std::string& poolPath) {
     const std::string target = AttributePath(poolPath);
     const std::string legacy = LegacyAttributePath(poolPath);
-    if (Exists(target) || !Exists(legacy))
+    // An attribute file that we merely cannot see must not be replaced by a conversion.
+    auto hasTarget = FileExists(target);
+    if (!hasTarget)
+        return hasTarget.error();
+    if (*hasTarget)
+        return {};
+    auto hasLegacy = FileExists(legacy);
+    if (!hasLegacy)
+        return hasLegacy.error();
+    if (!*hasLegacy)
         return {};
     const int in = ::open(legacy.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -194,25 +221,24 @@ Status LoadAttributeSet(Primary& p) {
     else
         BuildPositionList(p);
 
-    Status status;
+    // A failed conversion leaves no attribute file; this load then falls back to the
+    // default set and the next load tries the conversion again.
+    Status status = ConvertLegacyAttributes(p.PoolPath);
+    p.AttributeTable = DefaultAttributeSet();
     const std::string path = AttributePath(p.PoolPath);
-    if (Exists(path) || Exists(LegacyAttributePath(p.PoolPath))) {
-        status = ConvertLegacyAttributes(p.PoolPath);
-        AttributeTable table = DefaultAttributeSet();
-        if (status && Exists(path)) {
-            for (int i = 0; i < AttributeCount && status; ++i) {
-                auto record = ReadAttributeRecord(path, i + 1);
-                if (!record) {
-                    status = record.error();
-                    break;
-                }
-                table[i] = *record;
-                table[i].Reserved = 0;
-            }
+    auto exists = FileExists(path);
+    if (!exists) {
+        if (status)
+            status = exists.error();
+    } else if (*exists) {
+        auto table = ReadAttributeFile(path);
+        if (table) {
+            p.AttributeTable = *table;
+            for (AttributeRecord& entry : p.AttributeTable)
+                entry.Reserved = 0;
+        } else if (status) {
+            status = table.error();
         }
-        p.AttributeTable = status ? table : DefaultAttributeSet();
-    } else {
-        p.AttributeTable = DefaultAttributeSet();
     }
     if (p.ProfileEditor)
         p.ProfileEditor->AttributeSetLoaded();

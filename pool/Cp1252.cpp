@@ -69,6 +69,11 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
             return 0xFFFD;
         cp = (cp << 6) | (static_cast<unsigned char>(text[i++]) & 0x3F);
     }
+    // Overlong forms, surrogates and values past Unicode are malformed too: an overlong
+    // "A" must not sneak through as the letter.
+    constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (cp < kSmallest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        return 0xFFFD;
     return cp;
 }
 

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -102,7 +104,8 @@ Result<int> RecordCount(const std::string& path) {
     auto size = FileSize(fd.get(), path);
     if (!size)
         return size.error();
-    return static_cast<int>(*size / static_cast<long long>(ProfileRecordSize));
+    return static_cast<int>(std::min<long long>(*size / static_cast<long long>(ProfileRecordSize),
+                                                std::numeric_limits<int>::max()));
 }
 
 Result<ProfileTable> LoadProfileTable(const std::string& path) {
@@ -209,7 +212,7 @@ Status AppendRecords(const std::string& path, const std::string& sourcePath) {
     if (!source)
         return source.error();
     if (*source < 0)
-        return SystemError(sourcePath);
+        return Error{sourcePath, std::generic_category().message(ENOENT)};
     Fd in(*source);
     auto sourceSize = FileSize(in.get(), sourcePath);
     if (!sourceSize)
@@ -260,7 +263,7 @@ Status CopyPoolFile(const std::string& from, const std::string& to) {
     if (!source)
         return source.error();
     if (*source < 0)
-        return SystemError(from);
+        return Error{from, std::generic_category().message(ENOENT)};
     Fd in(*source);
     return ReplaceFile(to, kTempPrefix, [&](int out, const std::string& tempPath) -> Status {
         std::vector<char> buffer(kChunkRecords * ProfileRecordSize);
@@ -278,9 +281,16 @@ Status CopyPoolFile(const std::string& from, const std::string& to) {
 
 std::string FileNameOf(const std::string& path, bool withExtension) {
     std::string name = std::filesystem::path(path).filename().string();
-    if (!withExtension)
-        name = name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
-    return name;
+    if (withExtension)
+        return name;
+    // Four characters, not bytes: a name is UTF-8.
+    std::size_t end = name.size();
+    for (int chars = 0; chars < 4 && end > 0; ++chars) {
+        --end;
+        while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+            --end;
+    }
+    return name.substr(0, end);
 }
 
 std::string FolderOf(const std::string& path) {

@@ -83,7 +83,8 @@ template class FixedText<1750>;
 
 ProfileRecord DecodeProfile(std::span<const char> bytes) {
     std::array<char, ProfileRecordSize> buf{};
-    std::memcpy(buf.data(), bytes.data(), std::min(bytes.size(), buf.size()));
+    if (!bytes.empty())
+        std::memcpy(buf.data(), bytes.data(), std::min(bytes.size(), buf.size()));
     const char* p = buf.data();
     ProfileRecord r;
     ReadText(r.FirstName, p + 0);
@@ -117,7 +118,8 @@ void EncodeProfile(const ProfileRecord& r, std::span<char, ProfileRecordSize> ou
 
 AttributeRecord DecodeAttribute(std::span<const char> bytes) {
     std::array<char, AttributeRecordSize> buf{};
-    std::memcpy(buf.data(), bytes.data(), std::min(bytes.size(), buf.size()));
+    if (!bytes.empty())
+        std::memcpy(buf.data(), bytes.data(), std::min(bytes.size(), buf.size()));
     const char* p = buf.data();
     AttributeRecord r;
     ReadText(r.Name, p);

@@ -46,6 +46,8 @@ Status TeamGrid::Resize(int teams, int slots) {
 int OccupiedCount(const Primary& p, int team) {
     // Every slot counts, not only those up to the first empty one: after a resize people
     // may sit in later slots than empty ones.
+    if (team < 0 || team >= p.TeamGrid.Teams())
+        return 0;
     const int slots = std::min<int>(p.TeamSize, p.TeamGrid.Slots());
     int count = 0;
     for (int s = 0; s < slots; ++s)

@@ -1,94 +1,210 @@
 #include "pool/PoolFile.h"
 
-#include <gtest/gtest.h>
+#include "TempFolder.h"
 
-#include <filesystem>
-#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qc {
 namespace {
 
-namespace fs = std::filesystem;
+// One record as the file holds it, built byte by byte rather than through the encoder.
+std::string RecordBytes(const std::string& first, const std::string& last = "",
+                        std::int16_t ownLevel0 = 0, std::int16_t inUse = -1) {
+    std::string r(ProfileRecordSize, ' ');
+    r.replace(0, first.size(), first);
+    r.replace(12, last.size(), last);
+    for (std::size_t at = 1786; at < 1946; at += 2) {
+        r[at] = 0;
+        r[at + 1] = 0;
+    }
+    r[1786] = static_cast<char>(ownLevel0 & 0xFF);
+    r[1787] = static_cast<char>((ownLevel0 >> 8) & 0xFF);
+    for (std::size_t at : {1946u, 1948u, 1950u})
+        r[at] = r[at + 1] = static_cast<char>(at == 1946 ? inUse : 0);
+    return r;
+}
 
-class PoolFileTest : public ::testing::Test {
+class PoolFileTest : public test::TempFolder {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("qc-pool-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
-
-    static ProfileRecord Person(const char* first) {
-        ProfileRecord r;
-        r.FirstName.Store(first);
-        SetProfileFlags(r);
-        return r;
-    }
-
-    fs::path dir_;
+    const std::string a_ = RecordBytes("Anna", "Berg", 3);
+    const std::string b_ = RecordBytes("Bo", "", -2);
+    const std::string c_ = RecordBytes("Caro\xEB", "Dahl"); // Windows-1252 e-diaeresis
 };
 
-TEST_F(PoolFileTest, MissingFileIsAnEmptyPool) {
-    EXPECT_EQ(*RecordCount(Path("none.qcp")), 0);
-    EXPECT_TRUE(LoadProfileTable(Path("none.qcp"))->empty());
-}
-
-TEST_F(PoolFileTest, WriteAppendsAndDeleteKeepsOrder) {
+TEST_F(PoolFileTest, ThreeRecordFileLoadsInFileOrder) {
     const std::string pool = Path("p.qcp");
-    for (int n = 1; n <= 3; ++n)
-        ASSERT_TRUE(WriteRecord(pool, n, Person(std::string(1, char('A' + n - 1)).c_str())).ok());
+    WriteBytes(pool, a_ + b_ + c_);
     EXPECT_EQ(*RecordCount(pool), 3);
-    EXPECT_EQ(fs::file_size(pool), 3 * ProfileRecordSize);
-    ASSERT_TRUE(DeleteRecord(pool, 2).ok());
     auto table = LoadProfileTable(pool);
     ASSERT_TRUE(table.ok());
-    ASSERT_EQ(table->size(), 2u);
-    EXPECT_EQ((*table)[0].FirstName.Text(), "A");
-    EXPECT_EQ((*table)[1].FirstName.Text(), "C");
-    for (const auto& entry : fs::directory_iterator(dir_))
-        EXPECT_EQ(entry.path().filename(), "p.qcp");
+    ASSERT_EQ(table->size(), 3u);
+    EXPECT_EQ((*table)[0].LastName.Text(), "Berg");
+    EXPECT_EQ((*table)[0].OwnLevels[0], 3);
+    EXPECT_EQ((*table)[1].OwnLevels[0], -2);
+    EXPECT_EQ((*table)[2].FirstName.Text(), "Caro\u00EB");
+    EXPECT_EQ((*table)[2].InUse, -1);
+    EXPECT_EQ(ReadRecord(pool, 2)->FirstName.Text(), "Bo");
 }
 
-TEST_F(PoolFileTest, PartialTrailingRecordIsNotARecord) {
+TEST_F(PoolFileTest, ReadPastTheLastRecordGivesTheEmptyRecord) {
     const std::string pool = Path("p.qcp");
-    ASSERT_TRUE(WriteRecord(pool, 1, Person("A")).ok());
-    std::ofstream(pool, std::ios::app | std::ios::binary) << std::string(100, 'x');
-    EXPECT_EQ(*RecordCount(pool), 1);
-    EXPECT_EQ(LoadProfileTable(pool)->size(), 1u);
+    WriteBytes(pool, a_ + b_ + c_);
+    for (int n : {4, 5, 0, -1}) {
+        auto record = ReadRecord(pool, n);
+        ASSERT_TRUE(record.ok()) << n;
+        EXPECT_EQ(*record, ProfileRecord{}) << n;
+        EXPECT_EQ(record->FirstName.Stored(), "") << n;
+    }
+    EXPECT_EQ(ReadBytes(pool), a_ + b_ + c_);
 }
 
-TEST_F(PoolFileTest, ReadPastTheEndGivesTheEmptyRecordAndCreatesAMissingFile) {
+TEST_F(PoolFileTest, OnlyWholeRecordsCount) {
+    struct Case {
+        std::size_t length;
+        int records;
+    } cases[] = {{0, 0}, {1, 0}, {1951, 0}, {1952, 1}, {1953, 1}, {3 * 1952 + 1951, 3}};
+    const std::string pool = Path("p.qcp");
+    for (const Case& c : cases) {
+        WriteBytes(pool, std::string(c.length, '\xA0'));
+        EXPECT_EQ(*RecordCount(pool), c.records) << c.length;
+        EXPECT_EQ(LoadProfileTable(pool)->size(), static_cast<std::size_t>(c.records)) << c.length;
+        EXPECT_EQ(*ReadRecord(pool, c.records + 1), ProfileRecord{}) << c.length;
+    }
+}
+
+TEST_F(PoolFileTest, MissingFileIsAnEmptyPoolUntilRecordAccessCreatesIt) {
     const std::string pool = Path("new.qcp");
-    auto record = ReadRecord(pool, 1);
-    ASSERT_TRUE(record.ok());
-    EXPECT_EQ(*record, ProfileRecord{});
-    EXPECT_TRUE(fs::exists(pool));
-    EXPECT_EQ(fs::file_size(pool), 0u);
+    EXPECT_EQ(*RecordCount(pool), 0);
+    EXPECT_TRUE(LoadProfileTable(pool)->empty());
+    EXPECT_FALSE(std::filesystem::exists(pool));
+    EXPECT_EQ(*ReadRecord(pool, 1), ProfileRecord{});
+    ASSERT_TRUE(std::filesystem::exists(pool));
+    EXPECT_EQ(std::filesystem::file_size(pool), 0u);
 }
 
-TEST_F(PoolFileTest, AppendRecordsGraftsInSourceOrder) {
+TEST_F(PoolFileTest, WriteReplacesOrAppendsTheRecordAsTheFileLaysItOut) {
+    const std::string pool = Path("p.qcp");
+    WriteBytes(pool, a_ + b_);
+    ProfileRecord record = DecodeProfile(c_);
+    ASSERT_TRUE(WriteRecord(pool, 3, record).ok());
+    EXPECT_EQ(ReadBytes(pool), a_ + b_ + c_);
+    ASSERT_TRUE(WriteRecord(pool, 1, DecodeProfile(b_)).ok());
+    EXPECT_EQ(ReadBytes(pool), b_ + b_ + c_);
+    EXPECT_FALSE(WriteRecord(pool, 5, record).ok());
+    EXPECT_EQ(*RecordCount(pool), 3);
+}
+
+TEST_F(PoolFileTest, WriteAfterAPartialTrailingRecordOverwritesIt) {
+    const std::string pool = Path("p.qcp");
+    WriteBytes(pool, a_ + std::string(100, 'x'));
+    ASSERT_TRUE(WriteRecord(pool, 2, DecodeProfile(b_)).ok());
+    EXPECT_EQ(ReadBytes(pool), a_ + b_);
+}
+
+TEST_F(PoolFileTest, DeleteMovesLaterRecordsDownAndLeavesNoTemporaryFile) {
+    const std::string pool = Path("p.qcp");
+    WriteBytes(pool, a_ + b_ + c_);
+    ::chmod(pool.c_str(), 0640);
+    ASSERT_TRUE(DeleteRecord(pool, 2).ok());
+    EXPECT_EQ(ReadBytes(pool), a_ + c_);
+    EXPECT_EQ(Names(), std::vector<std::string>{"p.qcp"});
+    struct stat st {};
+    ASSERT_EQ(::stat(pool.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST_F(PoolFileTest, DeleteOfARecordThatDoesNotExistChangesNothing) {
+    const std::string pool = Path("p.qcp");
+    WriteBytes(pool, a_ + b_ + c_);
+    for (int n : {0, 4})
+        EXPECT_TRUE(DeleteRecord(pool, n).ok()) << n;
+    EXPECT_EQ(ReadBytes(pool), a_ + b_ + c_);
+}
+
+TEST_F(PoolFileTest, AppendGraftsEveryWholeSourceRecordUnchanged) {
     const std::string pool = Path("p.qcp");
     const std::string source = Path("s.cwp");
-    ASSERT_TRUE(WriteRecord(pool, 1, Person("A")).ok());
-    ASSERT_TRUE(WriteRecord(source, 1, Person("B")).ok());
-    ASSERT_TRUE(WriteRecord(source, 2, Person("C")).ok());
+    WriteBytes(pool, a_);
+    WriteBytes(source, b_ + c_ + "partial");
     ASSERT_TRUE(AppendRecords(pool, source).ok());
-    auto table = LoadProfileTable(pool);
-    ASSERT_EQ(table->size(), 3u);
-    EXPECT_EQ((*table)[2].FirstName.Text(), "C");
+    EXPECT_EQ(ReadBytes(pool), a_ + b_ + c_);
+    EXPECT_EQ(ReadBytes(source), b_ + c_ + "partial");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"p.qcp", "s.cwp"}));
+}
+
+TEST_F(PoolFileTest, AppendOfAPoolToItselfDoublesIt) {
+    const std::string pool = Path("p.qcp");
+    WriteBytes(pool, a_ + b_);
+    ASSERT_TRUE(AppendRecords(pool, pool).ok());
+    EXPECT_EQ(ReadBytes(pool), a_ + b_ + a_ + b_);
+}
+
+TEST_F(PoolFileTest, FailureNamesTheFileAndLeavesThePoolAsItWas) {
+    const std::string pool = Path("p.qcp");
+    WriteBytes(pool, a_);
+    const Status status = AppendRecords(pool, Path("missing.qcp"));
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().file, Path("missing.qcp"));
+    EXPECT_EQ(status.error().reason, "No such file or directory");
+    EXPECT_EQ(ReadBytes(pool), a_);
+}
+
+TEST_F(PoolFileTest, ReadOnlyFolderRefusesTheRewriteAndKeepsThePool) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders; the storage tests cover this";
+    const std::string pool = Path("p.qcp");
+    WriteBytes(pool, a_ + b_);
+    ::chmod(dir_.c_str(), 0555);
+    const Status status = DeleteRecord(pool, 1);
+    ::chmod(dir_.c_str(), 0755);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().file, pool);
+    EXPECT_EQ(status.error().reason, "Permission denied");
+    EXPECT_EQ(ReadBytes(pool), a_ + b_);
+}
+
+// A crash may leave temporary files behind, and anybody may place files of those names.
+TEST_F(PoolFileTest, LeftoverTemporaryFilesNeitherBlockNorGetUsed) {
+    const std::string pool = Path("p.qcp");
+    WriteBytes(pool, a_ + b_ + c_);
+    const std::vector<std::string> leftovers = {"TempQcpDB.dat", "TempQcpDB.dat.AAAAAA",
+                                                "TempQcpDB.dat.AAAAAA.old"};
+    for (const std::string& name : leftovers)
+        WriteBytes(Path(name), a_);
+    ASSERT_TRUE(DeleteRecord(pool, 1).ok());
+    ASSERT_TRUE(AppendRecords(pool, pool).ok());
+    EXPECT_EQ(ReadBytes(pool), b_ + c_ + b_ + c_);
+    for (const std::string& name : leftovers)
+        EXPECT_EQ(ReadBytes(Path(name)), a_) << name;
+    EXPECT_EQ(Names().size(), leftovers.size() + 1);
+}
+
+TEST_F(PoolFileTest, CopyIsByteForByte) {
+    const std::string bytes = a_ + b_ + "tail";
+    WriteBytes(Path("Team.cwp"), bytes);
+    ASSERT_TRUE(CopyPoolFile(Path("Team.cwp"), Path("Team.qcp")).ok());
+    EXPECT_EQ(ReadBytes(Path("Team.qcp")), bytes);
 }
 
 TEST(PoolPaths, FileNameAndFolder) {
-    EXPECT_EQ(FileNameOf("/pools/Sales.qcp", true), "Sales.qcp");
-    EXPECT_EQ(FileNameOf("/pools/Sales.qcp", false), "Sales");
-    EXPECT_EQ(FileNameOf("Sales.qcp", true), "Sales.qcp");
-    EXPECT_EQ(FolderOf("/pools/Sales.qcp"), "/pools");
-    EXPECT_EQ(FolderOf("Sales.qcp"), "");
+    struct Case {
+        const char* path;
+        const char* withExtension;
+        const char* withoutExtension;
+        const char* folder;
+    } cases[] = {
+        {"/pools/Sales.qcp", "Sales.qcp", "Sales", "/pools"},
+        {"Sales.qcp", "Sales.qcp", "Sales", ""},
+        {"/pools/Caf\u00E9.qcp", "Caf\u00E9.qcp", "Caf\u00E9", "/pools"},
+        {"/pools/x.\u00E9\u00E9\u00E9", "x.\u00E9\u00E9\u00E9", "x", "/pools"},
+        {"/pools/ab", "ab", "", "/pools"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileNameOf(c.path, true), c.withExtension) << c.path;
+        EXPECT_EQ(FileNameOf(c.path, false), c.withoutExtension) << c.path;
+        EXPECT_EQ(FolderOf(c.path), c.folder) << c.path;
+    }
 }
 
 } // namespace

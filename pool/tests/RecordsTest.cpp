@@ -18,6 +18,32 @@ TEST(Cp1252, MapsTheHighRangeAndReplacesTheRest) {
     EXPECT_EQ(Utf8ToCp1252("\u20AC\u00E9\u4E2D"), "\x80\xE9?");
 }
 
+TEST(Cp1252, MalformedUtf8BecomesQuestionMarks) {
+    struct Case {
+        const char* utf8;
+        const char* bytes;
+    } cases[] = {
+        {"\xC1\x81", "?"},         // overlong "A"
+        {"\xE0\x80\xAF", "?"},     // overlong "/"
+        {"\xED\xA0\x80", "?"},     // surrogate
+        {"\xF4\x90\x80\x80", "?"}, // past U+10FFFF
+        {"\xE2\x82", "?"},         // cut short
+        {"a\xFF"
+         "b",
+         "a?b"},
+        {"\xC2\x81", "\x81"}, // an undefined byte of the code page, kept
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Utf8ToCp1252(c.utf8), c.bytes) << c.utf8;
+}
+
+TEST(FixedText, WindowsCodePageRoundTripsThroughTheField) {
+    FixedText<12> field;
+    field.Store("Zo\u00EB \u20AC\u0160\u4E2D");
+    EXPECT_EQ(std::string(field.Bytes().data(), 12), "Zo\xEB \x80\x8A?     ");
+    EXPECT_EQ(field.Text(), "Zo\u00EB \u20AC\u0160?");
+}
+
 TEST(FixedText, StoresTrimmedAndPaddedAndCutToWidth) {
     struct Case {
         const char* input;
@@ -69,6 +95,40 @@ TEST(ProfileRecord, EncodesAtTheFileOffsets) {
         EXPECT_EQ(static_cast<unsigned char>(bytes[at + 1]), 0xFF) << at;
     }
     EXPECT_EQ(DecodeProfile(bytes), r);
+}
+
+// Readers take whatever a file holds: any length, any bytes.
+TEST(Records, DecodeAnyLengthPadsWithZeros) {
+    const std::string ones(4000, '\xFF');
+    for (std::size_t length : {0u, 1u, 24u, 900u, 901u, 1950u, 1952u, 4000u}) {
+        const ProfileRecord profile = DecodeProfile(std::span(ones.data(), length));
+        EXPECT_EQ(profile.HasBothNames, length >= 1952 ? -1 : 0) << length;
+        EXPECT_EQ(profile.FirstName.Bytes()[11], length >= 12 ? '\xFF' : '\0') << length;
+        const AttributeRecord attribute = DecodeAttribute(std::span(ones.data(), length));
+        EXPECT_EQ(attribute.Occurrence, length >= 26 ? -1 : 0) << length;
+        EXPECT_EQ(attribute.Description.Bytes()[874], length >= 901 ? '\xFF' : '\0') << length;
+    }
+}
+
+TEST(AttributeRecord, EncodesAtTheFileOffsets) {
+    AttributeRecord r;
+    r.Name.Store("Creative");
+    r.GeneralImportance = 3;
+    r.Reserved = 0x1234;
+    r.OwnLevelDefault = 1;
+    r.CompatibilityDefault = -1;
+    r.RelevanceBySelf = 2;
+    r.InterpersonalRelevance = 0;
+    r.Occurrence = -300; // outside its scale: kept as stored
+    r.Description.Store("d");
+    std::array<char, AttributeRecordSize> bytes{};
+    EncodeAttribute(r, bytes);
+    using namespace std::string_literals;
+    const std::string expected =
+        "Creative    \x03\x00\x34\x12\x01\x00\xFF\xFF\x02\x00\x00\x00\xD4\xFE"s + "d" +
+        std::string(874, ' ');
+    EXPECT_EQ(std::string(bytes.data(), bytes.size()), expected);
+    EXPECT_EQ(DecodeAttribute(bytes), r);
 }
 
 TEST(ProfileRecord, FlagsFollowTheStoredFields) {

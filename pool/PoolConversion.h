@@ -1,0 +1,16 @@
+#pragma once
+
+#include "pool/Result.h"
+
+#include <string>
+
+namespace qc {
+
+// Switches a pool of the sibling product ("cwp" or "CWP" as the path's last three
+// characters) to its own copy with the extension ".qcp" beside it, copying the sibling
+// file byte for byte only when nothing exists there yet. Returns whether a copy was made;
+// the caller then tells the user that the pool has been converted. A failed copy leaves
+// poolPath as it was and returns the error; every other case switches poolPath.
+Result<bool> ConvertPool(std::string& poolPath);
+
+} // namespace qc
