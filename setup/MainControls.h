@@ -24,6 +24,8 @@ struct MainControls {
     std::string ObjectiveText = BestEmployeeDescription;   // lblObjective
     int TeamChoices = 1;  // cboTeamForSelected holds "1" .. TeamChoices
     int TeamSelected = 0; // index of the chosen team in cboTeamForSelected
+
+    bool operator==(const MainControls&) const = default;
 };
 
 } // namespace qc

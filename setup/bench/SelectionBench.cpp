@@ -1,0 +1,76 @@
+#include "pool/Primary.h"
+#include "setup/Selection.h"
+#include "setup/tests/TestPools.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace qc {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int PoolSize = 10'000;
+
+// One pool of 10,000 people for every benchmark of this run.
+const std::string& LargePool() {
+    static const std::string path = [] {
+        const fs::path dir = fs::temp_directory_path() / "qc-selection-bench";
+        fs::create_directories(dir);
+        const std::string file = (dir / "Large.qcp").string();
+        test::WriteLargePool(file, PoolSize);
+        return file;
+    }();
+    return path;
+}
+
+Objective EveryoneByAmount(const char* teams) {
+    Objective o;
+    o.OnePerson = false;
+    o.Multiple = true;
+    o.Everyone = true;
+    o.ByAmountTeams = true;
+    o.AmountTeamsDesired = teams;
+    return o;
+}
+
+// Opening the pool: the file loaded, the list filled and sorted, the results box written.
+void BM_OpenPool(benchmark::State& state) {
+    for (auto _ : state) {
+        Primary p;
+        p.PoolPath = LargePool();
+        if (!Refresh(p).ok())
+            state.SkipWithError("refresh failed");
+        benchmark::DoNotOptimize(p.Controls.Results.data());
+    }
+}
+BENCHMARK(BM_OpenPool)->Unit(benchmark::kMillisecond);
+
+// Select All under the everyone objective by amount of teams: the shape grows with every
+// check until three teams hold all 10,000.
+void BM_SelectAllEveryoneByAmount(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Primary p;
+        p.PoolPath = LargePool();
+        p.Objective = EveryoneByAmount("3");
+        p.TeamCount = 3;
+        if (!Refresh(p).ok())
+            state.SkipWithError("refresh failed");
+        state.ResumeTiming();
+        if (!SelectAll(p).ok())
+            state.SkipWithError("select all refused");
+        benchmark::DoNotOptimize(p.Controls.Results.data());
+        state.PauseTiming();
+        if (p.TeamSize != 3334)
+            state.SkipWithError("unexpected shape");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SelectAllEveryoneByAmount)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace qc
+
+BENCHMARK_MAIN();
