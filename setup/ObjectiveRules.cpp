@@ -1,5 +1,11 @@
 #include "setup/ObjectiveRules.h"
 
+#include "pool/Primary.h"
+#include "pool/TeamGrid.h"
+#include "setup/Selection.h"
+
+#include <algorithm>
+
 namespace qc {
 namespace {
 
@@ -11,6 +17,76 @@ int CeilDiv(int n, int by) {
     if (q * by < n)
         ++q;
     return q;
+}
+
+bool HasAsciiLetterOrDigit(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+constexpr std::size_t NumberBoxWidth = 3;
+
+// The enabling rules of the options alone; choosing an option applies one of them. The
+// option values of the other groups are kept: their controls are only disabled.
+void AmountTeamsRule(ObjectiveControls& e) {
+    e.txtPeoplePerTeam0 = false;
+    e.txtAmountTeamsDesired0 = true;
+}
+
+void PeoplePerTeamRule(ObjectiveControls& e) {
+    e.txtAmountTeamsDesired0 = false;
+    e.txtPeoplePerTeam0 = true;
+}
+
+void SomeRule(ObjectiveControls& e) {
+    e.optAmountTeamsDesired = e.txtAmountTeamsDesired0 = false;
+    e.optPeoplePerTeam = e.txtPeoplePerTeam0 = false;
+    e.lblAmountTeamsDesired = e.txtAmountTeamsDesired1 = true;
+    e.lblPeoplePerTeam = e.txtPeoplePerTeam1 = true;
+}
+
+void EveryoneRule(ObjectiveForm& f) {
+    ObjectiveControls& e = f.enabled;
+    e.lblAmountTeamsDesired = e.txtAmountTeamsDesired1 = false;
+    e.lblPeoplePerTeam = e.txtPeoplePerTeam1 = false;
+    e.optAmountTeamsDesired = e.txtAmountTeamsDesired0 = true;
+    e.optPeoplePerTeam = e.txtPeoplePerTeam0 = true;
+    if (f.optAmountTeamsDesired)
+        AmountTeamsRule(e);
+    else
+        PeoplePerTeamRule(e);
+}
+
+void MultipleRule(ObjectiveForm& f) {
+    f.enabled.txtOneTeamOf = false;
+    f.enabled.optEveryone = f.enabled.optSome = true;
+    if (f.optEveryone)
+        EveryoneRule(f);
+    else
+        SomeRule(f.enabled);
+}
+
+void SingleRule(ObjectiveForm& f) {
+    ObjectiveControls& e = f.enabled;
+    e.optEveryone = e.optSome = false;
+    e.optAmountTeamsDesired = e.txtAmountTeamsDesired0 = false;
+    e.optPeoplePerTeam = e.txtPeoplePerTeam0 = false;
+    e.lblAmountTeamsDesired = e.txtAmountTeamsDesired1 = false;
+    e.lblPeoplePerTeam = e.txtPeoplePerTeam1 = false;
+    if (f.optSingle)
+        e.txtOneTeamOf = true;
+}
+
+void ChooseOuter(ObjectiveForm& f, bool onePerson, bool single, bool multiple) {
+    f.optOnePerson = onePerson;
+    f.optSingle = single;
+    f.optMultiple = multiple;
+    f.modified = true;
 }
 
 } // namespace
@@ -42,6 +118,240 @@ std::string DescriptionFor(const Objective& o, TeamShape shape) {
     if (o.ByAmountTeams)
         return "To determine the best " + std::to_string(shape.TeamCount) + " teams" + tail;
     return "To determine the best teams of " + std::to_string(shape.TeamSize) + tail;
+}
+
+ObjectiveForm LoadObjectiveForm(Primary& p) {
+    BuildPositionList(p);
+    ObjectiveForm f;
+    f.positionChoices.reserve(p.PositionList.size() + 1);
+    for (const auto& position : p.PositionList)
+        f.positionChoices.push_back(position.Text());
+    f.positionChoices.emplace_back(NoneChoice);
+
+    const Objective& o = p.Objective;
+    const auto positionsEnd = f.positionChoices.end() - 1;
+    for (int i = 0; i < StructureListCount; ++i) {
+        const std::string slot(TrimSpaces(o.StructureSlots[i]));
+        // A slot chosen in another pool names no position of this one: the list shows
+        // "NONE" rather than a choice it cannot offer.
+        const bool shown = HasAsciiLetterOrDigit(slot) &&
+                           std::find(f.positionChoices.begin(), positionsEnd, slot) != positionsEnd;
+        f.cboPosition[i] = shown ? slot : NoneChoice;
+    }
+
+    f.optOnePerson = o.OnePerson;
+    f.optSingle = o.Single;
+    f.optMultiple = o.Multiple;
+    f.optEveryone = o.Everyone;
+    f.optSome = o.Some;
+    f.optAmountTeamsDesired = o.ByAmountTeams;
+    f.optPeoplePerTeam = o.ByPeoplePerTeam;
+    f.txtOneTeamOf = o.OneTeamOf;
+    f.txtAmountTeamsDesired = {o.AmountTeamsDesired, o.SomeAmountTeamsDesired};
+    f.txtPeoplePerTeam = {o.PeoplePerTeam, o.SomePeoplePerTeam};
+    f.enabled = o.ControlEnabled;
+    f.modified = false;
+    return f;
+}
+
+void ChooseOnePerson(ObjectiveForm& f) {
+    ChooseOuter(f, true, false, false);
+    MultipleRule(f);
+    SingleRule(f);
+}
+
+void ChooseSingle(ObjectiveForm& f) {
+    ChooseOuter(f, false, true, false);
+    SingleRule(f);
+}
+
+void ChooseMultiple(ObjectiveForm& f) {
+    ChooseOuter(f, false, false, true);
+    MultipleRule(f);
+}
+
+void ChooseEveryone(ObjectiveForm& f) {
+    f.optEveryone = true;
+    f.optSome = false;
+    f.modified = true;
+    EveryoneRule(f);
+}
+
+void ChooseAmountTeams(ObjectiveForm& f) {
+    f.optAmountTeamsDesired = true;
+    f.optPeoplePerTeam = false;
+    f.modified = true;
+    AmountTeamsRule(f.enabled);
+}
+
+void ChoosePeoplePerTeam(ObjectiveForm& f) {
+    f.optAmountTeamsDesired = false;
+    f.optPeoplePerTeam = true;
+    f.modified = true;
+    PeoplePerTeamRule(f.enabled);
+}
+
+void ChooseSome(ObjectiveForm& f) {
+    f.optEveryone = false;
+    f.optSome = true;
+    f.modified = true;
+    SomeRule(f.enabled);
+}
+
+void ChoosePosition(ObjectiveForm& f, int list, const std::string& text) {
+    if (list < 0 || list >= StructureListCount)
+        return;
+    f.cboPosition[list] = text;
+    f.modified = true;
+}
+
+std::string& TextOf(ObjectiveForm& f, NumberBox box) {
+    switch (box) {
+    case NumberBox::OneTeamOf:
+        return f.txtOneTeamOf;
+    case NumberBox::AmountTeams0:
+        return f.txtAmountTeamsDesired[0];
+    case NumberBox::PeoplePerTeam0:
+        return f.txtPeoplePerTeam[0];
+    case NumberBox::AmountTeams1:
+        return f.txtAmountTeamsDesired[1];
+    case NumberBox::PeoplePerTeam1:
+        return f.txtPeoplePerTeam[1];
+    }
+    return f.txtOneTeamOf;
+}
+
+bool NumberKeyTaken(ObjectiveForm& f, char key) {
+    f.modified = true;
+    return IsDigit(key) || key == '\b';
+}
+
+bool PressKey(ObjectiveForm& f, NumberBox box, char key) {
+    if (!NumberKeyTaken(f, key))
+        return false;
+    std::string& text = TextOf(f, box);
+    if (key == '\b') {
+        if (text.empty())
+            return false;
+        text.pop_back();
+        return true;
+    }
+    if (text.size() >= NumberBoxWidth)
+        return false;
+    text.push_back(key);
+    return true;
+}
+
+void SetNumberText(ObjectiveForm& f, NumberBox box, std::string_view text) {
+    std::string digits;
+    for (char c : text)
+        if (IsDigit(c) && digits.size() < NumberBoxWidth)
+            digits.push_back(c);
+    TextOf(f, box) = std::move(digits);
+    f.modified = true;
+}
+
+int StructureListsToEnable(const ObjectiveForm& f) {
+    int k = 0;
+    if (f.optOnePerson)
+        k = 1;
+    else if (f.optSingle)
+        k = NumberOf(f.txtOneTeamOf);
+    else if (f.optSome)
+        k = NumberOf(f.txtPeoplePerTeam[1]);
+    else if (f.optPeoplePerTeam)
+        k = NumberOf(f.txtPeoplePerTeam[0]);
+    return std::min(k, StructureListCount);
+}
+
+void ApplyStructureTimer(ObjectiveForm& f) {
+    const int k = StructureListsToEnable(f);
+    for (int i = 0; i < StructureListCount; ++i)
+        f.enabled.cboPosition[i] = i < k;
+}
+
+Objective ObjectiveOf(const ObjectiveForm& f) {
+    Objective o;
+    o.OnePerson = f.optOnePerson;
+    o.Single = f.optSingle;
+    o.Multiple = f.optMultiple;
+    o.Everyone = f.optEveryone;
+    o.Some = f.optSome;
+    o.ByAmountTeams = f.optAmountTeamsDesired;
+    o.ByPeoplePerTeam = f.optPeoplePerTeam;
+    o.OneTeamOf = f.txtOneTeamOf;
+    o.AmountTeamsDesired = f.txtAmountTeamsDesired[0];
+    o.SomeAmountTeamsDesired = f.txtAmountTeamsDesired[1];
+    o.PeoplePerTeam = f.txtPeoplePerTeam[0];
+    o.SomePeoplePerTeam = f.txtPeoplePerTeam[1];
+    return o;
+}
+
+Status CheckObjective(const Primary& p, const ObjectiveForm& f) {
+    const auto refuse = [](const char* message) { return Status(Error{"", message}); };
+    const char* teamsMissing = "Please enter the amount of teams desired.";
+    const char* sizeMissing = "Please enter the amount of employees per team desired.";
+    if (f.optMultiple && f.optEveryone) {
+        if (f.optAmountTeamsDesired && NumberOf(f.txtAmountTeamsDesired[0]) == 0)
+            return refuse(teamsMissing);
+        if (f.optPeoplePerTeam && NumberOf(f.txtPeoplePerTeam[0]) == 0)
+            return refuse(sizeMissing);
+    }
+    if (f.optMultiple && f.optSome) {
+        if (NumberOf(f.txtAmountTeamsDesired[1]) == 0)
+            return refuse(teamsMissing);
+        if (NumberOf(f.txtPeoplePerTeam[1]) == 0)
+            return refuse(sizeMissing);
+    }
+    if (f.optSingle && NumberOf(f.txtOneTeamOf) == 0)
+        return refuse("Please enter the amount of employees in this team desired.");
+
+    const TeamShape shape = ShapeFor(ObjectiveOf(f), std::max(p.Available.CheckedCount(), 1));
+    return CheckGridShape(shape.TeamCount, shape.TeamSize);
+}
+
+Status AcceptObjective(Primary& p, ObjectiveForm& f) {
+    if (Status refusal = CheckObjective(p, f); !refusal)
+        return refusal;
+
+    // The lists' enabled states decide the structure; bring them up to the numbers now
+    // typed, as the next timer tick would, so a quick OK cannot use a stale count.
+    ApplyStructureTimer(f);
+
+    Objective o = ObjectiveOf(f);
+    const TeamShape shape = ShapeFor(o, std::max(p.Available.CheckedCount(), 1));
+    p.TeamCount = static_cast<std::int16_t>(shape.TeamCount);
+    p.TeamSize = static_cast<std::int16_t>(shape.TeamSize);
+    p.Controls.ObjectiveText = DescriptionFor(o, shape);
+
+    for (int i = 0; i < StructureListCount; ++i) {
+        const std::string shown(TrimSpaces(f.cboPosition[i]));
+        o.StructureSlots[i] = shown == NoneChoice ? std::string() : shown;
+    }
+    o.ControlEnabled = f.enabled;
+    for (int i = 0; i < StructureListCount; ++i) {
+        const std::string& slot = o.StructureSlots[i];
+        if (f.enabled.cboPosition[i] && HasAsciiLetterOrDigit(slot))
+            o.Structure.push_back(slot);
+    }
+    p.Objective = std::move(o);
+    f.modified = false;
+
+    // The shape passed CheckObjective, so the grid takes it.
+    Status reshaped = ClearTeamGrid(p);
+    ClearParticipantList(p);
+    Status refreshed = Refresh(p);
+    ResultsText(p);
+    FillTeamCombo(p);
+    if (!reshaped)
+        return reshaped;
+    return refreshed;
+}
+
+bool TakeSavePrompt(ObjectiveForm& f) {
+    const bool ask = f.modified;
+    f.modified = false;
+    return ask;
 }
 
 } // namespace qc

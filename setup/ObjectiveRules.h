@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qc {
@@ -44,6 +45,11 @@ struct ObjectiveForm {
 
 enum class NumberBox { OneTeamOf, AmountTeams0, PeoplePerTeam0, AmountTeams1, PeoplePerTeam1 };
 
+inline constexpr const char* NoneChoice = "NONE";
+inline constexpr const char* ObjectiveSavePrompt =
+    "The current objective may have been modified.\r\n\r\n"
+    "Do you want to save any changes before proceeding?";
+
 // Loading: rebuilds the position list, fills the structure lists and copies the objective.
 ObjectiveForm LoadObjectiveForm(Primary& p);
 
@@ -62,14 +68,32 @@ void ChoosePosition(ObjectiveForm& form, int list, const std::string& text);
 // the modified flag. Returns whether the box changed.
 bool PressKey(ObjectiveForm& form, NumberBox box, char key);
 std::string& TextOf(ObjectiveForm& form, NumberBox box);
+// For a window that edits the box in place at the caret: whether the typed key may reach
+// the box (a digit or '\b'); sets the modified flag either way.
+bool NumberKeyTaken(ObjectiveForm& form, char key);
+// The box's whole text after such an edit: keeps its first three digits only (a paste
+// cannot bring in anything else) and sets the modified flag.
+void SetNumberText(ObjectiveForm& form, NumberBox box, std::string_view text);
 
 // The structure timer: how many lists to enable (k), and applying it to the form.
 int StructureListsToEnable(const ObjectiveForm& form);
 void ApplyStructureTimer(ObjectiveForm& form);
 
-// OK: validates in order, refuses a shape over the grid's limit, then stores the
-// objective, the shape and the structure, empties the teams and rebuilds the list. A
-// returned error is the message to show; the objective is then unchanged.
+// The dialog's options and texts as an objective (structure and enabled states aside).
+Objective ObjectiveOf(const ObjectiveForm& form);
+
+// OK's refusals, in order: the three validation messages, then a shape over the grid's
+// limit for the people now checked. Changes nothing.
+Status CheckObjective(const Primary& p, const ObjectiveForm& form);
+
+// OK: refuses as CheckObjective does, leaving everything unchanged. Otherwise stores the
+// shape, the description, the objective and its structure, empties the teams and the
+// participants, rebuilds the list and clears the modified flag; a failure to re-read the
+// pool is then returned with the objective already accepted.
 Status AcceptObjective(Primary& p, ObjectiveForm& form);
+
+// The save prompt's first step, when the dialog is cancelled or closed: true when the
+// question ObjectiveSavePrompt is to be asked (Yes runs OK). Clears the modified flag.
+bool TakeSavePrompt(ObjectiveForm& form);
 
 } // namespace qc

@@ -1,0 +1,267 @@
+#include "setup/ui/ObjectiveDialog.h"
+
+#include "ScriptedDialogs.h"
+#include "pool/Primary.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+namespace qc::ui {
+
+class ObjectiveDialogTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void optionsEnableWhatTheyUse_data();
+    void optionsEnableWhatTheyUse();
+    void cancelAsksWhenModified_data();
+    void cancelAsksWhenModified();
+    void timerEnablesTheFirstKLists();
+    void okValidatesInOrder();
+    void opensAsTheObjectiveWasAccepted();
+    void screenshot();
+
+private:
+    template <class T> static T* child(QDialog& dialog, const char* name) {
+        auto* widget = dialog.findChild<T*>(QString::fromLatin1(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    static void click(QDialog& dialog, const char* name) {
+        child<QAbstractButton>(dialog, name)->click();
+    }
+
+    Primary primary_;
+};
+
+namespace {
+
+ProfileRecord Holder(const char* last, const char* position) {
+    ProfileRecord r;
+    r.LastName.Store(last);
+    r.Position.Store(position);
+    SetProfileFlags(r);
+    return r;
+}
+
+// Every control whose enabled state the option rules decide.
+const char* const Dependent[] = {"txtOneTeamOf",
+                                 "optEveryone",
+                                 "optAmountTeamsDesired",
+                                 "txtAmountTeamsDesired_0",
+                                 "optPeoplePerTeam",
+                                 "txtPeoplePerTeam_0",
+                                 "optSome",
+                                 "lblAmountTeamsDesired",
+                                 "txtAmountTeamsDesired_1",
+                                 "lblPeoplePerTeam",
+                                 "txtPeoplePerTeam_1"};
+
+const QString SavePrompt = QStringLiteral("The current objective may have been modified.\r\n\r\n"
+                                          "Do you want to save any changes before proceeding?");
+
+} // namespace
+
+void ObjectiveDialogTest::init() {
+    primary_ = Primary();
+    primary_.ProfileTable = {Holder("Ames", "Clerk"), Holder("Berg", "Manager"),
+                             Holder("Cole", "Accountant")};
+}
+
+void ObjectiveDialogTest::optionsEnableWhatTheyUse_data() {
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QStringList>("enabled");
+    QTest::newRow("at start") << QStringList{} << QStringList{};
+    QTest::newRow("single") << QStringList{"optSingle"} << QStringList{"txtOneTeamOf"};
+    QTest::newRow("multiple") << QStringList{"optMultiple"}
+                              << QStringList{"optEveryone", "optAmountTeamsDesired",
+                                             "txtAmountTeamsDesired_0", "optPeoplePerTeam",
+                                             "optSome"};
+    QTest::newRow("per team") << QStringList{"optMultiple", "optPeoplePerTeam"}
+                              << QStringList{"optEveryone", "optAmountTeamsDesired",
+                                             "optPeoplePerTeam", "txtPeoplePerTeam_0", "optSome"};
+    QTest::newRow("strategic") << QStringList{"optMultiple", "optSome"}
+                               << QStringList{"optEveryone",           "optSome",
+                                              "lblAmountTeamsDesired", "txtAmountTeamsDesired_1",
+                                              "lblPeoplePerTeam",      "txtPeoplePerTeam_1"};
+    QTest::newRow("back to one person")
+        << QStringList{"optMultiple", "optSome", "optOnePerson"} << QStringList{};
+}
+
+void ObjectiveDialogTest::optionsEnableWhatTheyUse() {
+    QFETCH(QStringList, clicks);
+    QFETCH(QStringList, enabled);
+    test::ScriptedDialogs dialogs;
+    ObjectiveDialog dialog(primary_, nullptr);
+    for (const QString& name : clicks)
+        click(dialog, qPrintable(name));
+    for (const char* name : Dependent)
+        QVERIFY2(child<QWidget>(dialog, name)->isEnabled() ==
+                     enabled.contains(QString::fromLatin1(name)),
+                 name);
+    QCOMPARE(dialog.form().modified, !clicks.isEmpty());
+}
+
+void ObjectiveDialogTest::cancelAsksWhenModified_data() {
+    QTest::addColumn<QString>("typed"); // into txtOneTeamOf after choosing optSingle
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<bool>("yes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("close"); // the close button instead of Cancel
+    QTest::addColumn<int>("teamSize");
+
+    QTest::newRow("untouched") << "" << false << false << "" << false << 1;
+    QTest::newRow("yes saves") << "4" << true << true << "" << false << 4;
+    QTest::newRow("yes, refused") << "" << true << true
+                                  << "Please enter the amount of employees in this team desired."
+                                  << false << 1;
+    QTest::newRow("no") << "4" << true << false << "" << false << 1;
+    QTest::newRow("close, yes") << "5" << true << true << "" << true << 5;
+    QTest::newRow("letter only") << "x" << true << false << "" << false << 1;
+}
+
+void ObjectiveDialogTest::cancelAsksWhenModified() {
+    QFETCH(QString, typed);
+    QFETCH(bool, edit);
+    QFETCH(bool, yes);
+    QFETCH(QString, message);
+    QFETCH(bool, close);
+    QFETCH(int, teamSize);
+
+    const Objective before = primary_.Objective;
+    test::ScriptedDialogs dialogs;
+    if (edit)
+        dialogs.expectAsk(SavePrompt, yes);
+    if (!message.isEmpty())
+        dialogs.expectInform(message);
+
+    ObjectiveDialog dialog(primary_, nullptr);
+    dialog.show();
+    if (edit) {
+        click(dialog, "optSingle");
+        QTest::keyClicks(child<QLineEdit>(dialog, "txtOneTeamOf"), typed);
+    }
+    if (close)
+        dialog.close();
+    else
+        click(dialog, "cmdCancel");
+
+    QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join("; ")));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(primary_.TeamSize, teamSize);
+    const bool saved = edit && yes && message.isEmpty();
+    QCOMPARE(primary_.Objective.Single, saved);
+    if (!saved)
+        QVERIFY(primary_.Objective == before);
+}
+
+void ObjectiveDialogTest::timerEnablesTheFirstKLists() {
+    test::ScriptedDialogs dialogs;
+    ObjectiveDialog dialog(primary_, nullptr);
+    dialog.show();
+    click(dialog, "optSingle");
+    auto* size = child<QLineEdit>(dialog, "txtOneTeamOf");
+    const auto enabledLists = [&] {
+        int k = 0;
+        while (k < StructureListCount &&
+               child<QComboBox>(dialog, qPrintable(QStringLiteral("cboPosition_%1").arg(k)))
+                   ->isEnabled())
+            ++k;
+        for (int i = k; i < StructureListCount; ++i)
+            if (child<QComboBox>(dialog, qPrintable(QStringLiteral("cboPosition_%1").arg(i)))
+                    ->isEnabled())
+                return -1;
+        return k;
+    };
+
+    // Timer1 does the enabling, so each check waits for its next ticks.
+    QTest::keyClicks(size, "2");
+    QTRY_COMPARE(enabledLists(), 2);
+    QTest::keyClicks(size, "0");
+    QTRY_COMPARE(enabledLists(), 12);
+    QTest::keyClick(size, Qt::Key_Backspace);
+    QTest::keyClick(size, Qt::Key_Backspace);
+    QTRY_COMPARE(enabledLists(), 0);
+
+    dialogs.expectAsk(SavePrompt, false);
+    click(dialog, "cmdCancel");
+}
+
+void ObjectiveDialogTest::okValidatesInOrder() {
+    test::ScriptedDialogs dialogs;
+    dialogs.expectInform(QStringLiteral("Please enter the amount of teams desired."))
+        .expectInform(QStringLiteral("Please enter the amount of employees per team desired."));
+    ObjectiveDialog dialog(primary_, nullptr);
+    dialog.show();
+    click(dialog, "optMultiple");
+    click(dialog, "optSome");
+    click(dialog, "cmdOK");
+    QVERIFY(dialog.isVisible());
+    QTest::keyClicks(child<QLineEdit>(dialog, "txtAmountTeamsDesired_1"), "2");
+    click(dialog, "cmdOK");
+    QVERIFY(dialog.isVisible());
+    QTest::keyClicks(child<QLineEdit>(dialog, "txtPeoplePerTeam_1"), "3");
+    click(dialog, "cmdOK");
+
+    QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join("; ")));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(primary_.TeamCount, 2);
+    QCOMPARE(primary_.TeamSize, 3);
+    QCOMPARE(primary_.Controls.ObjectiveText,
+             std::string("To determine the best 2 teams of 3 possible, based on my custom "
+                         "requirements"));
+}
+
+void ObjectiveDialogTest::opensAsTheObjectiveWasAccepted() {
+    test::ScriptedDialogs dialogs;
+    {
+        ObjectiveDialog dialog(primary_, nullptr);
+        dialog.show();
+        click(dialog, "optMultiple");
+        click(dialog, "optPeoplePerTeam");
+        QTest::keyClicks(child<QLineEdit>(dialog, "txtPeoplePerTeam_0"), "3");
+        auto* list = child<QComboBox>(dialog, "cboPosition_1");
+        QCOMPARE(list->count(), 4); // the three positions, then "NONE"
+        QCOMPARE(list->currentText(), QStringLiteral("NONE"));
+        list->setCurrentIndex(1);
+        emit list->activated(1);
+        click(dialog, "cmdOK");
+    }
+    QCOMPARE(primary_.Objective.Structure, std::vector<std::string>{"Manager"});
+
+    ObjectiveDialog again(primary_, nullptr);
+    QVERIFY(child<QRadioButton>(again, "optPeoplePerTeam")->isChecked());
+    QCOMPARE(child<QLineEdit>(again, "txtPeoplePerTeam_0")->text(), QStringLiteral("3"));
+    QVERIFY(child<QLineEdit>(again, "txtPeoplePerTeam_0")->isEnabled());
+    QVERIFY(!child<QLineEdit>(again, "txtAmountTeamsDesired_0")->isEnabled());
+    QVERIFY(child<QComboBox>(again, "cboPosition_2")->isEnabled());
+    QVERIFY(!child<QComboBox>(again, "cboPosition_3")->isEnabled());
+    QVERIFY(!again.form().modified);
+    again.done(QDialog::Rejected);
+}
+
+// Saves what the dialog looks like, for a look by eye when its layout changes.
+void ObjectiveDialogTest::screenshot() {
+    test::ScriptedDialogs dialogs;
+    ObjectiveDialog dialog(primary_, nullptr);
+    click(dialog, "optMultiple");
+    click(dialog, "optSome");
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(dialog.grab().save(QStringLiteral("/tmp/qc-objective-dialog.png")));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Objective"));
+    QVERIFY(child<QPushButton>(dialog, "cmdOK")->isDefault());
+    dialog.done(QDialog::Rejected);
+}
+
+} // namespace qc::ui
+
+QTEST_MAIN(qc::ui::ObjectiveDialogTest)
+#include "ObjectiveDialogTest.moc"
