@@ -250,11 +250,16 @@ void ObjectiveDialogTest::opensAsTheObjectiveWasAccepted() {
 // Saves what the dialog looks like, for a look by eye when its layout changes.
 void ObjectiveDialogTest::screenshot() {
     test::ScriptedDialogs dialogs;
-    ObjectiveDialog dialog(primary_, nullptr);
+    QWidget owner;
+    owner.setGeometry(20, 10, 760, 580); // within the offscreen screen of 800 x 600
+    owner.show();
+    ObjectiveDialog dialog(primary_, &owner);
     click(dialog, "optMultiple");
     click(dialog, "optSome");
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY((dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength() <
+            4);
     QVERIFY(dialog.grab().save(QStringLiteral("/tmp/qc-objective-dialog.png")));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Objective"));
     QVERIFY(child<QPushButton>(dialog, "cmdOK")->isDefault());
