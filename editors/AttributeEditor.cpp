@@ -1,0 +1,162 @@
+#include "editors/AttributeEditor.h"
+
+#include "pool/AttributeSet.h"
+
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+namespace qc {
+namespace {
+
+std::int16_t& FieldOf(AttributeRecord& r, AttributeSetting setting) {
+    switch (setting) {
+    case AttributeSetting::GeneralImportance:
+        return r.GeneralImportance;
+    case AttributeSetting::OwnLevelDefault:
+        return r.OwnLevelDefault;
+    case AttributeSetting::CompatibilityDefault:
+        return r.CompatibilityDefault;
+    case AttributeSetting::RelevanceBySelf:
+        return r.RelevanceBySelf;
+    case AttributeSetting::InterpersonalRelevance:
+        return r.InterpersonalRelevance;
+    case AttributeSetting::Occurrence:
+        return r.Occurrence;
+    }
+    return r.Occurrence;
+}
+
+} // namespace
+
+Scale ScaleOf(AttributeSetting setting) {
+    switch (setting) {
+    case AttributeSetting::GeneralImportance:
+    case AttributeSetting::OwnLevelDefault:
+        return Scale::Importance;
+    case AttributeSetting::CompatibilityDefault:
+        return Scale::Compatibility;
+    case AttributeSetting::RelevanceBySelf:
+    case AttributeSetting::InterpersonalRelevance:
+        return Scale::Relevance;
+    case AttributeSetting::Occurrence:
+        return Scale::Occurrence;
+    }
+    return Scale::Importance;
+}
+
+AttributeEditor::AttributeEditor(Primary& p) : p_(p) {}
+
+Status AttributeEditor::Create() {
+    const std::string path = AttributePath(p_.PoolPath);
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (status.type() == std::filesystem::file_type::not_found) {
+        if (Status written = WriteAttributeFile(path, p_.AttributeTable); !written)
+            return written;
+    } else if (error) {
+        return Error{path, error.message()};
+    }
+    if (Status shown = Show(p_.CurrentAttributeNumber); !shown)
+        return shown;
+    const int n = p_.CurrentAttributeNumber;
+    form_.PreviousEnabled = n != 1;
+    form_.NextEnabled = n != AttributeCount;
+    form_.PreviousIsDefault = n == AttributeCount;
+    return {};
+}
+
+Status AttributeEditor::Show(int n) {
+    auto record = ReadAttributeRecord(AttributePath(p_.PoolPath), n);
+    if (!record)
+        return record.error();
+    p_.CurrentAttributeNumber = n;
+    p_.AttributeBuffer = *record;
+    form_.Name = record->Name.Text();
+    form_.Description = ShownText(record->Description.Text());
+    // A value outside its scale has no text: that selector keeps the one it had.
+    for (int s = 0; s < AttributeSettingCount; ++s) {
+        const auto setting = static_cast<AttributeSetting>(s);
+        if (auto text = TextOfLevel(ScaleOf(setting), FieldOf(p_.AttributeBuffer, setting)))
+            form_.Settings[s] = *text;
+    }
+    form_.Caption = "Attributes - " + std::to_string(n) + " of " + std::to_string(AttributeCount);
+    p_.AttributeModified = false;
+    return {};
+}
+
+Status AttributeEditor::Save() {
+    AttributeRecord r = p_.AttributeBuffer; // keeps Reserved as it was read
+    const std::string_view name = TrimSpaces(form_.Name);
+    r.Name.Store(name.empty() ? std::string_view(UndefinedAttributeName) : name);
+    // A text that names no value leaves the field as it was read.
+    for (int s = 0; s < AttributeSettingCount; ++s) {
+        const auto setting = static_cast<AttributeSetting>(s);
+        if (auto value = LevelOfText(ScaleOf(setting), form_.Settings[s]))
+            FieldOf(r, setting) = static_cast<std::int16_t>(*value);
+    }
+    r.Description.Store(StoredText(form_.Description));
+    if (Status written =
+            WriteAttributeRecord(AttributePath(p_.PoolPath), p_.CurrentAttributeNumber, r);
+        !written) {
+        p_.AttributeModified = true;
+        return written;
+    }
+    p_.AttributeBuffer = r;
+    Status loaded = LoadAttributeSet(p_);
+    p_.AttributeModified = false;
+    return loaded;
+}
+
+Status AttributeEditor::PromptToSaveAttribute(const Ask& ask) {
+    if (!p_.AttributeModified)
+        return {};
+    p_.AttributeModified = false;
+    if (!ask(AttributeSavePrompt))
+        return {};
+    return Save();
+}
+
+Status AttributeEditor::Next(const Ask& ask) {
+    if (p_.CurrentAttributeNumber + 1 > AttributeCount)
+        return {};
+    if (Status prompted = PromptToSaveAttribute(ask); !prompted)
+        return prompted;
+    if (Status shown = Show(p_.CurrentAttributeNumber + 1); !shown)
+        return shown;
+    if (p_.CurrentAttributeNumber + 1 > AttributeCount)
+        form_.NextEnabled = false;
+    form_.PreviousEnabled = true;
+    return {};
+}
+
+Status AttributeEditor::Previous(const Ask& ask) {
+    if (p_.CurrentAttributeNumber - 1 < 1)
+        return {};
+    if (Status prompted = PromptToSaveAttribute(ask); !prompted)
+        return prompted;
+    if (Status shown = Show(p_.CurrentAttributeNumber - 1); !shown)
+        return shown;
+    if (p_.CurrentAttributeNumber == 1)
+        form_.PreviousEnabled = false;
+    form_.NextEnabled = true;
+    return {};
+}
+
+void AttributeEditor::EditName(std::string text) {
+    form_.Name = std::move(text);
+    p_.AttributeModified = true;
+}
+
+void AttributeEditor::EditDescription(std::string text) {
+    form_.Description = std::move(text);
+    p_.AttributeModified = true;
+}
+
+void AttributeEditor::PickSetting(AttributeSetting setting, std::string text) {
+    // Every selector counts as a change, so that leaving offers to save any of them.
+    form_.Settings[static_cast<int>(setting)] = std::move(text);
+    p_.AttributeModified = true;
+}
+
+} // namespace qc

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "editors/EditorText.h"
+#include "pool/Primary.h"
+#include "pool/Result.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qc {
+
+inline constexpr const char* ProfileSavePrompt =
+    "The current profile may have been modified.\r\n\r\n"
+    "Do you want to save any changes before proceeding?";
+inline constexpr const char* ProfileDeleteQuestion =
+    "Are you sure you want to delete the current profile?";
+inline constexpr const char* ProfileNameRequired =
+    "You must enter at least a first name,\r\nlast name or position.";
+// Shown in the position combo for a profile without a position; never stored.
+inline constexpr const char* NewPositionText = "NEW";
+
+// Everything frmProfiles shows, so that the window only renders it.
+struct ProfileForm {
+    std::string Caption = "Profiles - 1 (0 Saved)";
+    std::string FirstName;
+    std::string LastName;
+    std::string PositionText;
+    std::vector<std::string> PositionItems;
+    std::string Notes; // LF line breaks
+    // The texts the level selectors show; an empty text selects nothing.
+    std::array<std::string, AttributeCount> OwnLevels;
+    std::array<std::string, AttributeCount> CompatLevels;
+    // Captions and tooltips of the attribute labels, the same in both frames.
+    std::array<std::string, AttributeCount> LabelCaptions;
+    std::array<std::string, AttributeCount> LabelTooltips;
+    bool PreviousEnabled = false;
+    bool NextEnabled = true;
+};
+
+// The profile editor without its window. It lives as long as Primary and registers
+// itself there, so that Refresh and LoadAttributeSet keep it current while its window is
+// closed. Operations that touch the pool file return the failure (file and reason) and
+// then leave the pool, the position and the form as they were.
+class ProfileEditor final : public ProfileEditorLink {
+public:
+    explicit ProfileEditor(Primary& p);
+    ~ProfileEditor() override;
+    ProfileEditor(const ProfileEditor&) = delete;
+    ProfileEditor& operator=(const ProfileEditor&) = delete;
+
+    Primary& Pool() { return p_; }
+    const ProfileForm& Form() const { return form_; }
+    // Called whenever the form changes other than by a user edit (at most one listener:
+    // the open window).
+    void SetFormListener(std::function<void()> listener);
+
+    // The window's creation step: back to record 1 with labels, fill and caption.
+    Status Create();
+    Status FillProfileEditor();
+    void ShowProfileLevels(bool fromDefaults);
+
+    // ProfileEditorLink
+    void FillPositionCombo() override;
+    void AttributeSetLoaded() override;
+    void PoolRefreshed(bool poolHasRecords) override;
+
+    // Offers to save unsaved changes. A failed save keeps the changes marked unsaved and
+    // is returned, so that the caller stops what it was about to do.
+    Status PromptToSaveProfile(const Ask& ask);
+    // Writes the form into the current record (nothing when all three names are blank).
+    Status SaveProfile();
+
+    // Button handlers.
+    Status Save(); // SaveProfile after the name check
+    Status New(const Ask& ask);
+    Status Next(const Ask& ask);
+    Status Previous(const Ask& ask);
+    Status Delete(const Ask& ask);
+    // The close step of OK, Cancel and the close box.
+    Status Close(const Ask& ask);
+
+    // User edits: each marks the profile modified.
+    void EditFirstName(std::string text);
+    void EditLastName(std::string text);
+    void EditPosition(std::string text);
+    void EditNotes(std::string text);
+    void PickOwnLevel(int attribute, std::string text);
+    void PickCompatLevel(int attribute, std::string text);
+
+private:
+    Result<int> SavedCount() const;
+    bool NamesBlank() const;
+    void ShowTexts();
+    void UpdateCaption(int saved);
+    // Reads record n and shows it (levels from the defaults on the new-profile slot).
+    Status ShowRecord(int n, bool levelsFromRecord);
+    void Changed();
+
+    Primary& p_;
+    ProfileForm form_;
+    std::function<void()> listener_;
+};
+
+} // namespace qc

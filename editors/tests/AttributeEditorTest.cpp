@@ -1,0 +1,190 @@
+#include "editors/AttributeEditor.h"
+
+#include "EditorFixtures.h"
+#include "editors/ProfileEditor.h"
+#include "pool/AttributeSet.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace qc {
+namespace {
+
+class AttributeEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        p.PoolPath = folder.Path("Pool.qcp");
+        editortest::WritePool(p.PoolPath, {});
+    }
+
+    std::string Path() const { return AttributePath(p.PoolPath); }
+    AttributeRecord Stored(int n) const { return *ReadAttributeRecord(Path(), n); }
+
+    Ask Answer(bool yes) {
+        return [this, yes](const std::string& question) {
+            asked.push_back(question);
+            return yes;
+        };
+    }
+
+    editortest::ScratchFolder folder{
+        ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    Primary p;
+    std::vector<std::string> asked;
+};
+
+TEST_F(AttributeEditorTest, CreationWritesTheTableWhenThePoolHasNoFile) {
+    p.AttributeTable[4].Name.Store("Calm");
+    p.AttributeTable[4].Reserved = 9;
+    AttributeEditor editor(p);
+    ASSERT_TRUE(editor.Create());
+    EXPECT_EQ(std::filesystem::file_size(Path()), 20u * AttributeRecordSize);
+    EXPECT_EQ(Stored(5).Name.Text(), "Calm");
+    EXPECT_EQ(Stored(5).Reserved, 0);
+    EXPECT_EQ(Stored(20).Name.Text(), "UNDEFINED");
+
+    const AttributeForm& f = editor.Form();
+    EXPECT_EQ(f.Caption, "Attributes - 1 of 20");
+    EXPECT_EQ(f.Name, "Creative");
+    EXPECT_EQ(f.Settings[0], "Moderate(ly)");
+    EXPECT_EQ(f.Settings[2], "Neutral");
+    EXPECT_EQ(f.Settings[3], "Complete(ly)");
+    EXPECT_EQ(f.Settings[5], "Moderately Common");
+    EXPECT_FALSE(p.AttributeModified);
+}
+
+TEST_F(AttributeEditorTest, AnExistingFileIsNotRewritten) {
+    AttributeTable table = DefaultAttributeSet();
+    table[0].Name.Store("Own");
+    ASSERT_TRUE(WriteAttributeFile(Path(), table));
+    AttributeEditor editor(p); // the table in memory still holds the default set
+    ASSERT_TRUE(editor.Create());
+    EXPECT_EQ(editor.Form().Name, "Own");
+}
+
+struct OpeningCase {
+    int number;
+    bool previous;
+    bool next;
+    bool previousIsDefault;
+};
+
+class Opening : public AttributeEditorTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(Opening, SetsButtonsFromThePosition) {
+    p.CurrentAttributeNumber = GetParam().number;
+    AttributeEditor editor(p);
+    ASSERT_TRUE(editor.Create());
+    EXPECT_EQ(editor.Form().Caption,
+              "Attributes - " + std::to_string(GetParam().number) + " of 20");
+    EXPECT_EQ(editor.Form().PreviousEnabled, GetParam().previous);
+    EXPECT_EQ(editor.Form().NextEnabled, GetParam().next);
+    EXPECT_EQ(editor.Form().PreviousIsDefault, GetParam().previousIsDefault);
+}
+
+INSTANTIATE_TEST_SUITE_P(AttributeEditor, Opening,
+                         ::testing::Values(OpeningCase{1, false, true, false},
+                                           OpeningCase{7, true, true, false},
+                                           OpeningCase{20, true, false, true}));
+
+TEST_F(AttributeEditorTest, SaveStoresUndefinedForABlankNameAndKeepsReserved) {
+    AttributeTable table = DefaultAttributeSet();
+    ASSERT_TRUE(WriteAttributeFile(Path(), table));
+    AttributeRecord third = Stored(3);
+    third.Reserved = 77;
+    ASSERT_TRUE(WriteAttributeRecord(Path(), 3, third));
+
+    ProfileEditor profiles(p);
+    p.CurrentAttributeNumber = 3;
+    AttributeEditor editor(p);
+    ASSERT_TRUE(editor.Create());
+    editor.EditName("   ");
+    editor.EditDescription("first\nsecond");
+    editor.PickSetting(AttributeSetting::CompatibilityDefault, "Extremely Positive");
+    ASSERT_TRUE(editor.Save());
+    const AttributeRecord r = Stored(3);
+    EXPECT_EQ(r.Name.Stored(), "UNDEFINED   ");
+    EXPECT_EQ(r.Reserved, 77);
+    EXPECT_EQ(r.CompatibilityDefault, 3);
+    EXPECT_EQ(r.Description.Text(), "first\r\nsecond");
+    EXPECT_FALSE(p.AttributeModified);
+    // The save reloads the set, and with it the profile editor's labels.
+    EXPECT_EQ(p.AttributeTable[2].Name.Text(), "UNDEFINED");
+    EXPECT_EQ(profiles.Form().LabelCaptions[2], "UNDEFINED   ");
+    EXPECT_EQ(p.CurrentAttributeNumber, 3);
+}
+
+TEST_F(AttributeEditorTest, EverySelectorCountsAsAChange) {
+    for (int s = 0; s < AttributeSettingCount; ++s) {
+        AttributeEditor editor(p);
+        ASSERT_TRUE(editor.Create());
+        editor.PickSetting(static_cast<AttributeSetting>(s), "None");
+        EXPECT_TRUE(p.AttributeModified) << s;
+        ASSERT_TRUE(editor.PromptToSaveAttribute(Answer(false)));
+    }
+    EXPECT_EQ(asked.size(), 6u);
+}
+
+TEST_F(AttributeEditorTest, LeavingAModifiedAttributeAsksAndYesSavesItUnderItsOwnNumber) {
+    AttributeEditor editor(p);
+    ASSERT_TRUE(editor.Create());
+    editor.EditName("Brave");
+    ASSERT_TRUE(editor.Next(Answer(true)));
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], "The current attribute may have been modified.\r\n\r\n"
+                        "Do you want to save any changes before proceeding?");
+    EXPECT_EQ(Stored(1).Name.Text(), "Brave");
+    EXPECT_EQ(Stored(2).Name.Text(), "Technical");
+    EXPECT_EQ(editor.Form().Caption, "Attributes - 2 of 20");
+    EXPECT_TRUE(editor.Form().PreviousEnabled);
+
+    editor.EditName("Lost");
+    ASSERT_TRUE(editor.Previous(Answer(false)));
+    EXPECT_EQ(Stored(2).Name.Text(), "Technical");
+    EXPECT_FALSE(editor.Form().PreviousEnabled);
+    EXPECT_EQ(editor.Form().Name, "Brave");
+}
+
+TEST_F(AttributeEditorTest, NextStopsAtTwentyAndPreviousAtOne) {
+    p.CurrentAttributeNumber = 19;
+    AttributeEditor editor(p);
+    ASSERT_TRUE(editor.Create());
+    ASSERT_TRUE(editor.Next(Answer(true)));
+    EXPECT_FALSE(editor.Form().NextEnabled);
+    EXPECT_FALSE(editor.Form().PreviousIsDefault); // the default button stays
+    ASSERT_TRUE(editor.Next(Answer(true)));
+    EXPECT_EQ(p.CurrentAttributeNumber, 20);
+    EXPECT_TRUE(asked.empty());
+}
+
+TEST_F(AttributeEditorTest, ASaveSetsTheDefaultsOfAnUntouchedNewProfileSlot) {
+    ProfileEditor profiles(p);
+    ASSERT_TRUE(profiles.Create());
+    AttributeEditor editor(p);
+    ASSERT_TRUE(editor.Create());
+    editor.PickSetting(AttributeSetting::OwnLevelDefault, "None");
+    editor.PickSetting(AttributeSetting::CompatibilityDefault, "Slightly Positive");
+    ASSERT_TRUE(editor.Save());
+    EXPECT_EQ(profiles.Form().OwnLevels[0], "None");
+    EXPECT_EQ(profiles.Form().CompatLevels[0], "Slightly Positive");
+    EXPECT_EQ(profiles.Form().OwnLevels[1], "Moderate(ly)");
+}
+
+TEST_F(AttributeEditorTest, AFailedWriteLeavesTheFileAndKeepsTheEdits) {
+    AttributeEditor editor(p);
+    ASSERT_TRUE(editor.Create());
+    editor.EditName("Changed");
+    const std::string before = editortest::ReadBytes(Path());
+    if (!editortest::LockFile(Path()))
+        GTEST_SKIP() << "cannot make a file read-only here";
+    const Status saved = editor.Save();
+    editortest::UnlockFile(Path());
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().file, Path());
+    EXPECT_EQ(editortest::ReadBytes(Path()), before);
+    EXPECT_TRUE(p.AttributeModified);
+}
+
+} // namespace
+} // namespace qc

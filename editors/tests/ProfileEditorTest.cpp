@@ -1,0 +1,346 @@
+#include "editors/ProfileEditor.h"
+
+#include "EditorFixtures.h"
+#include "pool/AttributeSet.h"
+#include "pool/PoolFile.h"
+#include "setup/Selection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace qc {
+namespace {
+
+using editortest::Person;
+
+// Answers every question the same way and remembers what was asked.
+struct Answers {
+    bool yes = true;
+    std::vector<std::string> asked;
+    Ask ask() {
+        return [this](const std::string& question) {
+            asked.push_back(question);
+            return yes;
+        };
+    }
+};
+
+Ask Never() {
+    return [](const std::string& question) {
+        ADD_FAILURE() << "unexpected question: " << question;
+        return false;
+    };
+}
+
+class ProfileEditorTest : public ::testing::Test {
+protected:
+    void SetUp() override { p.PoolPath = folder.Path("Pool.qcp"); }
+
+    // Opens the editor on a pool of these records, as the program does after loading it.
+    void Open(const std::vector<ProfileRecord>& records) {
+        editortest::WritePool(p.PoolPath, records);
+        ASSERT_TRUE(Refresh(p));
+        ASSERT_TRUE(editor.Create());
+    }
+
+    ProfileRecord Stored(int n) { return *ReadRecord(p.PoolPath, n); }
+
+    editortest::ScratchFolder folder{
+        ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    Primary p;
+    ProfileEditor editor{p};
+    Answers answers;
+};
+
+TEST_F(ProfileEditorTest, EmptyPoolShowsTheNewProfileSlot) {
+    Open({});
+    const ProfileForm& f = editor.Form();
+    EXPECT_EQ(f.Caption, "Profiles - 1 (0 Saved)");
+    EXPECT_EQ(f.FirstName, "");
+    EXPECT_EQ(f.PositionText, "NEW");
+    EXPECT_EQ(f.OwnLevels[0], "Moderate(ly)");
+    EXPECT_EQ(f.CompatLevels[19], "Neutral");
+    EXPECT_FALSE(f.PreviousEnabled);
+    EXPECT_TRUE(f.NextEnabled);
+
+    EXPECT_TRUE(editor.Next(Never()));
+    EXPECT_TRUE(editor.Delete(Never()));
+    EXPECT_EQ(p.CurrentProfileNumber, 1);
+    EXPECT_EQ(editor.Form().Caption, "Profiles - 1 (0 Saved)");
+    EXPECT_EQ(*RecordCount(p.PoolPath), 0);
+}
+
+TEST_F(ProfileEditorTest, OpeningANewPoolCreatesItsFile) {
+    ASSERT_TRUE(editor.Create());
+    EXPECT_TRUE(std::filesystem::exists(p.PoolPath));
+    EXPECT_EQ(std::filesystem::file_size(p.PoolPath), 0u);
+}
+
+TEST_F(ProfileEditorTest, SaveOnTheNewSlotAppendsAndNextLeadsToAFreshSlot) {
+    Open({Person("Ann")});
+    ASSERT_TRUE(editor.New(Never()));
+    EXPECT_EQ(editor.Form().Caption, "Profiles - 2 (1 Saved)");
+    EXPECT_TRUE(editor.Form().PreviousEnabled);
+    EXPECT_FALSE(editor.Form().NextEnabled);
+
+    editor.EditFirstName("  Bob ");
+    editor.PickOwnLevel(3, "Extreme(ly)");
+    ASSERT_TRUE(editor.Save());
+    EXPECT_EQ(editor.Form().Caption, "Profiles - 2 (2 Saved)");
+    EXPECT_EQ(p.CurrentProfileNumber, 2);
+    EXPECT_FALSE(p.ProfileModified);
+    EXPECT_TRUE(editor.Form().NextEnabled); // the refresh of a non-empty pool
+    const ProfileRecord bob = Stored(2);
+    EXPECT_EQ(bob.FirstName.Stored(), "Bob         ");
+    EXPECT_EQ(bob.OwnLevels[3], 3);
+    EXPECT_EQ(bob.OwnLevels[4], 2);
+    EXPECT_EQ(bob.InUse, True16);
+    EXPECT_EQ(bob.HasBothNames, False16);
+    EXPECT_EQ(p.ProfileTable.size(), 2u);
+
+    ASSERT_TRUE(editor.Next(Never()));
+    EXPECT_EQ(editor.Form().Caption, "Profiles - 3 (2 Saved)");
+    EXPECT_EQ(editor.Form().FirstName, "");
+    EXPECT_EQ(editor.Form().PositionText, "NEW");
+    EXPECT_EQ(editor.Form().OwnLevels[3], "Moderate(ly)");
+    EXPECT_FALSE(editor.Form().NextEnabled);
+}
+
+TEST_F(ProfileEditorTest, SaveWithoutNamesIsRefused) {
+    Open({});
+    editor.EditNotes("only notes");
+    editor.EditPosition(" ");
+    const Status saved = editor.Save();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().Message(),
+              "You must enter at least a first name,\r\nlast name or position.");
+    EXPECT_EQ(*RecordCount(p.PoolPath), 0);
+    EXPECT_TRUE(editor.SaveProfile()); // OK's silent form
+    EXPECT_EQ(*RecordCount(p.PoolPath), 0);
+}
+
+struct PositionCase {
+    const char* typed;
+    const char* stored;
+    std::int16_t inUse;
+};
+
+class PositionSpelling : public ProfileEditorTest,
+                         public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(PositionSpelling, OnlyNewInCapitalsIsThePlaceholder) {
+    Open({});
+    editor.EditPosition(GetParam().typed);
+    ASSERT_TRUE(editor.Save());
+    const ProfileRecord r = Stored(1);
+    EXPECT_EQ(r.Position.Text(), GetParam().stored);
+    EXPECT_EQ(r.InUse, GetParam().inUse);
+    EXPECT_EQ(r.HasPosition, *GetParam().stored ? True16 : False16);
+    EXPECT_EQ(editor.Form().PositionText, *GetParam().stored ? GetParam().stored : "NEW");
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileEditor, PositionSpelling,
+                         ::testing::Values(PositionCase{"NEW", "", False16},
+                                           PositionCase{" NEW ", "", False16},
+                                           PositionCase{"new", "new", True16},
+                                           PositionCase{"New", "New", True16},
+                                           PositionCase{"Clerk", "Clerk", True16}));
+
+TEST_F(ProfileEditorTest, TextsAreTrimmedAndCutToTheirWidth) {
+    Open({});
+    editor.EditFirstName("Maximilianusx");
+    editor.EditLastName(" Li ");
+    editor.EditNotes("line one\nline two  ");
+    ASSERT_TRUE(editor.Save());
+    const ProfileRecord r = Stored(1);
+    EXPECT_EQ(r.FirstName.Stored(), "Maximilianus");
+    EXPECT_EQ(r.LastName.Text(), "Li");
+    EXPECT_EQ(r.Notes.Text(), "line one\r\nline two");
+    EXPECT_EQ(r.HasBothNames, True16);
+}
+
+TEST_F(ProfileEditorTest, DeletingAMiddleRecordShowsTheOneThatFollowed) {
+    Open({Person("A"), Person("B"), Person("C")});
+    ASSERT_TRUE(editor.Next(Never()));
+    answers.yes = false;
+    ASSERT_TRUE(editor.Delete(answers.ask()));
+    EXPECT_EQ(*RecordCount(p.PoolPath), 3);
+
+    answers.yes = true;
+    ASSERT_TRUE(editor.Delete(answers.ask()));
+    EXPECT_EQ(answers.asked.back(), "Are you sure you want to delete the current profile?");
+    EXPECT_EQ(editor.Form().Caption, "Profiles - 2 (2 Saved)");
+    EXPECT_EQ(editor.Form().FirstName, "C");
+    EXPECT_EQ(Stored(1).FirstName.Text(), "A");
+    EXPECT_EQ(Stored(2).FirstName.Text(), "C");
+    EXPECT_FALSE(std::filesystem::exists(folder.Path("TempQcpDB.dat")));
+}
+
+TEST_F(ProfileEditorTest, DeletingTheLastRecordLeavesTheNewSlot) {
+    ProfileRecord c = Person("C", "", "Clerk");
+    c.OwnLevels[0] = 0;
+    Open({Person("A"), c});
+    ASSERT_TRUE(editor.Next(Never()));
+    EXPECT_EQ(editor.Form().OwnLevels[0], "None");
+    ASSERT_TRUE(editor.Delete(answers.ask()));
+    EXPECT_EQ(editor.Form().Caption, "Profiles - 2 (1 Saved)");
+    EXPECT_EQ(editor.Form().FirstName, "");
+    EXPECT_EQ(editor.Form().PositionText, "NEW");
+    EXPECT_EQ(editor.Form().OwnLevels[0], "Moderate(ly)");
+}
+
+TEST_F(ProfileEditorTest, DeletingTheOnlyRecordEmptiesTheFile) {
+    Open({Person("A")});
+    ASSERT_TRUE(editor.Delete(answers.ask()));
+    EXPECT_EQ(std::filesystem::file_size(p.PoolPath), 0u);
+    EXPECT_EQ(editor.Form().Caption, "Profiles - 1 (0 Saved)");
+}
+
+TEST_F(ProfileEditorTest, LeavingAModifiedProfileAsksAndYesSaves) {
+    Open({Person("A"), Person("B")});
+    editor.EditLastName("Smith");
+    ASSERT_TRUE(editor.Next(answers.ask()));
+    ASSERT_EQ(answers.asked.size(), 1u);
+    EXPECT_EQ(answers.asked[0], "The current profile may have been modified.\r\n\r\n"
+                                "Do you want to save any changes before proceeding?");
+    EXPECT_EQ(Stored(1).LastName.Text(), "Smith");
+    EXPECT_EQ(editor.Form().FirstName, "B");
+
+    editor.EditLastName("Jones");
+    answers.yes = false;
+    ASSERT_TRUE(editor.Close(answers.ask()));
+    EXPECT_EQ(Stored(2).LastName.Text(), "");
+    EXPECT_FALSE(p.ProfileModified);
+}
+
+TEST_F(ProfileEditorTest, AProfileWithoutNamesIsNeverPromptedFor) {
+    Open({});
+    editor.EditNotes("lost");
+    editor.EditPosition("");
+    editor.PickCompatLevel(0, "Extremely Negative");
+    ASSERT_TRUE(editor.New(Never()));
+    ASSERT_TRUE(editor.Close(Never()));
+    EXPECT_EQ(*RecordCount(p.PoolPath), 0);
+}
+
+TEST_F(ProfileEditorTest, ReservedLevelEntriesSurviveASave) {
+    ProfileRecord a = Person("A");
+    a.OwnLevels[25] = 7;
+    a.CompatLevels[39] = -5;
+    Open({a});
+    editor.EditFirstName("Anna");
+    ASSERT_TRUE(editor.Save());
+    const ProfileRecord r = Stored(1);
+    EXPECT_EQ(r.OwnLevels[25], 7);
+    EXPECT_EQ(r.CompatLevels[39], -5);
+}
+
+TEST_F(ProfileEditorTest, ALevelOutsideItsScaleKeepsTheSelectorText) {
+    ProfileRecord odd = Person("B");
+    odd.OwnLevels[0] = 9;
+    odd.CompatLevels[0] = -4;
+    ProfileRecord first = Person("A");
+    first.OwnLevels[0] = 1;
+    first.CompatLevels[0] = -1;
+    Open({first, odd});
+    ASSERT_TRUE(editor.Next(Never()));
+    EXPECT_EQ(editor.Form().OwnLevels[0], "Slight(ly)");
+    EXPECT_EQ(editor.Form().CompatLevels[0], "Slightly Negative");
+    editor.EditFirstName("Bea");
+    ASSERT_TRUE(editor.Save());
+    EXPECT_EQ(Stored(2).OwnLevels[0], 1);
+    EXPECT_EQ(Stored(2).CompatLevels[0], -1);
+}
+
+TEST_F(ProfileEditorTest, PreviousAndNextGuardsAndButtons) {
+    Open({Person("A"), Person("B")});
+    ASSERT_TRUE(editor.Previous(Never()));
+    EXPECT_EQ(p.CurrentProfileNumber, 1);
+    ASSERT_TRUE(editor.Next(Never()));
+    ASSERT_TRUE(editor.Next(Never()));
+    EXPECT_EQ(p.CurrentProfileNumber, 3);
+    EXPECT_FALSE(editor.Form().NextEnabled);
+    ASSERT_TRUE(editor.Next(Never()));
+    EXPECT_EQ(p.CurrentProfileNumber, 3);
+    ASSERT_TRUE(editor.Previous(Never()));
+    ASSERT_TRUE(editor.Previous(Never()));
+    EXPECT_EQ(editor.Form().Caption, "Profiles - 1 (2 Saved)");
+    EXPECT_FALSE(editor.Form().PreviousEnabled);
+    EXPECT_TRUE(editor.Form().NextEnabled);
+}
+
+TEST_F(ProfileEditorTest, ThePositionListHoldsThePoolsPositionsNeverNew) {
+    Open(
+        {Person("A"), Person("B", "", "Clerk"), Person("C", "", "Boss"), Person("D", "", "Clerk")});
+    EXPECT_EQ(editor.Form().PositionItems, (std::vector<std::string>{"", "Clerk", "Boss"}));
+    EXPECT_EQ(editor.Form().PositionText, "NEW");
+    ASSERT_TRUE(editor.Next(Never()));
+    EXPECT_EQ(editor.Form().PositionText, "Clerk");
+}
+
+TEST_F(ProfileEditorTest, AttributeSetDefaultsReachOnlyAnUntouchedNewSlot) {
+    Open({Person("A")}); // its levels are all 0, "None"
+    p.AttributeTable[0].OwnLevelDefault = 3;
+    p.AttributeTable[0].Name.Store("Bold");
+    ASSERT_TRUE(WriteAttributeFile(AttributePath(p.PoolPath), p.AttributeTable));
+    ASSERT_TRUE(LoadAttributeSet(p)); // on a saved record: only the labels change
+    EXPECT_EQ(editor.Form().LabelCaptions[0], "Bold        ");
+    EXPECT_EQ(editor.Form().OwnLevels[0], "None");
+
+    p.AttributeTable[0].OwnLevelDefault = 1;
+    ASSERT_TRUE(editor.New(Never()));
+    EXPECT_EQ(editor.Form().OwnLevels[0], "Slight(ly)");
+    editor.EditFirstName("Zed");
+    ASSERT_TRUE(LoadAttributeSet(p)); // modified: the levels stay, the edits go unmarked
+    EXPECT_EQ(editor.Form().OwnLevels[0], "Slight(ly)");
+    EXPECT_FALSE(p.ProfileModified);
+
+    ASSERT_TRUE(LoadAttributeSet(p)); // untouched new slot: the file's defaults
+    EXPECT_EQ(editor.Form().OwnLevels[0], "Extreme(ly)");
+}
+
+TEST_F(ProfileEditorTest, TooltipsFollowTheDescriptions) {
+    Open({});
+    p.AttributeTable[2].Description.Store(std::string(76, 'x'));
+    ASSERT_TRUE(WriteAttributeFile(AttributePath(p.PoolPath), p.AttributeTable));
+    ASSERT_TRUE(LoadAttributeSet(p));
+    EXPECT_EQ(editor.Form().LabelTooltips[2], std::string(72, 'x') + "...");
+    EXPECT_EQ(editor.Form().LabelTooltips[0],
+              "Accomplished at developing original ideas or methods for their use");
+}
+
+TEST_F(ProfileEditorTest, AFailedSaveLeavesThePoolAndKeepsTheEdits) {
+    Open({Person("A")});
+    editor.EditFirstName("Changed");
+    const std::string before = editortest::ReadBytes(p.PoolPath);
+    if (!editortest::LockFile(p.PoolPath))
+        GTEST_SKIP() << "cannot make a file read-only here";
+    const Status saved = editor.Save();
+    const Status deleted = editor.Delete(answers.ask());
+    editortest::UnlockFile(p.PoolPath);
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().file, p.PoolPath);
+    EXPECT_FALSE(saved.error().reason.empty());
+    ASSERT_FALSE(deleted);
+    EXPECT_EQ(deleted.error().file, p.PoolPath);
+    EXPECT_EQ(editortest::ReadBytes(p.PoolPath), before);
+    EXPECT_TRUE(p.ProfileModified);
+    EXPECT_EQ(editor.Form().FirstName, "Changed");
+    EXPECT_EQ(editor.Form().Caption, "Profiles - 1 (1 Saved)");
+}
+
+TEST_F(ProfileEditorTest, AFailedSaveInThePromptStopsTheMove) {
+    Open({Person("A"), Person("B")});
+    editor.EditFirstName("Changed");
+    if (!editortest::LockFile(p.PoolPath))
+        GTEST_SKIP() << "cannot make a file read-only here";
+    const Status moved = editor.Next(answers.ask());
+    editortest::UnlockFile(p.PoolPath);
+    EXPECT_FALSE(moved);
+    EXPECT_EQ(p.CurrentProfileNumber, 1);
+    EXPECT_TRUE(p.ProfileModified);
+}
+
+} // namespace
+} // namespace qc

@@ -1,0 +1,190 @@
+#include "editors/ui/AttributeEditorWindow.h"
+
+#include "editors/ui/EditorWidgets.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace qc::ui {
+namespace {
+
+constexpr int kNameWidth = 12;
+constexpr int kDescriptionWidth = 875;
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setGeometry(place);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
+                        const QRect& place) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    return button;
+}
+
+} // namespace
+
+AttributeEditorWindow::AttributeEditorWindow(Primary& p, QWidget* owner)
+    : QDialog(owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      editor_(p) {
+    setObjectName(QStringLiteral("frmAttributes"));
+    setModal(true);
+    setFixedSize(Px(6495), Px(5055));
+    build();
+    created_ = Report(owner, editor_.Create());
+    render();
+    connectControls();
+}
+
+void AttributeEditorWindow::build() {
+    fraAttribute = new QGroupBox(this);
+    fraAttribute->setObjectName(QStringLiteral("fraAttribute"));
+    fraAttribute->setGeometry(TwipRect(120, 120, 6255, 4335));
+
+    lblAttributeName = MakeLabel(fraAttribute, QStringLiteral("lblAttributeName"),
+                                 QStringLiteral("Name:"), TwipRect(120, 240, 600, 375));
+    lblAttributeName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    txtAttributeName = new QLineEdit(fraAttribute);
+    txtAttributeName->setObjectName(QStringLiteral("txtAttributeName"));
+    txtAttributeName->setMaxLength(kNameWidth);
+    txtAttributeName->setGeometry(TwipRect(720, 240, 2415, 375));
+
+    struct Setting {
+        QLabel** label;
+        const char* labelName;
+        const char* caption;
+        const char* selectorName;
+        Scale scale;
+        int left;
+        int top;
+    };
+    const Setting rows[AttributeSettingCount] = {
+        {&lblImportance, "lblImportance", "Importance:", "cboAttributeGeneralImportance",
+         Scale::Importance, 120, 720},
+        {&lblOwnAttributesDefault, "lblOwnAttributesDefault",
+         "Own Attributes Default:", "cboOwnAttributesDefault", Scale::Importance, 2160, 720},
+        {&lblCompatibilityDefault, "lblCompatibilityDefault",
+         "Compatibility Default:", "cboCompatibilityDefault", Scale::Compatibility, 4200, 720},
+        {&lblRelevanceBySelf, "lblRelevanceBySelf", "Relevance by Self:", "cboRelevanceBySelf",
+         Scale::Relevance, 120, 1560},
+        {&lblInterpersonalRelevance, "lblInterpersonalRelevance",
+         "Interpersonal Relevance:", "cboInterpersonalRelevance", Scale::Relevance, 2160, 1560},
+        {&lblOccurrence, "lblOccurrence", "Occurrence:", "cboOccurrence", Scale::Occurrence, 4200,
+         1560},
+    };
+    for (int s = 0; s < AttributeSettingCount; ++s) {
+        const Setting& row = rows[s];
+        *row.label =
+            MakeLabel(fraAttribute, QString::fromLatin1(row.labelName),
+                      QString::fromLatin1(row.caption), TwipRect(row.left, row.top, 1935, 360));
+        settings_[s] =
+            LevelSelector(fraAttribute, row.scale, QString::fromLatin1(row.selectorName));
+        settings_[s]->setGeometry(TwipRect(row.left, row.top + 360, 1935, 315));
+    }
+
+    lblAttributeDescription =
+        MakeLabel(fraAttribute, QStringLiteral("lblAttributeDescription"),
+                  QStringLiteral("Description:"), TwipRect(120, 2400, 1935, 360));
+    txtAttributeDescription = new QPlainTextEdit(fraAttribute);
+    txtAttributeDescription->setObjectName(QStringLiteral("txtAttributeDescription"));
+    txtAttributeDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtAttributeDescription->setGeometry(TwipRect(120, 2760, 6015, 1455));
+
+    cmdPrevious = MakeButton(this, QStringLiteral("cmdPrevious"), QStringLiteral("< Previous"),
+                             TwipRect(120, 4560, 1095, 375));
+    cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Save"),
+                         TwipRect(1320, 4560, 1095, 375));
+    cmdNext = MakeButton(this, QStringLiteral("cmdNext"), QStringLiteral("Next >"),
+                         TwipRect(2520, 4560, 1095, 375));
+    cmdOK = MakeButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"),
+                       TwipRect(4080, 4560, 1095, 395));
+    cmdCancel = MakeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
+                           TwipRect(5280, 4560, 1095, 395));
+}
+
+void AttributeEditorWindow::connectControls() {
+    connect(txtAttributeName, &QLineEdit::textEdited, this,
+            [this](const QString& text) { editor_.EditName(FromQ(text)); });
+    connect(txtAttributeDescription, &QPlainTextEdit::textChanged, this,
+            &AttributeEditorWindow::descriptionChanged);
+    for (int s = 0; s < AttributeSettingCount; ++s) {
+        connect(settings_[s], &QComboBox::activated, this, [this, s](int index) {
+            editor_.PickSetting(static_cast<AttributeSetting>(s),
+                                FromQ(settings_[s]->itemText(index)));
+        });
+    }
+    connect(cmdSave, &QPushButton::clicked, this, [this] {
+        report(editor_.Save());
+        render();
+    });
+    connect(cmdNext, &QPushButton::clicked, this, [this] {
+        report(editor_.Next(AskThrough(this)));
+        render();
+    });
+    connect(cmdPrevious, &QPushButton::clicked, this, [this] {
+        report(editor_.Previous(AskThrough(this)));
+        render();
+    });
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        // OK writes the shown attribute even when nothing was changed.
+        if (report(editor_.Save()))
+            reject();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &AttributeEditorWindow::reject);
+}
+
+void AttributeEditorWindow::descriptionChanged() {
+    const QString text = txtAttributeDescription->toPlainText();
+    const std::string fitted = FitShownText(FromQ(text), kDescriptionWidth);
+    if (fitted.size() != FromQ(text).size()) {
+        const QSignalBlocker blocker(txtAttributeDescription);
+        txtAttributeDescription->setPlainText(ToQ(fitted));
+        txtAttributeDescription->moveCursor(QTextCursor::End);
+    }
+    editor_.EditDescription(fitted);
+}
+
+void AttributeEditorWindow::render() {
+    const AttributeForm& f = editor_.Form();
+    setWindowTitle(ToQ(f.Caption));
+    if (txtAttributeName->text() != ToQ(f.Name))
+        txtAttributeName->setText(ToQ(f.Name));
+    if (txtAttributeDescription->toPlainText() != ToQ(f.Description)) {
+        const QSignalBlocker blocker(txtAttributeDescription);
+        txtAttributeDescription->setPlainText(ToQ(f.Description));
+    }
+    for (int s = 0; s < AttributeSettingCount; ++s)
+        ShowLevelText(settings_[s], f.Settings[s]);
+    cmdPrevious->setEnabled(f.PreviousEnabled);
+    cmdNext->setEnabled(f.NextEnabled);
+    cmdPrevious->setDefault(f.PreviousIsDefault);
+    cmdNext->setDefault(!f.PreviousIsDefault);
+}
+
+bool AttributeEditorWindow::report(const Status& status) {
+    return Report(this, status);
+}
+
+void AttributeEditorWindow::reject() {
+    if (!report(editor_.PromptToSaveAttribute(AskThrough(this))))
+        return;
+    QDialog::reject();
+}
+
+void OpenAttributeEditor(Primary& p, QWidget* owner) {
+    AttributeEditorWindow window(p, owner);
+    if (window.created())
+        window.exec();
+}
+
+} // namespace qc::ui

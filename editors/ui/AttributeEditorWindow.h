@@ -1,0 +1,72 @@
+#pragma once
+
+#include "editors/AttributeEditor.h"
+#include "pool/Result.h"
+
+#include <QDialog>
+
+#include <array>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace qc {
+struct Primary;
+}
+
+namespace qc::ui {
+
+// frmAttributes: renders the attribute editor's form and forwards every user action to
+// it. Its creation runs the creation step on attribute CurrentAttributeNumber.
+class AttributeEditorWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    AttributeEditorWindow(Primary& p, QWidget* owner);
+
+    // Whether the creation step succeeded; when it did not, the failure has been told.
+    bool created() const { return created_; }
+
+    // The close step of Cancel, Escape and the close box: offers to save first, and stays
+    // open when that save fails.
+    void reject() override;
+
+private:
+    void build();
+    void connectControls();
+    void render();
+    bool report(const Status& status);
+    void descriptionChanged();
+
+    AttributeEditor editor_;
+    bool created_ = false;
+
+    QGroupBox* fraAttribute;
+    QLabel* lblAttributeName;
+    QLineEdit* txtAttributeName;
+    QLabel* lblImportance;
+    QLabel* lblOwnAttributesDefault;
+    QLabel* lblCompatibilityDefault;
+    QLabel* lblRelevanceBySelf;
+    QLabel* lblInterpersonalRelevance;
+    QLabel* lblOccurrence;
+    // Indexed by AttributeSetting.
+    std::array<QComboBox*, AttributeSettingCount> settings_;
+    QLabel* lblAttributeDescription;
+    QPlainTextEdit* txtAttributeDescription;
+    QPushButton* cmdPrevious;
+    QPushButton* cmdSave;
+    QPushButton* cmdNext;
+    QPushButton* cmdOK;
+    QPushButton* cmdCancel;
+};
+
+// Shows the attribute editor modal over its owner on attribute CurrentAttributeNumber,
+// which the caller sets.
+void OpenAttributeEditor(Primary& p, QWidget* owner);
+
+} // namespace qc::ui

@@ -1,0 +1,60 @@
+#include "editors/ui/EditorWidgets.h"
+
+#include "shell/ui/Dialogs.h"
+
+#include <QComboBox>
+#include <QTextDocument>
+
+namespace qc::ui {
+
+int Px(int twips) {
+    return twips / 15;
+}
+
+QRect TwipRect(int left, int top, int width, int height) {
+    return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+QString ToQ(const std::string& utf8) {
+    return QString::fromStdString(utf8);
+}
+
+std::string FromQ(const QString& text) {
+    return text.toStdString();
+}
+
+Ask AskThrough(QWidget* parent) {
+    return [parent](const std::string& question) {
+        return Dialogs::instance().ask(parent, ToQ(question));
+    };
+}
+
+bool Report(QWidget* parent, const Status& status) {
+    if (status)
+        return true;
+    Dialogs::instance().inform(parent, ToQ(status.error().Message()));
+    return false;
+}
+
+QString PlainToolTip(const std::string& utf8) {
+    const QString text = ToQ(utf8);
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
+}
+
+QComboBox* LevelSelector(QWidget* parent, Scale scale, const QString& name) {
+    auto* selector = new QComboBox(parent);
+    selector->setObjectName(name);
+    selector->setEditable(false);
+    for (const LevelText& level : LevelTexts(scale))
+        selector->addItem(QString::fromLatin1(level.text), level.value);
+    selector->setCurrentIndex(-1);
+    return selector;
+}
+
+void ShowLevelText(QComboBox* selector, const std::string& utf8) {
+    selector->setCurrentIndex(utf8.empty() ? -1 : selector->findText(ToQ(utf8)));
+}
+
+} // namespace qc::ui

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "editors/EditorText.h"
+#include "pool/Records.h"
+#include "pool/Result.h"
+
+#include <QRect>
+#include <QString>
+
+#include <string>
+
+class QComboBox;
+class QWidget;
+
+namespace qc::ui {
+
+// Sizes and places are given in twips: 15 to a pixel at 96 dots per inch.
+int Px(int twips);
+QRect TwipRect(int left, int top, int width, int height);
+
+QString ToQ(const std::string& utf8);
+std::string FromQ(const QString& text);
+
+// Questions answered through the program's message boxes.
+Ask AskThrough(QWidget* parent);
+// Tells a failure in a message box (the file and the reason); true when there was none.
+bool Report(QWidget* parent, const Status& status);
+
+// A tooltip that shows user text as it is, even when it looks like markup.
+QString PlainToolTip(const std::string& utf8);
+
+// A drop-down list without typing holding a scale's texts, highest first, with the
+// values as item data.
+QComboBox* LevelSelector(QWidget* parent, Scale scale, const QString& name);
+// Selects the item with exactly this text; an empty text selects none.
+void ShowLevelText(QComboBox* selector, const std::string& utf8);
+
+} // namespace qc::ui

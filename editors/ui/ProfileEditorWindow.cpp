@@ -1,0 +1,266 @@
+#include "editors/ui/ProfileEditorWindow.h"
+
+#include "editors/ProfileEditor.h"
+#include "editors/ui/AttributeEditorWindow.h"
+#include "editors/ui/EditorWidgets.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace qc::ui {
+namespace {
+
+constexpr int kNameWidth = 12;
+constexpr int kNotesWidth = 1750;
+
+const QString kAttributeFrameTip =
+    QStringLiteral("Double-click any attribute name to edit it directly");
+
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    label->setTextFormat(Qt::PlainText);
+    label->setGeometry(place);
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
+                        const QRect& place) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setGeometry(place);
+    return button;
+}
+
+void SetTextIfDifferent(QLineEdit* edit, const QString& text) {
+    if (edit->text() != text)
+        edit->setText(text);
+}
+
+} // namespace
+
+ProfileEditorWindow::ProfileEditorWindow(ProfileEditor& editor, QWidget* owner)
+    : QDialog(owner,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      editor_(editor) {
+    setObjectName(QStringLiteral("frmProfiles"));
+    setModal(true);
+    setFixedSize(Px(12495), Px(8295));
+    build();
+    editor_.SetFormListener([this] { render(); });
+    const Status created = editor_.Create();
+    render();
+    connectControls();
+    Report(owner, created);
+}
+
+ProfileEditorWindow::~ProfileEditorWindow() {
+    editor_.SetFormListener({});
+}
+
+void ProfileEditorWindow::build() {
+    fraGeneral = new QGroupBox(this);
+    fraGeneral->setObjectName(QStringLiteral("fraGeneral"));
+    fraGeneral->setGeometry(TwipRect(120, 120, 2655, 7575));
+
+    lblFirstName = MakeLabel(fraGeneral, QStringLiteral("lblFirstName"),
+                             QStringLiteral("First Name:"), TwipRect(120, 240, 2415, 360));
+    txtFirstName = new QLineEdit(fraGeneral);
+    txtFirstName->setObjectName(QStringLiteral("txtFirstName"));
+    txtFirstName->setMaxLength(kNameWidth);
+    txtFirstName->setGeometry(TwipRect(120, 600, 2415, 375));
+
+    lblLastName = MakeLabel(fraGeneral, QStringLiteral("lblLastName"), QStringLiteral("Last Name:"),
+                            TwipRect(120, 1080, 2415, 360));
+    txtLastName = new QLineEdit(fraGeneral);
+    txtLastName->setObjectName(QStringLiteral("txtLastName"));
+    txtLastName->setMaxLength(kNameWidth);
+    txtLastName->setGeometry(TwipRect(120, 1440, 2415, 375));
+
+    lblPosition =
+        MakeLabel(fraGeneral, QStringLiteral("lblPosition"),
+                  QStringLiteral("Position (Select or add new):"), TwipRect(120, 1920, 2415, 360));
+    cboPosition = new QComboBox(fraGeneral);
+    cboPosition->setObjectName(QStringLiteral("cboPosition"));
+    cboPosition->setEditable(true);
+    // Typing never adds to the list: the list is the pool's positions.
+    cboPosition->setInsertPolicy(QComboBox::NoInsert);
+    cboPosition->lineEdit()->setMaxLength(kNameWidth);
+    cboPosition->setGeometry(TwipRect(120, 2280, 2415, 375));
+
+    lblNotes = MakeLabel(fraGeneral, QStringLiteral("lblNotes"), QStringLiteral("Notes:"),
+                         TwipRect(120, 2760, 2415, 360));
+    txtNotes = new QPlainTextEdit(fraGeneral);
+    txtNotes->setObjectName(QStringLiteral("txtNotes"));
+    txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtNotes->setGeometry(TwipRect(120, 3120, 2415, 4335));
+
+    fraOwnAttributes = new QGroupBox(QStringLiteral("Own Attributes (Click to edit)"), this);
+    fraOwnAttributes->setObjectName(QStringLiteral("fraOwnAttributes"));
+    fraOwnAttributes->setToolTip(kAttributeFrameTip);
+    fraOwnAttributes->setGeometry(TwipRect(2880, 120, 4695, 7575));
+
+    fraCompatibility = new QGroupBox(QStringLiteral("Compatibility (Click to edit)"), this);
+    fraCompatibility->setObjectName(QStringLiteral("fraCompatibility"));
+    fraCompatibility->setToolTip(kAttributeFrameTip);
+    fraCompatibility->setGeometry(TwipRect(7680, 120, 4695, 7575));
+
+    for (int i = 0; i < AttributeCount; ++i) {
+        const int top = 240 + 360 * i;
+        const QString row = QString::number(i);
+        lblOwnAttributes[i] = MakeLabel(fraOwnAttributes, QStringLiteral("lblOwnAttributes_") + row,
+                                        {}, TwipRect(120, top, 2415, 375));
+        cboOwnAttributes[i] = LevelSelector(fraOwnAttributes, Scale::Importance,
+                                            QStringLiteral("cboOwnAttributes_") + row);
+        cboOwnAttributes[i]->setGeometry(TwipRect(2640, top, 1935, 315));
+        lblCompatibility[i] = MakeLabel(fraCompatibility, QStringLiteral("lblCompatibility_") + row,
+                                        {}, TwipRect(120, top, 2415, 375));
+        cboCompatibility[i] = LevelSelector(fraCompatibility, Scale::Compatibility,
+                                            QStringLiteral("cboCompatibility_") + row);
+        cboCompatibility[i]->setGeometry(TwipRect(2640, top, 1935, 315));
+        lblOwnAttributes[i]->installEventFilter(this);
+        lblCompatibility[i]->installEventFilter(this);
+    }
+
+    cmdDelete = MakeButton(this, QStringLiteral("cmdDelete"), QStringLiteral("Delete"),
+                           TwipRect(120, 7800, 1095, 375));
+    cmdPrevious = MakeButton(this, QStringLiteral("cmdPrevious"), QStringLiteral("< Previous "),
+                             TwipRect(1440, 7800, 1095, 375));
+    cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Save"),
+                         TwipRect(2640, 7800, 1095, 375));
+    cmdNext = MakeButton(this, QStringLiteral("cmdNext"), QStringLiteral("Next >"),
+                         TwipRect(3840, 7800, 1095, 375));
+    cmdNew = MakeButton(this, QStringLiteral("cmdNew"), QStringLiteral("New"),
+                        TwipRect(5160, 7800, 1095, 375));
+    cmdNew->setDefault(true);
+    cmdOK = MakeButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"),
+                       TwipRect(10080, 7800, 1095, 395));
+    cmdCancel = MakeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
+                           TwipRect(11280, 7800, 1095, 395));
+}
+
+void ProfileEditorWindow::connectControls() {
+    connect(txtFirstName, &QLineEdit::textEdited, this,
+            [this](const QString& text) { editor_.EditFirstName(FromQ(text)); });
+    connect(txtLastName, &QLineEdit::textEdited, this,
+            [this](const QString& text) { editor_.EditLastName(FromQ(text)); });
+    connect(cboPosition->lineEdit(), &QLineEdit::textEdited, this,
+            [this](const QString& text) { editor_.EditPosition(FromQ(text)); });
+    connect(cboPosition, &QComboBox::activated, this,
+            [this](int index) { editor_.EditPosition(FromQ(cboPosition->itemText(index))); });
+    connect(txtNotes, &QPlainTextEdit::textChanged, this, &ProfileEditorWindow::notesChanged);
+    for (int i = 0; i < AttributeCount; ++i) {
+        connect(cboOwnAttributes[i], &QComboBox::activated, this, [this, i](int index) {
+            editor_.PickOwnLevel(i, FromQ(cboOwnAttributes[i]->itemText(index)));
+        });
+        connect(cboCompatibility[i], &QComboBox::activated, this, [this, i](int index) {
+            editor_.PickCompatLevel(i, FromQ(cboCompatibility[i]->itemText(index)));
+        });
+    }
+    connect(cmdSave, &QPushButton::clicked, this, [this] { report(editor_.Save()); });
+    connect(cmdNew, &QPushButton::clicked, this, [this] { report(editor_.New(AskThrough(this))); });
+    connect(cmdNext, &QPushButton::clicked, this,
+            [this] { report(editor_.Next(AskThrough(this))); });
+    connect(cmdPrevious, &QPushButton::clicked, this,
+            [this] { report(editor_.Previous(AskThrough(this))); });
+    connect(cmdDelete, &QPushButton::clicked, this,
+            [this] { report(editor_.Delete(AskThrough(this))); });
+    connect(cmdOK, &QPushButton::clicked, this, [this] {
+        if (report(editor_.SaveProfile()))
+            reject();
+    });
+    connect(cmdCancel, &QPushButton::clicked, this, &ProfileEditorWindow::reject);
+}
+
+void ProfileEditorWindow::notesChanged() {
+    const QString text = txtNotes->toPlainText();
+    const std::string fitted = FitShownText(FromQ(text), kNotesWidth);
+    if (fitted.size() != FromQ(text).size()) {
+        const QSignalBlocker blocker(txtNotes);
+        txtNotes->setPlainText(ToQ(fitted));
+        txtNotes->moveCursor(QTextCursor::End);
+    }
+    editor_.EditNotes(fitted);
+}
+
+void ProfileEditorWindow::render() {
+    const ProfileForm& f = editor_.Form();
+    setWindowTitle(ToQ(f.Caption));
+    SetTextIfDifferent(txtFirstName, ToQ(f.FirstName));
+    SetTextIfDifferent(txtLastName, ToQ(f.LastName));
+    {
+        const QSignalBlocker blocker(cboPosition);
+        QStringList items;
+        for (const std::string& item : f.PositionItems)
+            items << ToQ(item);
+        QStringList shown;
+        for (int k = 0; k < cboPosition->count(); ++k)
+            shown << cboPosition->itemText(k);
+        if (shown != items) {
+            cboPosition->clear();
+            cboPosition->addItems(items);
+        }
+        if (cboPosition->currentText() != ToQ(f.PositionText))
+            cboPosition->setEditText(ToQ(f.PositionText));
+    }
+    if (txtNotes->toPlainText() != ToQ(f.Notes)) {
+        const QSignalBlocker blocker(txtNotes);
+        txtNotes->setPlainText(ToQ(f.Notes));
+    }
+    for (int i = 0; i < AttributeCount; ++i) {
+        const QString caption = ToQ(f.LabelCaptions[i]);
+        const QString tip = PlainToolTip(f.LabelTooltips[i]);
+        lblOwnAttributes[i]->setText(caption);
+        lblOwnAttributes[i]->setToolTip(tip);
+        lblCompatibility[i]->setText(caption);
+        lblCompatibility[i]->setToolTip(tip);
+        ShowLevelText(cboOwnAttributes[i], f.OwnLevels[i]);
+        ShowLevelText(cboCompatibility[i], f.CompatLevels[i]);
+    }
+    cmdPrevious->setEnabled(f.PreviousEnabled);
+    cmdNext->setEnabled(f.NextEnabled);
+}
+
+bool ProfileEditorWindow::report(const Status& status) {
+    return Report(this, status);
+}
+
+void ProfileEditorWindow::reject() {
+    if (!report(editor_.Close(AskThrough(this))))
+        return;
+    QDialog::reject();
+}
+
+bool ProfileEditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        for (int i = 0; i < AttributeCount; ++i) {
+            if (watched == lblOwnAttributes[i] || watched == lblCompatibility[i]) {
+                openAttributeEditor(i);
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ProfileEditorWindow::openAttributeEditor(int row) {
+    editor_.Pool().CurrentAttributeNumber = row + 1;
+    OpenAttributeEditor(editor_.Pool(), this);
+}
+
+void OpenProfileEditor(ProfileEditor& editor, QWidget* owner) {
+    ProfileEditorWindow window(editor, owner);
+    window.exec();
+}
+
+bool PromptToSaveProfile(ProfileEditor& editor, QWidget* parent) {
+    return Report(parent, editor.PromptToSaveProfile(AskThrough(parent)));
+}
+
+} // namespace qc::ui
