@@ -1,0 +1,101 @@
+#include "engine/Recommend.h"
+
+#include "pool/AttributeSet.h"
+#include "pool/PoolFile.h"
+#include "pool/Primary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <unistd.h>
+
+namespace qc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A pool of `included` people plus two placed by hand in each of the first five teams,
+// the objective `teams` teams of `size` with a two-position structure, everyone checked.
+Primary Prepared(const fs::path& pool, int included, int teams, int size) {
+    std::mt19937 random(7);
+    const auto level = [&](int lo, int hi) {
+        return static_cast<std::int16_t>(std::uniform_int_distribution<int>(lo, hi)(random));
+    };
+    const char* positions[] = {"Clerk", "Manager", "Engineer", "Analyst", "Designer", ""};
+    const int byHand = 10;
+    std::vector<char> bytes;
+    Primary p;
+    for (int k = 0; k < included + byHand; ++k) {
+        ProfileRecord r;
+        r.LastName.Store("Person" + std::to_string(k));
+        r.FirstName.Store("F" + std::to_string(k % 97));
+        r.Position.Store(positions[level(0, 5)]);
+        for (int a = 0; a < AttributeCount; ++a) {
+            r.OwnLevels[a] = level(0, 3);
+            r.CompatLevels[a] = level(-3, 3);
+        }
+        SetProfileFlags(r);
+        p.ProfileTable.push_back(r);
+        bytes.resize(bytes.size() + ProfileRecordSize);
+        EncodeProfile(r, std::span<char, ProfileRecordSize>(bytes.end() - ProfileRecordSize,
+                                                            ProfileRecordSize));
+    }
+    p.ProfileTable.erase(p.ProfileTable.begin());
+    FILE* file = std::fopen(pool.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+
+    p.PoolPath = pool.string();
+    p.AttributeTable = DefaultAttributeSet();
+    p.Objective.OnePerson = false;
+    p.Objective.Multiple = true;
+    p.Objective.Everyone = false;
+    p.Objective.Some = true;
+    p.Objective.SomeAmountTeamsDesired = std::to_string(teams);
+    p.Objective.SomePeoplePerTeam = std::to_string(size);
+    p.Objective.Structure = {"Manager", "Engineer"};
+    p.TeamCount = static_cast<std::int16_t>(teams);
+    p.TeamSize = static_cast<std::int16_t>(size);
+    (void)ClearTeamGrid(p);
+    p.Available.Fill(p.ProfileTable);
+    BuildPositionList(p);
+    for (int h = 0; h < byHand; ++h) {
+        const int index = p.Available.IndexOfRecord(h + 1);
+        p.TeamGrid.At(h / 2, h % 2 == 0 ? 0 : size - 1) = p.ProfileTable[h];
+        AddParticipant(p, p.ProfileTable[h]);
+        p.Available.Remove(index);
+    }
+    for (int i = 0; i < p.Available.Count(); ++i)
+        p.Available.SetChecked(i, true);
+    return p;
+}
+
+void Recommendation(benchmark::State& state) {
+    const fs::path pool =
+        fs::temp_directory_path() /
+        ("qc-bench-" + std::to_string(::getpid()) + "-" + std::to_string(state.range(0)) + ".qcp");
+    const Primary prepared =
+        Prepared(pool, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                 static_cast<int>(state.range(2)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Primary p = prepared;
+        state.ResumeTiming();
+        if (!Recommend(p).ok())
+            state.SkipWithError("the recommendation was refused");
+        benchmark::DoNotOptimize(p.TeamGrid.At(0, 0));
+    }
+    fs::remove(pool);
+}
+
+BENCHMARK(Recommendation)
+    ->ArgNames({"people", "teams", "size"})
+    ->Args({1000, 200, 5})
+    ->Args({5000, 500, 10})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace qc
+
+BENCHMARK_MAIN();

@@ -1,0 +1,452 @@
+#include "engine/Recommend.h"
+
+#include "pool/PoolFile.h"
+#include "pool/Primary.h"
+#include "setup/AvailableList.h"
+#include "setup/Selection.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace qc {
+namespace {
+
+namespace fs = std::filesystem;
+
+ProfileRecord Person(const std::string& last, const std::string& position = "") {
+    ProfileRecord r;
+    r.LastName.Store(last);
+    r.Position.Store(position);
+    SetProfileFlags(r);
+    return r;
+}
+
+// Names P01, P02, ... keep the Available list in record order.
+std::string NameOf(int k) {
+    return (k < 10 ? "P0" : "P") + std::to_string(k);
+}
+
+Objective Fixed(int teams, int size) {
+    Objective o;
+    o.OnePerson = false;
+    o.Multiple = true;
+    o.Everyone = false;
+    o.Some = true;
+    o.SomeAmountTeamsDesired = std::to_string(teams);
+    o.SomePeoplePerTeam = std::to_string(size);
+    return o;
+}
+
+Objective EveryoneByAmount(int teams) {
+    Objective o;
+    o.OnePerson = false;
+    o.Multiple = true;
+    o.AmountTeamsDesired = std::to_string(teams);
+    return o;
+}
+
+class RecommendTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("qc-recommend-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        p.PoolPath = (dir_ / "Pool.qcp").string();
+        for (AttributeRecord& a : p.AttributeTable)
+            a.GeneralImportance = 0;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Writes the pool, loads it into the list (unchecked) and builds the position list.
+    void OpenPool(const std::vector<ProfileRecord>& people) {
+        std::ofstream file(p.PoolPath, std::ios::binary | std::ios::trunc);
+        std::array<char, ProfileRecordSize> bytes{};
+        for (const ProfileRecord& r : people) {
+            EncodeProfile(r, bytes);
+            file.write(bytes.data(), bytes.size());
+        }
+        file.close();
+        auto table = LoadProfileTable(p.PoolPath);
+        ASSERT_TRUE(table.ok());
+        p.ProfileTable = *table;
+        p.Available.Fill(p.ProfileTable);
+        BuildPositionList(p);
+    }
+    void OpenPool(int count) {
+        std::vector<ProfileRecord> people;
+        for (int k = 1; k <= count; ++k)
+            people.push_back(Person(NameOf(k)));
+        OpenPool(people);
+    }
+
+    void Shape(const Objective& o, int teams, int size) {
+        p.Objective = o;
+        p.TeamCount = static_cast<std::int16_t>(teams);
+        p.TeamSize = static_cast<std::int16_t>(size);
+        ASSERT_TRUE(ClearTeamGrid(p).ok());
+    }
+
+    // Places record n by hand, as Place does, without the list widget.
+    void PlaceByHand(int recordNumber, int team, int slot) {
+        const int index = p.Available.IndexOfRecord(recordNumber);
+        p.TeamGrid.At(team, slot) = p.ProfileTable[recordNumber - 1];
+        AddParticipant(p, p.ProfileTable[recordNumber - 1]);
+        p.Available.Remove(index);
+    }
+
+    void CheckRecords(int from, int to) {
+        for (int n = from; n <= to; ++n)
+            p.Available.SetChecked(p.Available.IndexOfRecord(n), true);
+    }
+
+    // The grid as rows of last names, "-" for an empty slot.
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> rows;
+        for (int t = 0; t < p.TeamGrid.Teams(); ++t) {
+            std::string row;
+            for (int s = 0; s < p.TeamGrid.Slots(); ++s) {
+                const ProfileRecord& r = p.TeamGrid.At(t, s);
+                row += (s ? " " : "") + (r.Occupied() ? r.LastName.Text() : std::string("-"));
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    std::vector<std::string> CheckedLeft() const {
+        std::vector<std::string> left;
+        for (const AvailableItem& item : p.Available.Items())
+            if (item.Checked)
+                left.push_back(item.Text);
+        return left;
+    }
+
+    fs::path dir_;
+    Primary p;
+};
+
+// Teams of three; only attribute 0 counts (importance 2, relevance 3 and 3, occurrence
+// 2). The candidate, a Clerk whose holders welcome 1, has own level 2 and compatibility 1.
+struct WorkedScore {
+    int slot;
+    int memberOwn; // of the member in slot 0, when slot > 0
+    int memberCompat;
+    std::int64_t score;
+};
+
+void PrintTo(const WorkedScore& c, std::ostream* os) {
+    *os << "slot " << c.slot << " score " << c.score;
+}
+
+class WorkedScoreTest : public ::testing::TestWithParam<WorkedScore> {};
+
+TEST_P(WorkedScoreTest, AddsFitPairAndLookaheadTerms) {
+    const WorkedScore& c = GetParam();
+    Primary p;
+    for (AttributeRecord& a : p.AttributeTable)
+        a.GeneralImportance = 0;
+    AttributeRecord& a = p.AttributeTable[0];
+    a.GeneralImportance = 2;
+    a.RelevanceBySelf = 3;
+    a.InterpersonalRelevance = 3;
+    a.Occurrence = 2;
+    p.PositionList.resize(2);
+    p.PositionList[1].Store("Clerk");
+    p.PositionAverages.assign(2, {});
+    p.PositionAverages[1][0] = 1;
+    p.TeamSize = 3;
+    ASSERT_TRUE(ClearTeamGrid(p).ok());
+    ProfileRecord candidate = Person("Cand", "Clerk");
+    candidate.OwnLevels[0] = 2;
+    candidate.CompatLevels[0] = 1;
+    candidate.OwnLevels[25] = 3; // beyond the twentieth: no effect
+    ProfileRecord member = Person("Member");
+    member.OwnLevels[0] = static_cast<std::int16_t>(c.memberOwn);
+    member.CompatLevels[0] = static_cast<std::int16_t>(c.memberCompat);
+    if (c.slot > 0)
+        p.TeamGrid.At(0, 0) = member;
+    EXPECT_EQ(SlotScore(p, candidate, 0, c.slot), c.score);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WorkedScoreTest,
+    ::testing::Values(WorkedScore{0, 0, 0, 96 + 144},           // fit, lookahead weight 4
+                      WorkedScore{1, 3, -1, 96 + 36 - 24 + 72}, // pair weight 1, lookahead 2
+                      WorkedScore{2, 3, 0, 96 + 72},            // last slot: first pair product
+                      WorkedScore{2, 0, -1, 96 - 48},           // last slot: second pair product
+                      WorkedScore{2, 3, -1, 96 + 72 - 48}));
+
+TEST(Rounding, HalfAwayFromZero) {
+    const std::pair<float, int> cases[] = {{2.5f, 3},   {-2.5f, -3}, {2.4f, 2},   {-2.6f, -3},
+                                           {0.5f, 1},   {-0.4f, 0},  {-1.5f, -2}, {3.0f, 3},
+                                           {-0.5f, -1}, {1.49f, 1}};
+    for (const auto& [x, rounded] : cases)
+        EXPECT_EQ(RoundHalfAway(x), rounded) << x;
+}
+
+TEST(PositionLookup, LastTrimmedExactMatchElseZero) {
+    Primary p;
+    p.PositionList.resize(4);
+    p.PositionList[1].Store("Clerk");
+    p.PositionList[2].Store("clerk");
+    p.PositionList[3].Store("Clerk");
+    EXPECT_EQ(PositionLookup(p, " Clerk  "), 3);
+    EXPECT_EQ(PositionLookup(p, "clerk"), 2);
+    EXPECT_EQ(PositionLookup(p, "Boss"), 0);
+    EXPECT_EQ(PositionLookup(p, ""), 0);
+}
+
+TEST_F(RecommendTest, PositionAveragesRoundHoldersMeansAndLeaveUnheldRowsZero) {
+    std::vector<ProfileRecord> people = {Person("A"), Person("B", "Clerk"), Person("C", "Clerk"),
+                                         Person("D", "Boss")};
+    people[1].CompatLevels[0] = 1;
+    people[2].CompatLevels[0] = 2; // mean 1.5
+    people[1].CompatLevels[1] = -1;
+    people[2].CompatLevels[1] = -2; // mean -1.5
+    people[3].CompatLevels[0] = -3;
+    OpenPool(people);
+    ComputePositionAverages(p);
+    ASSERT_EQ(p.PositionAverages.size(), 3u); // empty entry 0, Clerk, Boss
+    EXPECT_EQ(p.PositionAverages[0], (std::array<std::int16_t, AttributeCount>{}));
+    EXPECT_EQ(p.PositionAverages[1][0], 2);
+    EXPECT_EQ(p.PositionAverages[1][1], -2);
+    EXPECT_EQ(p.PositionAverages[2][0], -3);
+}
+
+// With every importance 0 every score is 0, so the list order decides along the
+// serpentine order; the shape, hand placements and leftovers are what is tested.
+struct RunCase {
+    const char* name;
+    Objective objective;
+    int gridTeams, gridSize;
+    int people;
+    std::vector<std::array<int, 3>> byHand; // record, team, slot
+    std::vector<std::string> rows;
+    std::vector<std::string> left;
+    int teamSize;
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RecommendRuns : public RecommendTest, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(RecommendRuns, FillsAlongTheSerpentine) {
+    const RunCase& r = GetParam();
+    OpenPool(r.people);
+    Shape(r.objective, r.gridTeams, r.gridSize);
+    for (const auto& [record, team, slot] : r.byHand)
+        PlaceByHand(record, team, slot);
+    CheckRecords(static_cast<int>(r.byHand.size()) + 1, r.people);
+    const int checked = p.Available.CheckedCount();
+
+    ASSERT_TRUE(Recommend(p).ok());
+    EXPECT_EQ(Rows(), r.rows);
+    EXPECT_EQ(CheckedLeft(), r.left);
+    EXPECT_EQ(p.TeamSize, r.teamSize);
+    EXPECT_EQ(static_cast<int>(p.ParticipantList.size()), r.byHand.size() + checked);
+    EXPECT_EQ(p.Controls.Calculate, !r.left.empty());
+    EXPECT_EQ(p.Controls.Place, !r.left.empty());
+    EXPECT_TRUE(p.Controls.TeamOutput);
+    EXPECT_TRUE(p.Controls.Simulator);
+    EXPECT_EQ(p.Controls.IncludeCaption,
+              "Available (" + std::to_string(r.left.size()) + " Selected)");
+    EXPECT_EQ(p.Controls.Results, ResultsTextOf(p));
+}
+
+const RunCase kRuns[] = {
+    {"TwoTeamsOfTwo", Fixed(2, 2), 2, 2, 4, {}, {"P01 P04", "P02 P03"}, {}, 2},
+    {"SevenIntoTwoTeamsOfThree",
+     Fixed(2, 3),
+     2,
+     3,
+     7,
+     {},
+     {"P01 P04 P05", "P02 P03 P06"},
+     {"P07"},
+     3},
+    {"ThreeIntoTwoTeamsOfThree", Fixed(2, 3), 2, 3, 3, {}, {"P01 - -", "P02 P03 -"}, {}, 3},
+    {"HandPlacedSlotSkipped", Fixed(2, 2), 2, 2, 4, {{1, 1, 0}}, {"P02 P04", "P01 P03"}, {}, 2},
+    // Ten people for two teams, two placed by hand: the eight checked ones make teams of
+    // four, so two are left over in a grid of five.
+    {"EveryoneWithTwoByHand",
+     EveryoneByAmount(2),
+     2,
+     5,
+     10,
+     {{1, 0, 0}, {2, 0, 1}},
+     {"P01 P02 P05 P08 -", "P03 P04 P06 P07 -"},
+     {"P09", "P10"},
+     4},
+    // The grid grows to the recomputed shape, keeping the person placed.
+    {"GridGrows", Fixed(2, 2), 1, 1, 4, {{1, 0, 0}}, {"P01 P04", "P02 P03"}, {}, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecommendRuns, ::testing::ValuesIn(kRuns),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RecommendTest, BestEmployeeHasTheHighestFitEarliestOnATie) {
+    std::vector<ProfileRecord> people = {Person("P01", "Clerk"), Person("P02", "Clerk"),
+                                         Person("P03", "Clerk")};
+    for (ProfileRecord& r : people)
+        r.CompatLevels[0] = 1;
+    people[0].OwnLevels[0] = 1;
+    people[1].OwnLevels[0] = 3;
+    people[2].OwnLevels[0] = 3;
+    OpenPool(people);
+    p.AttributeTable[0].GeneralImportance = 1;
+    p.AttributeTable[0].RelevanceBySelf = 1;
+    p.AttributeTable[0].Occurrence = 1;
+    Shape(Objective{}, 1, 1);
+    CheckRecords(1, 3);
+    ASSERT_TRUE(Recommend(p).ok());
+    EXPECT_EQ(Rows(), std::vector<std::string>{"P02"});
+    EXPECT_EQ(CheckedLeft(), (std::vector<std::string>{"P01 (Clerk)", "P03 (Clerk)"}));
+}
+
+TEST_F(RecommendTest, StructurePositionsComeFirstThenTheBest) {
+    OpenPool({Person("P01", "X"), Person("P02", "A"), Person("P03", "B"), Person("P04", "X")});
+    Objective o = Fixed(1, 3);
+    o.Structure = {"A", "B"};
+    Shape(o, 1, 3);
+    CheckRecords(1, 4);
+    ASSERT_TRUE(Recommend(p).ok());
+    EXPECT_EQ(Rows(), std::vector<std::string>{"P02 P03 P01"});
+}
+
+TEST_F(RecommendTest, RefusesAShapeBeyondTheLimitChangingNothing) {
+    OpenPool(3);
+    Shape(Fixed(2, 2), 2, 2);
+    p.Objective = Fixed(999, 999);
+    CheckRecords(1, 3);
+    const Status status = Recommend(p);
+    ASSERT_FALSE(status.ok());
+    EXPECT_NE(status.error().reason.find("32767"), std::string::npos);
+    EXPECT_EQ(p.TeamCount, 2);
+    EXPECT_EQ(p.TeamGrid.Slots(), 2);
+    EXPECT_EQ(p.Available.CheckedCount(), 3);
+    EXPECT_EQ(p.ParticipantList.size(), 1u);
+}
+
+TEST_F(RecommendTest, RefusesAnUnreadablePoolNamingTheFile) {
+    OpenPool(2);
+    Shape(Fixed(1, 2), 1, 2);
+    CheckRecords(1, 2);
+    fs::remove(p.PoolPath);
+    fs::create_directory(p.PoolPath); // reading a folder fails
+    const Status status = Recommend(p);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().file, p.PoolPath);
+    EXPECT_EQ(p.Available.CheckedCount(), 2);
+}
+
+// The Part's run taken literally: every candidate scored by SlotScore, eligibility by a
+// scan of the structure, the team and the remaining candidates.
+std::vector<std::string> LiteralRun(Primary& p, std::vector<ProfileRecord> candidates) {
+    const auto trim = [](const FixedText<12>& t) { return t.Text(); };
+    const auto eligible = [&](const ProfileRecord& c, int t, int s) {
+        const auto lacks = [&](const std::string& pos) {
+            int required = 0;
+            int held = 0;
+            for (const std::string& e : p.Objective.Structure)
+                required += std::string(TrimSpaces(e)) == pos;
+            for (int k = 0; k < s; ++k)
+                held += p.TeamGrid.At(t, k).Occupied() && trim(p.TeamGrid.At(t, k).Position) == pos;
+            return required > held;
+        };
+        bool pressing = false;
+        for (const FixedText<12>& q : p.PositionList)
+            for (const ProfileRecord& other : candidates)
+                pressing = pressing || (lacks(trim(q)) && trim(other.Position) == trim(q));
+        return !pressing || lacks(trim(c.Position));
+    };
+    bool forward = true;
+    for (int s = 0; s < p.TeamSize && !candidates.empty(); ++s, forward = !forward)
+        for (int i = 0; i < p.TeamCount && !candidates.empty(); ++i) {
+            const int t = forward ? i : p.TeamCount - 1 - i;
+            if (p.TeamGrid.At(t, s).Occupied())
+                continue;
+            int best = -1;
+            std::int64_t bestScore = 0;
+            for (std::size_t c = 0; c < candidates.size(); ++c) {
+                const std::int64_t score = SlotScore(p, candidates[c], t, s);
+                if ((best < 0 || score > bestScore) && eligible(candidates[c], t, s)) {
+                    best = static_cast<int>(c);
+                    bestScore = score;
+                }
+            }
+            p.TeamGrid.At(t, s) = candidates[best];
+            candidates.erase(candidates.begin() + best);
+        }
+    std::vector<std::string> rows;
+    for (int t = 0; t < p.TeamGrid.Teams(); ++t)
+        for (int s = 0; s < p.TeamGrid.Slots(); ++s)
+            rows.push_back(p.TeamGrid.At(t, s).LastName.Text());
+    return rows;
+}
+
+TEST_F(RecommendTest, EqualsTheLiteralRunOnRandomPools) {
+    std::mt19937 random(20240611);
+    const auto level = [&](int lo, int hi) {
+        return static_cast<std::int16_t>(std::uniform_int_distribution<int>(lo, hi)(random));
+    };
+    const char* positions[] = {"", "A", "B", "C", " A", "b"};
+    for (int round = 0; round < 40; ++round) {
+        Primary fresh;
+        p = fresh;
+        fs::remove(p.PoolPath = (dir_ / "Pool.qcp").string());
+        for (AttributeRecord& a : p.AttributeTable) {
+            a.GeneralImportance = level(0, 3);
+            a.RelevanceBySelf = level(0, 3);
+            a.InterpersonalRelevance = level(0, 3);
+            a.Occurrence = level(0, 3);
+        }
+        const int count = level(6, 30);
+        std::vector<ProfileRecord> people;
+        for (int k = 1; k <= count; ++k) {
+            ProfileRecord r = Person(NameOf(k), positions[level(0, 5)]);
+            for (int a = 0; a < AttributeCount; ++a) {
+                r.OwnLevels[a] = level(0, 3);
+                // Mostly welcoming, so that positions' averages and the fit term matter.
+                r.CompatLevels[a] = level(-1, 3);
+            }
+            people.push_back(r);
+        }
+        OpenPool(people);
+        const int teams = level(1, 4);
+        const int size = level(1, 6);
+        Objective o = Fixed(teams, size);
+        for (int e = level(0, 3); e > 0; --e)
+            o.Structure.push_back(positions[level(1, 5)]);
+        Shape(o, teams, size + level(0, 1)); // sometimes a wider grid than the shape
+        for (int n = 1; n <= count / 5; ++n)
+            PlaceByHand(n, level(0, teams - 1), level(0, size - 1));
+        std::vector<ProfileRecord> candidates;
+        for (int i = 0; i < p.Available.Count(); ++i)
+            if (level(0, 3) != 0) {
+                p.Available.SetChecked(i, true);
+                candidates.push_back(p.ProfileTable[p.Available.Item(i).RecordNumber - 1]);
+            }
+        if (candidates.empty())
+            continue;
+        Primary literal = p;
+        literal.TeamCount = static_cast<std::int16_t>(teams);
+        literal.TeamSize = static_cast<std::int16_t>(size);
+        ComputePositionAverages(literal);
+        ASSERT_TRUE(Recommend(p).ok());
+        std::vector<std::string> rows;
+        for (int t = 0; t < p.TeamGrid.Teams(); ++t)
+            for (int s = 0; s < p.TeamGrid.Slots(); ++s)
+                rows.push_back(p.TeamGrid.At(t, s).LastName.Text());
+        EXPECT_EQ(rows, LiteralRun(literal, candidates)) << "round " << round;
+    }
+}
+
+} // namespace
+} // namespace qc

@@ -1,0 +1,136 @@
+#include "output/TeamListing.h"
+
+#include "pool/Primary.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace qc {
+namespace {
+
+namespace fs = std::filesystem;
+
+ProfileRecord Person(const char* first, const char* last, const char* position) {
+    ProfileRecord r;
+    r.FirstName.Store(first);
+    r.LastName.Store(last);
+    r.Position.Store(position);
+    SetProfileFlags(r);
+    return r;
+}
+
+struct Placed {
+    int team, slot;
+    ProfileRecord person;
+};
+
+struct ListingCase {
+    const char* name;
+    std::string poolPath;
+    int teams, size;
+    std::vector<Placed> placed;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const ListingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TeamListingCases : public ::testing::TestWithParam<ListingCase> {};
+
+TEST_P(TeamListingCases, ListsHeadingTeamsAndMembers) {
+    const ListingCase& c = GetParam();
+    Primary p;
+    p.PoolPath = c.poolPath;
+    p.TeamCount = static_cast<std::int16_t>(c.teams);
+    p.TeamSize = static_cast<std::int16_t>(c.size);
+    ASSERT_TRUE(ClearTeamGrid(p).ok());
+    for (const Placed& placed : c.placed)
+        p.TeamGrid.At(placed.team, placed.slot) = placed.person;
+    EXPECT_EQ(TeamListing(p), c.lines);
+}
+
+const std::string kFrom = "Calculated from Quorumcraft Pool File ";
+
+const ListingCase kCases[] = {
+    {"BestEmployee",
+     "/pools/General.qcp",
+     1,
+     1,
+     {{0, 0, Person("Anna", "Smith", "Clerk")}},
+     {"Most Suitable Person", "", kFrom + "General.qcp", "", "", "Smith, Anna (Clerk)"}},
+    {"OneTeamOfFourWithAnEmptySlot",
+     "General.qcp",
+     1,
+     4,
+     {{0, 0, Person("Anna", "Smith", "")},
+      {0, 1, Person("Bob", "Jones", "")},
+      {0, 3, Person("", "Brown", "Manager")}},
+     {"Team(s)", "", kFrom + "General.qcp", "", "", "Smith, Anna", "Jones, Bob", "NONE",
+      "Brown (Manager)"}},
+    {"ThreeTeamsOfOne",
+     "/a/b/Staff.qcp",
+     3,
+     1,
+     {{0, 0, Person("Anna", "Smith", "")}, {2, 0, Person("Carl", "Brown", "")}},
+     {"Team(s)", "", kFrom + "Staff.qcp", "", "", "Team 1", "", "\tSmith, Anna", "", "", "Team 2",
+      "", "\tNONE", "", "", "Team 3", "", "\tBrown, Carl"}},
+    {"TwoTeamsOfTwo",
+     "/pools/General.qcp",
+     2,
+     2,
+     {{0, 0, Person("Anna", "Smith", "Clerk")},
+      {0, 1, Person("Bob", "Jones", "")},
+      {1, 0, Person("Carl", "Brown", "Manager")}},
+     {"Team(s)", "", kFrom + "General.qcp", "", "", "Team 1", "", "\tSmith, Anna (Clerk)",
+      "\tJones, Bob", "", "", "Team 2", "", "\tBrown, Carl (Manager)", "\tNONE"}},
+    {"NamesOnly",
+     "/pools/Names.qcp",
+     1,
+     2,
+     {{0, 0, Person("", "  Smith ", "")}, {0, 1, Person("Anna", "", "")}},
+     {"Team(s)", "", kFrom + "Names.qcp", "", "", "Smith", "Anna"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, TeamListingCases, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class TeamExport : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("qc-listing-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    static std::string Contents(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(TeamExport, WritesWindows1252WithCrLfAfterEveryLineReplacingTheFile) {
+    const fs::path file = dir_ / "Teams.txt";
+    std::ofstream(file) << "an older and much longer content that must go entirely\n";
+    ASSERT_TRUE(WriteTeamListing(file.string(), {"Team(s)", "", "\tMüller, Zoë", "\tNONE"}).ok());
+    EXPECT_EQ(Contents(file), "Team(s)\r\n\r\n\tM\xFCller, Zo\xEB\r\n\tNONE\r\n");
+}
+
+TEST_F(TeamExport, FailureNamesTheFileAndLeavesNothingBehind) {
+    const fs::path file = dir_ / "missing-folder" / "Teams.txt";
+    const Status status = WriteTeamListing(file.string(), {"Team(s)"});
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().file, file.string());
+    EXPECT_FALSE(fs::exists(file));
+}
+
+} // namespace
+} // namespace qc
