@@ -358,6 +358,7 @@ Status Recommend(Primary& p) {
         return grown;
     p.TeamCount = static_cast<std::int16_t>(shape.TeamCount);
     p.TeamSize = static_cast<std::int16_t>(shape.TeamSize);
+    p.ParticipantList.reserve(p.ParticipantList.size() + records->size());
     for (const ProfileRecord& r : *records)
         AddParticipant(p, r);
     ComputePositionAverages(p);

@@ -28,7 +28,8 @@ std::vector<std::string> TeamListing(const Primary& p) {
                 lines.emplace_back();
                 lines.emplace_back();
             }
-            lines.push_back("Team " + std::to_string(t + 1));
+            lines.push_back("Team ");
+            lines.back() += std::to_string(t + 1);
             lines.emplace_back();
             prefix = "\t";
         }

@@ -15,6 +15,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
+std::string Numbered(const char* prefix, int k) {
+    std::string text = prefix;
+    text += std::to_string(k);
+    return text;
+}
+
 // A pool of `included` people plus two placed by hand in each of the first five teams,
 // the objective `teams` teams of `size` with a two-position structure, everyone checked.
 Primary Prepared(const fs::path& pool, int included, int teams, int size) {
@@ -28,8 +34,8 @@ Primary Prepared(const fs::path& pool, int included, int teams, int size) {
     Primary p;
     for (int k = 0; k < included + byHand; ++k) {
         ProfileRecord r;
-        r.LastName.Store("Person" + std::to_string(k));
-        r.FirstName.Store("F" + std::to_string(k % 97));
+        r.LastName.Store(Numbered("Person", k));
+        r.FirstName.Store(Numbered("F", k % 97));
         r.Position.Store(positions[level(0, 5)]);
         for (int a = 0; a < AttributeCount; ++a) {
             r.OwnLevels[a] = level(0, 3);
