@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test through ctest.
+# runs every test through ctest, then builds the fuzzers with clang and runs each briefly.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/install-deps.sh
@@ -15,5 +15,7 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQC_SANITIZE=ON \
 cmake --build build/test
 
 echo "== tests"
-cd build/test
-ctest --output-on-failure --timeout 600 -j "$(nproc)"
+(cd build/test && ctest --output-on-failure --timeout 600 -j "$(nproc)")
+
+echo "== fuzz (clang, 10 seconds a target)"
+fuzz/run.sh 10
