@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace qc::ui {
 namespace {
 
@@ -39,8 +41,8 @@ AttributeEditorWindow::AttributeEditorWindow(Primary& p, QWidget* owner)
       editor_(p) {
     setObjectName(QStringLiteral("frmAttributes"));
     setModal(true);
-    setFixedSize(Px(6495), Px(5055));
     build();
+    fitToFont();
     created_ = Report(owner, editor_.Create());
     render();
     connectControls();
@@ -60,7 +62,6 @@ void AttributeEditorWindow::build() {
     txtAttributeName->setGeometry(TwipRect(720, 240, 2415, 375));
 
     struct Setting {
-        QLabel** label;
         const char* labelName;
         const char* caption;
         const char* selectorName;
@@ -69,22 +70,21 @@ void AttributeEditorWindow::build() {
         int top;
     };
     const Setting rows[AttributeSettingCount] = {
-        {&lblImportance, "lblImportance", "Importance:", "cboAttributeGeneralImportance",
-         Scale::Importance, 120, 720},
-        {&lblOwnAttributesDefault, "lblOwnAttributesDefault",
-         "Own Attributes Default:", "cboOwnAttributesDefault", Scale::Importance, 2160, 720},
-        {&lblCompatibilityDefault, "lblCompatibilityDefault",
-         "Compatibility Default:", "cboCompatibilityDefault", Scale::Compatibility, 4200, 720},
-        {&lblRelevanceBySelf, "lblRelevanceBySelf", "Relevance by Self:", "cboRelevanceBySelf",
-         Scale::Relevance, 120, 1560},
-        {&lblInterpersonalRelevance, "lblInterpersonalRelevance",
-         "Interpersonal Relevance:", "cboInterpersonalRelevance", Scale::Relevance, 2160, 1560},
-        {&lblOccurrence, "lblOccurrence", "Occurrence:", "cboOccurrence", Scale::Occurrence, 4200,
+        {"lblImportance", "Importance:", "cboAttributeGeneralImportance", Scale::Importance, 120,
+         720},
+        {"lblOwnAttributesDefault", "Own Attributes Default:", "cboOwnAttributesDefault",
+         Scale::Importance, 2160, 720},
+        {"lblCompatibilityDefault", "Compatibility Default:", "cboCompatibilityDefault",
+         Scale::Compatibility, 4200, 720},
+        {"lblRelevanceBySelf", "Relevance by Self:", "cboRelevanceBySelf", Scale::Relevance, 120,
          1560},
+        {"lblInterpersonalRelevance", "Interpersonal Relevance:", "cboInterpersonalRelevance",
+         Scale::Relevance, 2160, 1560},
+        {"lblOccurrence", "Occurrence:", "cboOccurrence", Scale::Occurrence, 4200, 1560},
     };
     for (int s = 0; s < AttributeSettingCount; ++s) {
         const Setting& row = rows[s];
-        *row.label =
+        settingLabels_[s] =
             MakeLabel(fraAttribute, QString::fromLatin1(row.labelName),
                       QString::fromLatin1(row.caption), TwipRect(row.left, row.top, 1935, 360));
         settings_[s] =
@@ -98,6 +98,7 @@ void AttributeEditorWindow::build() {
     txtAttributeDescription = new QPlainTextEdit(fraAttribute);
     txtAttributeDescription->setObjectName(QStringLiteral("txtAttributeDescription"));
     txtAttributeDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtAttributeDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtAttributeDescription->setGeometry(TwipRect(120, 2760, 6015, 1455));
 
     cmdPrevious = MakeButton(this, QStringLiteral("cmdPrevious"), QStringLiteral("< Previous"),
@@ -110,6 +111,31 @@ void AttributeEditorWindow::build() {
                        TwipRect(4080, 4560, 1095, 395));
     cmdCancel = MakeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
                            TwipRect(5280, 4560, 1095, 395));
+}
+
+void AttributeEditorWindow::fitToFont() {
+    // The places are those of the original layout. Where a text of the default font would
+    // be clipped, its column grows just enough and everything to its right moves along.
+    constexpr int kColumns = 3; // settings s and s + 3 share column s
+    int extra = 0;
+    for (int column = 0; column < kColumns; ++column) {
+        const QList<QWidget*> controls = {settingLabels_[column], settings_[column],
+                                          settingLabels_[column + kColumns],
+                                          settings_[column + kColumns]};
+        int grow = 0;
+        for (QWidget* control : controls)
+            grow = std::max(grow, Overflow(control, control->width()));
+        for (QWidget* control : controls) {
+            Shift(control, extra);
+            Widen(control, grow);
+        }
+        extra += grow;
+    }
+    Widen(fraAttribute, extra);
+    Widen(txtAttributeDescription, extra);
+    Shift(cmdOK, extra);
+    Shift(cmdCancel, extra);
+    setFixedSize(Px(6495) + extra, Px(5055));
 }
 
 void AttributeEditorWindow::connectControls() {

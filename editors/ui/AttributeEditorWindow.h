@@ -37,6 +37,7 @@ public:
 
 private:
     void build();
+    void fitToFont();
     void connectControls();
     void render();
     bool report(const Status& status);
@@ -48,13 +49,10 @@ private:
     QGroupBox* fraAttribute;
     QLabel* lblAttributeName;
     QLineEdit* txtAttributeName;
-    QLabel* lblImportance;
-    QLabel* lblOwnAttributesDefault;
-    QLabel* lblCompatibilityDefault;
-    QLabel* lblRelevanceBySelf;
-    QLabel* lblInterpersonalRelevance;
-    QLabel* lblOccurrence;
-    // Indexed by AttributeSetting.
+    // Labels and selectors of the six settings (lblImportance and
+    // cboAttributeGeneralImportance ... lblOccurrence and cboOccurrence), indexed by
+    // AttributeSetting.
+    std::array<QLabel*, AttributeSettingCount> settingLabels_;
     std::array<QComboBox*, AttributeSettingCount> settings_;
     QLabel* lblAttributeDescription;
     QPlainTextEdit* txtAttributeDescription;

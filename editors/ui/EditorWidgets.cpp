@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace qc::ui {
 
 int Px(int twips) {
@@ -13,6 +15,18 @@ int Px(int twips) {
 
 QRect TwipRect(int left, int top, int width, int height) {
     return QRect(Px(left), Px(top), Px(width), Px(height));
+}
+
+int Overflow(const QWidget* control, int width) {
+    return std::max(0, control->sizeHint().width() - width);
+}
+
+void Widen(QWidget* control, int by) {
+    control->resize(control->width() + by, control->height());
+}
+
+void Shift(QWidget* control, int by) {
+    control->move(control->x() + by, control->y());
 }
 
 QString ToQ(const std::string& utf8) {

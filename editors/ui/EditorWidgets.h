@@ -18,6 +18,12 @@ namespace qc::ui {
 int Px(int twips);
 QRect TwipRect(int left, int top, int width, int height);
 
+// How much wider a control must be than `width` to show its text whole with the current
+// font; 0 when it fits.
+int Overflow(const QWidget* control, int width);
+void Widen(QWidget* control, int by);
+void Shift(QWidget* control, int by);
+
 QString ToQ(const std::string& utf8);
 std::string FromQ(const QString& text);
 

@@ -51,8 +51,8 @@ ProfileEditorWindow::ProfileEditorWindow(ProfileEditor& editor, QWidget* owner)
       editor_(editor) {
     setObjectName(QStringLiteral("frmProfiles"));
     setModal(true);
-    setFixedSize(Px(12495), Px(8295));
     build();
+    fitToFont();
     editor_.SetFormListener([this] { render(); });
     const Status created = editor_.Create();
     render();
@@ -99,6 +99,7 @@ void ProfileEditorWindow::build() {
     txtNotes = new QPlainTextEdit(fraGeneral);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
     txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtNotes->setGeometry(TwipRect(120, 3120, 2415, 4335));
 
     fraOwnAttributes = new QGroupBox(QStringLiteral("Own Attributes (Click to edit)"), this);
@@ -143,6 +144,31 @@ void ProfileEditorWindow::build() {
                        TwipRect(10080, 7800, 1095, 395));
     cmdCancel = MakeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
                            TwipRect(11280, 7800, 1095, 395));
+}
+
+void ProfileEditorWindow::fitToFont() {
+    // The places are those of the original layout. Where a text of the default font would
+    // be clipped, its control grows just enough and everything to its right moves along.
+    const int general = Overflow(lblPosition, lblPosition->width());
+    const int own = Overflow(cboOwnAttributes[0], cboOwnAttributes[0]->width());
+    const int compat = Overflow(cboCompatibility[0], cboCompatibility[0]->width());
+    const QList<QWidget*> generalControls = {fraGeneral,  lblFirstName, txtFirstName,
+                                             lblLastName, txtLastName,  lblPosition,
+                                             cboPosition, lblNotes,     txtNotes};
+    for (QWidget* control : generalControls)
+        Widen(control, general);
+    Shift(fraOwnAttributes, general);
+    Widen(fraOwnAttributes, own);
+    Shift(fraCompatibility, general + own);
+    Widen(fraCompatibility, compat);
+    for (int i = 0; i < AttributeCount; ++i) {
+        Widen(cboOwnAttributes[i], own);
+        Widen(cboCompatibility[i], compat);
+    }
+    const int extra = general + own + compat;
+    Shift(cmdOK, extra);
+    Shift(cmdCancel, extra);
+    setFixedSize(Px(12495) + extra, Px(8295));
 }
 
 void ProfileEditorWindow::connectControls() {

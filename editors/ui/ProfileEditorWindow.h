@@ -38,6 +38,7 @@ protected:
 
 private:
     void build();
+    void fitToFont();
     void connectControls();
     void render();
     // Tells a failure in a message box; true when there was none.

@@ -1,0 +1,445 @@
+#include "EditorFixtures.h"
+#include "ScriptedDialogs.h"
+#include "editors/ProfileEditor.h"
+#include "editors/ui/AttributeEditorWindow.h"
+#include "editors/ui/ProfileEditorWindow.h"
+#include "pool/AttributeSet.h"
+#include "pool/PoolFile.h"
+#include "setup/Selection.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <unistd.h>
+
+using namespace qc;
+using editortest::Person;
+using qc::test::ScriptedDialogs;
+
+namespace {
+
+const QString kProfilePrompt = QStringLiteral("The current profile may have been modified.\r\n\r\n"
+                                              "Do you want to save any changes before proceeding?");
+const QString kAttributePrompt =
+    QStringLiteral("The current attribute may have been modified.\r\n\r\n"
+                   "Do you want to save any changes before proceeding?");
+
+template <class T> T* Child(QWidget* window, const QString& name) {
+    T* child = window->findChild<T*>(name);
+    if (!child)
+        qFatal("no control %s", qPrintable(name));
+    return child;
+}
+
+QPushButton* Button(QWidget* window, const char* name) {
+    return Child<QPushButton>(window, QString::fromLatin1(name));
+}
+
+// Replaces the whole text of a line edit as the user would.
+void Retype(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+// Picks an item of a drop-down list as the user would.
+void Pick(QComboBox* selector, const QString& text) {
+    const int index = selector->findText(text);
+    QVERIFY(index >= 0);
+    selector->setCurrentIndex(index);
+    emit selector->activated(index);
+}
+
+// The message a failed write on this file shows.
+QString WriteFailure(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    return QString::fromStdString(path + ": " + std::generic_category().message(errno));
+}
+
+} // namespace
+
+class EditorWindowsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void emptyPoolShowsTheNewProfileSlot();
+    void saveOnTheNewSlotAppends();
+    void newPositionSpellings_data();
+    void newPositionSpellings();
+    void deleteShowsWhatFollows_data();
+    void deleteShowsWhatFollows();
+    void deletingTheOnlyRecordEmptiesTheFile();
+    void cancelOnAModifiedProfileAsksAndYesSaves();
+    void aProfileWithoutNamesIsNeverPrompted();
+    void okKeepsTheReservedLevelEntries();
+    void aReadOnlyPoolTellsTheFailure();
+
+    void attributeEditorOpenings_data();
+    void attributeEditorOpenings();
+    void blankAttributeNameIsSavedAsUndefined();
+    void okSavesAnUnchangedAttribute();
+    void cancelAfterANameChangeAsksAndYesWrites();
+    void attributeSaveGivesTheNewSlotItsDefaults();
+
+private:
+    // A pool of these records, loaded as the program loads it, and the editor's core.
+    void Pool(const std::vector<ProfileRecord>& records);
+    std::unique_ptr<ui::ProfileEditorWindow> ProfileWindow();
+    ProfileRecord Stored(int n) const { return *ReadRecord(p_->PoolPath, n); }
+
+    std::unique_ptr<editortest::ScratchFolder> folder_;
+    std::unique_ptr<Primary> p_;
+    std::unique_ptr<ProfileEditor> editor_;
+};
+
+void EditorWindowsTest::init() {
+    folder_ = std::make_unique<editortest::ScratchFolder>(QTest::currentTestFunction());
+    p_ = std::make_unique<Primary>();
+    p_->PoolPath = folder_->Path("Pool.qcp");
+    editor_ = std::make_unique<ProfileEditor>(*p_);
+}
+
+void EditorWindowsTest::cleanup() {
+    editor_.reset();
+    p_.reset();
+    folder_.reset();
+}
+
+void EditorWindowsTest::Pool(const std::vector<ProfileRecord>& records) {
+    editortest::WritePool(p_->PoolPath, records);
+    QVERIFY(Refresh(*p_));
+}
+
+std::unique_ptr<ui::ProfileEditorWindow> EditorWindowsTest::ProfileWindow() {
+    auto window = std::make_unique<ui::ProfileEditorWindow>(*editor_, nullptr);
+    window->show();
+    return window;
+}
+
+void EditorWindowsTest::emptyPoolShowsTheNewProfileSlot() {
+    Pool({});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 1 (0 Saved)"));
+    QCOMPARE(w->height(), 553);
+    QVERIFY(w->width() >= 833);
+    QCOMPARE(Child<QComboBox>(w.get(), "cboPosition")->currentText(), QStringLiteral("NEW"));
+    QCOMPARE(Child<QComboBox>(w.get(), "cboOwnAttributes_0")->currentText(),
+             QStringLiteral("Moderate(ly)"));
+    QCOMPARE(Child<QComboBox>(w.get(), "cboCompatibility_19")->currentText(),
+             QStringLiteral("Neutral"));
+    QCOMPARE(Child<QLabel>(w.get(), "lblOwnAttributes_1")->text(), QStringLiteral("Technical   "));
+    QCOMPARE(Child<QLabel>(w.get(), "lblCompatibility_2")->toolTip(),
+             QStringLiteral("Works well in a team"));
+    QCOMPARE(Child<QComboBox>(w.get(), "cboCompatibility_0")->itemData(6).toInt(), -3);
+    QVERIFY(!Button(w.get(), "cmdPrevious")->isEnabled());
+    QVERIFY(Button(w.get(), "cmdNext")->isEnabled());
+    QVERIFY(Button(w.get(), "cmdNew")->isDefault());
+    QCOMPARE(Button(w.get(), "cmdPrevious")->text(), QStringLiteral("< Previous "));
+
+    Button(w.get(), "cmdNext")->click();
+    Button(w.get(), "cmdDelete")->click();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 1 (0 Saved)"));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::saveOnTheNewSlotAppends() {
+    Pool({Person("Ann")});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    Button(w.get(), "cmdNew")->click();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 2 (1 Saved)"));
+    QVERIFY(!Button(w.get(), "cmdNext")->isEnabled());
+    QTest::keyClicks(Child<QLineEdit>(w.get(), "txtLastName"), QStringLiteral("Baker"));
+    Pick(Child<QComboBox>(w.get(), "cboCompatibility_4"), QStringLiteral("Slightly Negative"));
+    Button(w.get(), "cmdSave")->click();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 2 (2 Saved)"));
+    QCOMPARE(Stored(2).LastName.Text(), std::string("Baker"));
+    QCOMPARE(Stored(2).CompatLevels[4], std::int16_t(-1));
+    QCOMPARE(p_->Available.Count(), 2);
+
+    QVERIFY(Button(w.get(), "cmdNext")->isEnabled());
+    Button(w.get(), "cmdNext")->click();
+    QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 3 (2 Saved)"));
+    QCOMPARE(Child<QLineEdit>(w.get(), "txtLastName")->text(), QString());
+    QCOMPARE(Child<QComboBox>(w.get(), "cboCompatibility_4")->currentText(),
+             QStringLiteral("Neutral"));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::newPositionSpellings_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("NEW") << "NEW"
+                         << "";
+    QTest::newRow("blanks around NEW") << " NEW "
+                                       << "";
+    QTest::newRow("new") << "new"
+                         << "new";
+    QTest::newRow("New") << "New"
+                         << "New";
+}
+
+void EditorWindowsTest::newPositionSpellings() {
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    Pool({});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    Retype(Child<QComboBox>(w.get(), "cboPosition")->lineEdit(), typed);
+    Button(w.get(), "cmdSave")->click();
+    QCOMPARE(QString::fromStdString(Stored(1).Position.Text()), stored);
+    QCOMPARE(Stored(1).InUse, stored.isEmpty() ? False16 : True16);
+    QCOMPARE(Child<QComboBox>(w.get(), "cboPosition")->currentText(),
+             stored.isEmpty() ? QStringLiteral("NEW") : stored);
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::deleteShowsWhatFollows_data() {
+    QTest::addColumn<int>("record");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("middle") << 2 << "Profiles - 2 (2 Saved)"
+                            << "Cy";
+    QTest::newRow("last") << 3 << "Profiles - 3 (2 Saved)"
+                          << "";
+}
+
+void EditorWindowsTest::deleteShowsWhatFollows() {
+    QFETCH(int, record);
+    QFETCH(QString, caption);
+    QFETCH(QString, shown);
+    Pool({Person("Al"), Person("Bo"), Person("Cy")});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    for (int k = 1; k < record; ++k)
+        Button(w.get(), "cmdNext")->click();
+    dialogs.expectAsk(QStringLiteral("Are you sure you want to delete the current profile?"), true);
+    Button(w.get(), "cmdDelete")->click();
+    QCOMPARE(w->windowTitle(), caption);
+    QCOMPARE(Child<QLineEdit>(w.get(), "txtFirstName")->text(), shown);
+    QCOMPARE(*RecordCount(p_->PoolPath), 2);
+    QCOMPARE(p_->Available.Count(), 2);
+    if (shown.isEmpty()) {
+        QCOMPARE(Child<QComboBox>(w.get(), "cboPosition")->currentText(), QStringLiteral("NEW"));
+        QCOMPARE(Child<QComboBox>(w.get(), "cboOwnAttributes_7")->currentText(),
+                 QStringLiteral("Moderate(ly)"));
+    }
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::deletingTheOnlyRecordEmptiesTheFile() {
+    Pool({Person("Al")});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    dialogs.expectAsk(QStringLiteral("Are you sure you want to delete the current profile?"), true);
+    Button(w.get(), "cmdDelete")->click();
+    QCOMPARE(std::filesystem::file_size(p_->PoolPath), std::uintmax_t(0));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 1 (0 Saved)"));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::cancelOnAModifiedProfileAsksAndYesSaves() {
+    Pool({Person("Al")});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    QTest::keyClicks(Child<QLineEdit>(w.get(), "txtLastName"), QStringLiteral("Stone"));
+    dialogs.expectAsk(kProfilePrompt, true);
+    Button(w.get(), "cmdCancel")->click();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(Stored(1).LastName.Text(), std::string("Stone"));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::aProfileWithoutNamesIsNeverPrompted() {
+    Pool({});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    Retype(Child<QComboBox>(w.get(), "cboPosition")->lineEdit(), QString());
+    QTest::keyClicks(Child<QPlainTextEdit>(w.get(), "txtNotes"), QStringLiteral("dropped"));
+    QVERIFY(p_->ProfileModified);
+    Button(w.get(), "cmdCancel")->click();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(*RecordCount(p_->PoolPath), 0);
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::okKeepsTheReservedLevelEntries() {
+    ProfileRecord al = Person("Al");
+    al.OwnLevels[20] = 5;
+    al.CompatLevels[39] = -7;
+    Pool({al});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    QTest::keyClicks(Child<QLineEdit>(w.get(), "txtFirstName"), QStringLiteral("an"));
+    Button(w.get(), "cmdOK")->click();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(Stored(1).FirstName.Text(), std::string("Alan"));
+    QCOMPARE(Stored(1).OwnLevels[20], std::int16_t(5));
+    QCOMPARE(Stored(1).CompatLevels[39], std::int16_t(-7));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::aReadOnlyPoolTellsTheFailure() {
+    Pool({Person("Al")});
+    const std::string before = editortest::ReadBytes(p_->PoolPath);
+    if (!editortest::LockFile(p_->PoolPath))
+        QSKIP("cannot make a file read-only here");
+    const QString failure = WriteFailure(p_->PoolPath);
+    {
+        ScriptedDialogs dialogs;
+        auto w = ProfileWindow();
+        QTest::keyClicks(Child<QLineEdit>(w.get(), "txtFirstName"), QStringLiteral("an"));
+        dialogs.expectInform(failure);
+        Button(w.get(), "cmdSave")->click();
+        // The editor stays usable and keeps the edit; leaving still offers to save it.
+        QCOMPARE(Child<QLineEdit>(w.get(), "txtFirstName")->text(), QStringLiteral("Alan"));
+        dialogs.expectAsk(kProfilePrompt, false);
+        Button(w.get(), "cmdCancel")->click();
+        QVERIFY(!w->isVisible());
+        QVERIFY(dialogs.done());
+    }
+    editortest::UnlockFile(p_->PoolPath);
+    QVERIFY(!failure.isEmpty());
+    QVERIFY(editortest::ReadBytes(p_->PoolPath) == before);
+}
+
+void EditorWindowsTest::attributeEditorOpenings_data() {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("previous");
+    QTest::addColumn<bool>("next");
+    QTest::newRow("first") << 1 << false << true;
+    QTest::newRow("last") << 20 << true << false;
+}
+
+void EditorWindowsTest::attributeEditorOpenings() {
+    QFETCH(int, number);
+    QFETCH(bool, previous);
+    QFETCH(bool, next);
+    Pool({});
+    ScriptedDialogs dialogs;
+    p_->CurrentAttributeNumber = number;
+    ui::AttributeEditorWindow w(*p_, nullptr);
+    QVERIFY(w.created());
+    QCOMPARE(w.height(), 337);
+    QVERIFY(w.width() >= 433);
+    QCOMPARE(w.windowTitle(), QStringLiteral("Attributes - %1 of 20").arg(number));
+    QCOMPARE(Button(&w, "cmdPrevious")->isEnabled(), previous);
+    QCOMPARE(Button(&w, "cmdNext")->isEnabled(), next);
+    QCOMPARE(Button(&w, "cmdPrevious")->isDefault(), !next);
+    QCOMPARE(Button(&w, "cmdNext")->isDefault(), next);
+    QVERIFY(std::filesystem::exists(AttributePath(p_->PoolPath)));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::blankAttributeNameIsSavedAsUndefined() {
+    Pool({});
+    ScriptedDialogs dialogs;
+    auto profiles = ProfileWindow();
+    p_->CurrentAttributeNumber = 2;
+    ui::AttributeEditorWindow w(*p_, profiles.get());
+    w.show();
+    Retype(Child<QLineEdit>(&w, "txtAttributeName"), QStringLiteral("  "));
+    Button(&w, "cmdOK")->click();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(ReadAttributeRecord(AttributePath(p_->PoolPath), 2)->Name.Text(),
+             std::string("UNDEFINED"));
+    QCOMPARE(Child<QLabel>(profiles.get(), "lblOwnAttributes_1")->text(),
+             QStringLiteral("UNDEFINED   "));
+    QCOMPARE(Child<QLabel>(profiles.get(), "lblCompatibility_1")->text(),
+             QStringLiteral("UNDEFINED   "));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::okSavesAnUnchangedAttribute() {
+    Pool({});
+    AttributeTable table = DefaultAttributeSet();
+    QVERIFY(WriteAttributeFile(AttributePath(p_->PoolPath), table));
+    // Stored off the left edge, as no save of this program leaves it.
+    AttributeRecord first = table[0];
+    first.Name.Bytes().fill(' ');
+    std::copy_n("Creative", 8, first.Name.Bytes().begin() + 2);
+    QVERIFY(WriteAttributeRecord(AttributePath(p_->PoolPath), 1, first));
+
+    ScriptedDialogs dialogs;
+    ui::AttributeEditorWindow w(*p_, nullptr);
+    w.show();
+    Button(&w, "cmdOK")->click();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(ReadAttributeRecord(AttributePath(p_->PoolPath), 1)->Name.Stored(),
+             std::string("Creative    "));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::cancelAfterANameChangeAsksAndYesWrites() {
+    Pool({});
+    ScriptedDialogs dialogs;
+    ui::AttributeEditorWindow w(*p_, nullptr);
+    w.show();
+    Retype(Child<QLineEdit>(&w, "txtAttributeName"), QStringLiteral("Patient"));
+    Pick(Child<QComboBox>(&w, "cboOccurrence"), QStringLiteral("Does Not Occur"));
+    dialogs.expectAsk(kAttributePrompt, true);
+    Button(&w, "cmdCancel")->click();
+    QVERIFY(!w.isVisible());
+    const AttributeRecord r = *ReadAttributeRecord(AttributePath(p_->PoolPath), 1);
+    QCOMPARE(r.Name.Text(), std::string("Patient"));
+    QCOMPARE(r.Occurrence, std::int16_t(0));
+    QCOMPARE(p_->AttributeTable[0].Name.Text(), std::string("Patient"));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::attributeSaveGivesTheNewSlotItsDefaults() {
+    Pool({});
+    ScriptedDialogs dialogs;
+    auto profiles = ProfileWindow();
+    bool driven = false;
+    // The attribute editor opens modal over the profile editor: drive it from the loop.
+    QTimer::singleShot(0, this, [&] {
+        ui::AttributeEditorWindow* w = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* found = qobject_cast<ui::AttributeEditorWindow*>(top);
+                found && found->isVisible())
+                w = found;
+        if (!w)
+            return;
+        driven = w->windowTitle() == QStringLiteral("Attributes - 4 of 20");
+        Retype(Child<QLineEdit>(w, "txtAttributeName"), QStringLiteral("Frank"));
+        Pick(Child<QComboBox>(w, "cboOwnAttributesDefault"), QStringLiteral("None"));
+        Pick(Child<QComboBox>(w, "cboCompatibilityDefault"), QStringLiteral("Extremely Positive"));
+        Button(w, "cmdOK")->click();
+    });
+    QTest::mouseDClick(Child<QLabel>(profiles.get(), "lblCompatibility_3"), Qt::LeftButton);
+    QVERIFY(driven);
+    QCOMPARE(Child<QLabel>(profiles.get(), "lblOwnAttributes_3")->text(),
+             QStringLiteral("Frank       "));
+    QCOMPARE(Child<QComboBox>(profiles.get(), "cboOwnAttributes_3")->currentText(),
+             QStringLiteral("None"));
+    QCOMPARE(Child<QComboBox>(profiles.get(), "cboCompatibility_3")->currentText(),
+             QStringLiteral("Extremely Positive"));
+    QCOMPARE(Child<QComboBox>(profiles.get(), "cboOwnAttributes_2")->currentText(),
+             QStringLiteral("Moderate(ly)"));
+    QVERIFY(!p_->ProfileModified);
+    QVERIFY(dialogs.done());
+}
+
+QTEST_MAIN(EditorWindowsTest)
+#include "EditorWindowsTest.moc"
