@@ -116,13 +116,20 @@ for row in "${operations[@]}"; do
     if [ "$mode" = read-only ]; then
         setup
         if [ "$(id -u)" -eq 0 ]; then
-            # root writes anywhere: run as nobody, in a folder nobody may write.
-            cp "$tool" "$work/pool_op" && chmod 755 "$work/pool_op"
-            if ! setpriv --reuid=65534 --regid=65534 --clear-groups true 2>/dev/null; then
+            # root writes anywhere: run as nobody, in a folder nobody may write. The tool
+            # is copied where nobody can reach it, outside /dev/shm, which may be noexec.
+            bin=$(mktemp -d)
+            chmod 755 "$bin"
+            cp "$tool" "$bin/pool_op" && chmod 755 "$bin/pool_op"
+            # Without arguments the tool prints its usage and exits with 2.
+            setpriv --reuid=65534 --regid=65534 --clear-groups "$bin/pool_op" 2>/dev/null
+            if [ $? -ne 2 ]; then
+                rm -rf "$bin"
                 echo "SKIP: cannot run as an unprivileged user"
                 exit 77
             fi
-            run setpriv --reuid=65534 --regid=65534 --clear-groups "$work/pool_op" "${args[@]}"
+            run setpriv --reuid=65534 --regid=65534 --clear-groups "$bin/pool_op" "${args[@]}"
+            rm -rf "$bin"
         else
             chmod 555 "$dir"
             run "$tool" "${args[@]}"
