@@ -2,14 +2,367 @@
 
 #include "pool/PoolFile.h"
 #include "pool/Primary.h"
+#include "setup/Selection.h"
+#include "setup/ui/AvailableListModel.h"
+#include "shell/StartUp.h"
+#include "shell/ui/AboutSplash.h"
+#include "shell/ui/BusyCursor.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/HelpWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include <string>
 
 namespace qc::ui {
+namespace {
+
+constexpr int FrameWidth = 473;
+constexpr int FrameHeight = 545;
+
+QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    // Enter on a focused button clicks that button, as it does in a dialog.
+    button->setAutoDefault(true);
+    return button;
+}
+
+} // namespace
 
 MainWindow::MainWindow(Primary& primary, QWidget* parent) : QMainWindow(parent), primary_(primary) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quorumcraft - ") +
                    QString::fromStdString(FileNameOf(primary_.PoolPath, true)));
+    setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+    buildMenus();
+    buildWidgets();
     setFixedSize(969, 649);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+
+    Status created;
+    {
+        BusyCursor busy;
+        created = PrepareMainWindow(primary_);
+    }
+    render();
+    tell(created);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildMenus() {
+    auto action = [this](QMenu* menu, const char* name, const QString& text,
+                         const QKeySequence& key = {}) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(key);
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    mnuOpenNewPool = action(file, "mnuOpenNewPool", QStringLiteral("Ope&n/New Pool..."),
+                            QKeySequence(Qt::CTRL | Qt::Key_O));
+    file->addSeparator();
+    mnuGraft =
+        action(file, "mnuGraft", QStringLiteral("&Graft..."), QKeySequence(Qt::CTRL | Qt::Key_R));
+    file->addSeparator();
+    QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
+    exportMenu->setObjectName(QStringLiteral("mnuExport"));
+    mnuExportPool = action(exportMenu, "mnuExportPool", QStringLiteral("&Pool..."),
+                           QKeySequence(Qt::CTRL | Qt::Key_P));
+    mnuExportTeams = action(exportMenu, "mnuExportTeams", QStringLiteral("&Teams..."),
+                            QKeySequence(Qt::CTRL | Qt::Key_T));
+    QMenu* printMenu = file->addMenu(QStringLiteral("&Print"));
+    printMenu->setObjectName(QStringLiteral("mnuPrint"));
+    mnuPrintPool = action(printMenu, "mnuPrintPool", QStringLiteral("Poo&l"),
+                          QKeySequence(Qt::CTRL | Qt::Key_L));
+    mnuPrintTeams = action(printMenu, "mnuPrintTeams", QStringLiteral("T&eams"),
+                           QKeySequence(Qt::CTRL | Qt::Key_E));
+    file->addSeparator();
+    mnuCalculate = action(file, "mnuCalculate", QStringLiteral("Calculate"));
+    file->addSeparator();
+    mnuExit = action(file, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(mnuExit, &QAction::triggered, this, &QWidget::close);
+
+    // These three open their window straight from the menu bar.
+    mnuProfiles = menuBar()->addAction(QStringLiteral("P&rofiles"));
+    mnuProfiles->setObjectName(QStringLiteral("mnuProfiles"));
+    connect(mnuProfiles, &QAction::triggered, this, &MainWindow::openProfileEditor);
+    mnuAttributes = menuBar()->addAction(QStringLiteral("&Attributes"));
+    mnuAttributes->setObjectName(QStringLiteral("mnuAttributes"));
+    connect(mnuAttributes, &QAction::triggered, this, &MainWindow::openAttributeEditor);
+    mnuSimulator = menuBar()->addAction(QStringLiteral("&Simulator"));
+    mnuSimulator->setObjectName(QStringLiteral("mnuSimulator"));
+
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    helpMenu->setObjectName(QStringLiteral("mnuHelp"));
+    mnuTopics = action(helpMenu, "mnuTopics", QStringLiteral("&Topics"));
+    mnuQuickstart = action(helpMenu, "mnuQuickstart", QStringLiteral("Quickstart"));
+    helpMenu->addSeparator();
+    mnuAbout = action(helpMenu, "mnuAbout", QStringLiteral("A&bout"));
+    connect(mnuTopics, &QAction::triggered, this, &MainWindow::showHelpTopics);
+    connect(mnuQuickstart, &QAction::triggered, this, &MainWindow::showQuickstart);
+    connect(mnuAbout, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::buildWidgets() {
+    auto* central = new QWidget(this);
+    auto* page = new QVBoxLayout(central);
+    page->setContentsMargins(8, 2, 8, 4);
+    page->setSpacing(3);
+
+    fraObjective = new QGroupBox(QStringLiteral("Objective"), central);
+    fraObjective->setObjectName(QStringLiteral("fraObjective"));
+    lblObjective = new QLabel(fraObjective);
+    lblObjective->setObjectName(QStringLiteral("lblObjective"));
+    cmdSet = makeButton(QStringLiteral("cmdSet"), QStringLiteral("Set..."), fraObjective);
+    auto* objectiveRow = new QHBoxLayout(fraObjective);
+    objectiveRow->setContentsMargins(8, 2, 8, 4);
+    objectiveRow->addWidget(lblObjective, 1);
+    objectiveRow->addWidget(cmdSet);
+    page->addWidget(fraObjective);
+
+    fraInclude = new QGroupBox(QStringLiteral("Available (0 Selected)"), central);
+    fraInclude->setObjectName(QStringLiteral("fraInclude"));
+    fraInclude->setFixedSize(FrameWidth, FrameHeight);
+    lstInclude = new QListView(fraInclude);
+    lstInclude->setObjectName(QStringLiteral("lstInclude"));
+    lstInclude->setUniformItemSizes(true);
+    model_ = new AvailableListModel(primary_.Available, this);
+    lstInclude->setModel(model_);
+    connect(model_, &AvailableListModel::checkRequested, this, &MainWindow::itemCheckRequested);
+    lblPreexistingInstructions =
+        new QLabel(QStringLiteral("Place selected employees in Team:"), fraInclude);
+    lblPreexistingInstructions->setObjectName(QStringLiteral("lblPreexistingInstructions"));
+    cboTeamForSelected = new QComboBox(fraInclude);
+    cboTeamForSelected->setObjectName(QStringLiteral("cboTeamForSelected"));
+    cboTeamForSelected->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(cboTeamForSelected, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            ChooseTeam(primary_, index);
+    });
+    cmdPlace = makeButton(QStringLiteral("cmdPlace"), QStringLiteral("Place"), fraInclude);
+    cmdClearAll =
+        makeButton(QStringLiteral("cmdClearAll"), QStringLiteral("Clear All"), fraInclude);
+    cmdSelectAll =
+        makeButton(QStringLiteral("cmdSelectAll"), QStringLiteral("Select All"), fraInclude);
+    auto* includeColumn = new QVBoxLayout(fraInclude);
+    includeColumn->setContentsMargins(8, 4, 8, 8);
+    includeColumn->addWidget(lstInclude, 1);
+    auto* includeRow = new QHBoxLayout;
+    includeRow->setSpacing(4);
+    includeRow->addWidget(lblPreexistingInstructions);
+    includeRow->addWidget(cboTeamForSelected);
+    includeRow->addWidget(cmdPlace);
+    includeRow->addStretch(1);
+    includeRow->addWidget(cmdClearAll);
+    includeRow->addWidget(cmdSelectAll);
+    includeColumn->addLayout(includeRow);
+
+    fraRecommendation = new QGroupBox(QStringLiteral("My Recommendation"), central);
+    fraRecommendation->setObjectName(QStringLiteral("fraRecommendation"));
+    fraRecommendation->setFixedSize(FrameWidth, FrameHeight);
+    txtResults = new QPlainTextEdit(fraRecommendation);
+    txtResults->setObjectName(QStringLiteral("txtResults"));
+    txtResults->setReadOnly(true);
+    txtResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    cmdReset = makeButton(QStringLiteral("cmdReset"), QStringLiteral("Reset"), fraRecommendation);
+    cmdPrint = makeButton(QStringLiteral("cmdPrint"), QStringLiteral("Print"), fraRecommendation);
+    cmdExport =
+        makeButton(QStringLiteral("cmdExport"), QStringLiteral("Export..."), fraRecommendation);
+    auto* resultsColumn = new QVBoxLayout(fraRecommendation);
+    resultsColumn->setContentsMargins(8, 4, 8, 8);
+    resultsColumn->addWidget(txtResults, 1);
+    auto* resultsRow = new QHBoxLayout;
+    resultsRow->addWidget(cmdReset);
+    resultsRow->addStretch(1);
+    resultsRow->addWidget(cmdPrint);
+    resultsRow->addWidget(cmdExport);
+    resultsColumn->addLayout(resultsRow);
+
+    auto* frames = new QHBoxLayout;
+    frames->setSpacing(7);
+    frames->addWidget(fraInclude);
+    frames->addWidget(fraRecommendation);
+    page->addLayout(frames);
+
+    cmdSimulator =
+        makeButton(QStringLiteral("cmdSimulator"), QStringLiteral("Simulator..."), central);
+    cmdCalculate = makeButton(QStringLiteral("cmdCalculate"), QStringLiteral("Recommend"), central);
+    auto* commands = new QHBoxLayout;
+    commands->addStretch(1);
+    commands->addWidget(cmdSimulator);
+    commands->addWidget(cmdCalculate);
+    page->addLayout(commands);
+
+    setCentralWidget(central);
+
+    connect(cmdSelectAll, &QPushButton::clicked, this, &MainWindow::selectAll);
+    connect(cmdClearAll, &QPushButton::clicked, this, &MainWindow::clearAll);
+    connect(cmdPlace, &QPushButton::clicked, this, &MainWindow::place);
+    connect(cmdReset, &QPushButton::clicked, this, &MainWindow::reset);
+}
+
+void MainWindow::render() {
+    const MainControls& c = primary_.Controls;
+    lblObjective->setText(QString::fromStdString(c.ObjectiveText));
+    fraInclude->setTitle(QString::fromStdString(c.IncludeCaption));
+    model_->sync();
+
+    if (cboTeamForSelected->count() != c.TeamChoices) {
+        const QSignalBlocker quiet(cboTeamForSelected);
+        cboTeamForSelected->clear();
+        QStringList teams;
+        teams.reserve(c.TeamChoices);
+        for (int t = 1; t <= c.TeamChoices; ++t)
+            teams << QString::number(t);
+        cboTeamForSelected->addItems(teams);
+    }
+    if (cboTeamForSelected->currentIndex() != c.TeamSelected) {
+        const QSignalBlocker quiet(cboTeamForSelected);
+        cboTeamForSelected->setCurrentIndex(c.TeamSelected);
+    }
+
+    const std::size_t results = std::hash<std::string>{}(c.Results);
+    if (results != shownResults_ || txtResults->document()->isEmpty() != c.Results.empty()) {
+        // The box shows the text's CR LF line breaks as plain line breaks.
+        txtResults->setPlainText(QString::fromStdString(c.Results).replace(QStringLiteral("\r\n"),
+                                                                           QStringLiteral("\n")));
+        shownResults_ = results;
+    }
+
+    cmdCalculate->setEnabled(c.Calculate);
+    mnuCalculate->setEnabled(c.Calculate);
+    cboTeamForSelected->setEnabled(c.TeamForSelected);
+    cmdPlace->setEnabled(c.Place);
+    cmdSelectAll->setEnabled(c.SelectAll);
+    cmdSelectAll->setDefault(c.SelectAllIsDefault);
+    cmdClearAll->setEnabled(c.ClearAll);
+    cmdPrint->setEnabled(c.TeamOutput);
+    cmdExport->setEnabled(c.TeamOutput);
+    mnuPrintTeams->setEnabled(c.TeamOutput);
+    mnuExportTeams->setEnabled(c.TeamOutput);
+    cmdSimulator->setEnabled(c.Simulator);
+    mnuSimulator->setEnabled(c.Simulator);
+}
+
+void MainWindow::tell(const Status& status) {
+    if (!status.ok())
+        Dialogs::instance().inform(this, QString::fromStdString(status.error().Message()));
+}
+
+void MainWindow::itemCheckRequested(int row, bool checked) {
+    const Status status = ItemCheck(primary_, row, checked);
+    render();
+    tell(status);
+}
+
+void MainWindow::askToCustomizeEmptyPool() {
+    if (Dialogs::instance().ask(this, QString::fromLatin1(CustomizeAttributesQuestion)))
+        openAttributeEditor();
+    else
+        openProfileEditor();
+}
+
+void MainWindow::openAttributeEditor() {
+    primary_.CurrentAttributeNumber = 1;
+    if (attributeEditor)
+        attributeEditor(this);
+    render();
+}
+
+void MainWindow::openProfileEditor() {
+    if (profileEditor)
+        profileEditor(this);
+    render();
+}
+
+void MainWindow::selectAll() {
+    Status status;
+    {
+        BusyCursor busy;
+        status = SelectAll(primary_);
+        render();
+    }
+    tell(status);
+}
+
+void MainWindow::clearAll() {
+    {
+        BusyCursor busy;
+        ClearAll(primary_);
+        render();
+    }
+}
+
+void MainWindow::place() {
+    const Status status = Place(primary_);
+    render();
+    tell(status);
+}
+
+void MainWindow::reset() {
+    Status status;
+    {
+        BusyCursor busy;
+        status = Reset(primary_);
+        render();
+    }
+    tell(status);
+}
+
+HelpWindow& MainWindow::help() {
+    if (!help_)
+        help_ = new HelpWindow(this);
+    return *help_;
+}
+
+void MainWindow::showHelpTopics() {
+    help().showPage(HelpWindow::Page::Topics);
+}
+
+void MainWindow::showQuickstart() {
+    help().showPage(HelpWindow::Page::Quickstart);
+}
+
+void MainWindow::showAbout() {
+    AboutSplash about(primary_, this);
+    about.exec();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (promptToSaveProfile && !promptToSaveProfile(this)) {
+        event->ignore();
+        return;
+    }
+    if (help_)
+        help_->close();
+    event->accept();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    // The default button answers Enter wherever the focus is, unless a button has it.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && cmdSelectAll->isDefault() && cmdSelectAll->isEnabled()) {
+        cmdSelectAll->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 } // namespace qc::ui

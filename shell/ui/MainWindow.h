@@ -2,21 +2,107 @@
 
 #include <QMainWindow>
 
+#include <cstddef>
+#include <functional>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QListView;
+class QPlainTextEdit;
+class QPushButton;
+
 namespace qc {
+class Status;
 struct Primary;
-}
+} // namespace qc
 
 namespace qc::ui {
 
-// frmMain: the hub from which every other window opens.
+class AvailableListModel;
+class HelpWindow;
+
+// frmMain: the hub from which every other window opens. It shows Primary.Controls and the
+// Available list, forwards every action to the core and renders again afterwards.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
     explicit MainWindow(Primary& primary, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The windows of the editors, each run modally over `owner`; unset until they exist.
+    std::function<void(QWidget* owner)> attributeEditor; // frmAttributes
+    std::function<void(QWidget* owner)> profileEditor;   // frmProfiles
+    // The profile editor's save prompt on exit; false keeps the program open.
+    std::function<bool(QWidget* owner)> promptToSaveProfile;
+
+    // Applies Primary.Controls and the Available list to the widgets.
+    void render();
+
+public slots:
+    // The question for an empty pool: Yes opens the attribute editor, No the profile editor.
+    void askToCustomizeEmptyPool();
+    void openAttributeEditor();
+    void openProfileEditor();
+    void selectAll();
+    void clearAll();
+    void place();
+    void reset();
+    void showHelpTopics();
+    void showQuickstart();
+    void showAbout();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void buildWidgets();
+    void buildMenus();
+    void itemCheckRequested(int row, bool checked);
+    // Shows a refusal or failure the core returned, if any.
+    void tell(const Status& status);
+    HelpWindow& help();
+
     Primary& primary_;
+    AvailableListModel* model_ = nullptr;
+    HelpWindow* help_ = nullptr;
+    std::size_t shownResults_ = 0; // hash of the results text on display
+
+    QGroupBox* fraObjective = nullptr;
+    QLabel* lblObjective = nullptr;
+    QPushButton* cmdSet = nullptr;
+    QGroupBox* fraInclude = nullptr;
+    QListView* lstInclude = nullptr;
+    QLabel* lblPreexistingInstructions = nullptr;
+    QComboBox* cboTeamForSelected = nullptr;
+    QPushButton* cmdPlace = nullptr;
+    QPushButton* cmdClearAll = nullptr;
+    QPushButton* cmdSelectAll = nullptr;
+    QGroupBox* fraRecommendation = nullptr;
+    QPlainTextEdit* txtResults = nullptr;
+    QPushButton* cmdReset = nullptr;
+    QPushButton* cmdPrint = nullptr;
+    QPushButton* cmdExport = nullptr;
+    QPushButton* cmdSimulator = nullptr;
+    QPushButton* cmdCalculate = nullptr;
+
+    QAction* mnuOpenNewPool = nullptr;
+    QAction* mnuGraft = nullptr;
+    QAction* mnuExportPool = nullptr;
+    QAction* mnuExportTeams = nullptr;
+    QAction* mnuPrintPool = nullptr;
+    QAction* mnuPrintTeams = nullptr;
+    QAction* mnuCalculate = nullptr;
+    QAction* mnuExit = nullptr;
+    QAction* mnuProfiles = nullptr;
+    QAction* mnuAttributes = nullptr;
+    QAction* mnuSimulator = nullptr;
+    QAction* mnuTopics = nullptr;
+    QAction* mnuQuickstart = nullptr;
+    QAction* mnuAbout = nullptr;
 };
 
 } // namespace qc::ui

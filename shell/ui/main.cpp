@@ -1,18 +1,40 @@
 #include "pool/Primary.h"
-#include "shell/ui/MainWindow.h"
+#include "shell/StartUp.h"
+#include "shell/ui/Dialogs.h"
+#include "shell/ui/Launcher.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QStandardPaths>
+
+#include <string>
+#include <vector>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    qc::Primary primary;
+    QApplication::setApplicationName(QStringLiteral("Quorumcraft"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
+
+    std::vector<std::string> arguments;
     const QStringList args = QApplication::arguments();
-    primary.PoolPath = args.size() > 1 ? args.at(1).toStdString()
-                                       : QDir(QApplication::applicationDirPath())
-                                             .filePath(QStringLiteral("General.qcp"))
-                                             .toStdString();
-    qc::ui::MainWindow window(primary);
-    window.show();
-    return app.exec();
+    for (qsizetype i = 1; i < args.size(); ++i)
+        arguments.push_back(QFile::encodeName(args.at(i)).toStdString());
+    const std::string programFolder =
+        QFile::encodeName(QApplication::applicationDirPath()).toStdString();
+    const std::string dataFolder =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+            .toStdString();
+
+    qc::Primary primary;
+    const auto converted = qc::StartUp(primary, arguments, programFolder, dataFolder);
+    if (!converted.ok())
+        qc::ui::Dialogs::instance().inform(nullptr,
+                                           QString::fromStdString(converted.error().Message()));
+    else if (*converted)
+        qc::ui::Dialogs::instance().inform(nullptr, QString::fromLatin1(qc::ConvertedMessage));
+
+    qc::ui::Launcher launcher(primary);
+    launcher.start();
+    return QApplication::exec();
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QAbstractListModel>
+
+namespace qc {
+class AvailableList;
+}
+
+namespace qc::ui {
+
+// lstInclude's items as a view shows them: the texts and check boxes of the core's
+// Available list, read straight from it. A check by the user is not applied here but
+// handed to the window as checkRequested, which runs the item-check reaction.
+class AvailableListModel : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    explicit AvailableListModel(const AvailableList& list, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // To be called after the core changed the list: a changed number of items resets the
+    // view, otherwise every row is redrawn in place (keeping the current item and scroll).
+    void sync();
+
+signals:
+    void checkRequested(int row, bool checked);
+
+private:
+    const AvailableList& list_;
+    int rows_ = 0;
+};
+
+} // namespace qc::ui

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "pool/Result.h"
+
+#include <string>
+#include <vector>
+
+namespace qc {
+
+struct Primary;
+
+// The pool a path from the command line names: a path that still arrives enclosed in one
+// pair of double quotes loses them; any other path is taken as it is.
+std::string PoolPathFromArgument(const std::string& argument);
+
+// General.qcp in the program folder, or in the user's data folder (created when missing)
+// when the program folder cannot be written.
+std::string DefaultPoolPath(const std::string& programFolder, const std::string& dataFolder);
+
+// Whether files can be created in that folder.
+bool FolderWritable(const std::string& folder);
+
+// The start-up: PoolPath from the first command-line argument (the program's name is not
+// among `arguments`) or the default pool, the conversion of a sibling pool named there,
+// and the splash flag. Returns whether a converted copy was made, so that the caller
+// tells the user; a failed conversion is returned and PoolPath stays the named path.
+Result<bool> StartUp(Primary& p, const std::vector<std::string>& arguments,
+                     const std::string& programFolder, const std::string& dataFolder);
+
+inline constexpr const char* ConvertedMessage =
+    "This pool has been converted for Quorumcraft Version 2.6.";
+
+// The main window's creation: shape of one team of one, the pool's list, an empty grid
+// and participants, the results box, the team list, the objective at its start and the
+// position list. A failure to read the pool or its attributes is returned to be shown;
+// the window opens all the same.
+Status PrepareMainWindow(Primary& p);
+
+// Whether the pool holds no profile at all (its file is missing or has no whole record).
+bool PoolIsEmpty(const std::string& poolPath);
+
+inline constexpr const char* CustomizeAttributesQuestion =
+    "Do you want to customize this pool's attributes now (Recommended)?";
+
+} // namespace qc

@@ -1,0 +1,302 @@
+#include "shell/ui/MainWindow.h"
+#include "pool/Primary.h"
+#include "setup/tests/TestPools.h"
+#include "shell/ui/AboutSplash.h"
+#include "shell/ui/HelpWindow.h"
+#include "shell/ui/Launcher.h"
+
+#include "ScriptedDialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace qc;
+using namespace qc::ui;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    std::string poolWith(int people, const char* name = "Pool.qcp") {
+        const std::string path = dir_.filePath(QString::fromLatin1(name)).toStdString();
+        std::vector<ProfileRecord> records;
+        for (int k = 1; k <= people; ++k)
+            records.push_back(test::Person("A0" + std::to_string(k)));
+        test::WritePool(path, records);
+        return path;
+    }
+
+    template <class T> static T* child(QObject* parent, const char* name) {
+        T* found = parent->findChild<T*>(QString::fromLatin1(name));
+        if (!found)
+            qFatal("no child %s", name);
+        return found;
+    }
+
+    static void check(MainWindow& w, int row) {
+        QAbstractItemModel* model = child<QListView>(&w, "lstInclude")->model();
+        model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    }
+
+private slots:
+    void splashThenMainWindow() {
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        p.PoolPath = poolWith(2);
+        p.StartupSplash = true;
+        Launcher launcher(p);
+        launcher.start();
+        AboutSplash* splash = launcher.splash();
+        QVERIFY(splash->isVisible());
+        QVERIFY(!child<QLabel>(splash, "lblClose")->isVisible());
+        auto* timer = child<QTimer>(splash, "tmrUnload");
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 2000);
+        QVERIFY(!launcher.mainWindow());
+
+        splash->unloadTimer();
+        MainWindow* main = launcher.mainWindow();
+        QVERIFY(main && main->isVisible());
+        QCOMPARE(main->windowTitle(), QStringLiteral("Quorumcraft - Pool.qcp"));
+        QCOMPARE(main->size(), QSize(969, 649));
+        QVERIFY(!splash->isVisible());
+        QVERIFY(!timer->isActive());
+        QVERIFY(!p.StartupSplash);
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+    }
+
+    void emptyPoolAsksToCustomize_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("Yes: attributes") << true << QStringLiteral("attributes");
+        QTest::newRow("No: profiles") << false << QStringLiteral("profiles");
+    }
+
+    void emptyPoolAsksToCustomize() {
+        QFETCH(bool, yes);
+        QFETCH(QString, opened);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectAsk(
+            QStringLiteral("Do you want to customize this pool's attributes now (Recommended)?"),
+            yes);
+        Primary p;
+        p.PoolPath = dir_.filePath(QStringLiteral("Missing.qcp")).toStdString();
+        p.StartupSplash = true;
+        p.CurrentAttributeNumber = 7;
+        QString seen;
+        Launcher launcher(p, [&](MainWindow& w) {
+            w.attributeEditor = [&](QWidget* owner) {
+                QCOMPARE(owner, static_cast<QWidget*>(launcher.mainWindow()));
+                seen = QStringLiteral("attributes");
+            };
+            w.profileEditor = [&](QWidget*) { seen = QStringLiteral("profiles"); };
+        });
+        launcher.start();
+        launcher.splash()->unloadTimer();
+        QCOMPARE(seen, opened);
+        if (yes)
+            QCOMPARE(p.CurrentAttributeNumber, 1);
+        QCOMPARE(child<QListView>(launcher.mainWindow(), "lstInclude")->model()->rowCount(), 0);
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+    }
+
+    void aboutBoxShowsCloseAndNoTimer() {
+        Primary p;
+        AboutSplash about(p);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QCOMPARE(about.size(), QSize(441, 169));
+        QCOMPARE(child<QLabel>(&about, "lblVersion")->text(), QStringLiteral("Version 2.6"));
+        auto* close = child<QLabel>(&about, "lblClose");
+        QVERIFY(close->isVisible());
+        QVERIFY(!child<QTimer>(&about, "tmrUnload")->isActive());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!about.isVisible());
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+    }
+
+    void initialControls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        const auto row = [](const char* name, const char* text, bool enabled) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text)
+                                << enabled;
+        };
+        row("fraObjective", "Objective", true);
+        row("lblObjective",
+            "To determine the best employee possible, based on my custom requirements", true);
+        row("cmdSet", "Set...", true);
+        row("fraInclude", "Available (0 Selected)", true);
+        row("lblPreexistingInstructions", "Place selected employees in Team:", true);
+        row("cboTeamForSelected", "1", false);
+        row("cmdPlace", "Place", false);
+        row("cmdClearAll", "Clear All", true);
+        row("cmdSelectAll", "Select All", true);
+        row("fraRecommendation", "My Recommendation", true);
+        row("txtResults", "NONE", true);
+        row("cmdReset", "Reset", true);
+        row("cmdPrint", "Print", false);
+        row("cmdExport", "Export...", false);
+        row("cmdSimulator", "Simulator...", false);
+        row("cmdCalculate", "Recommend", false);
+        row("mnuOpenNewPool", "Ope&n/New Pool...\tCtrl+O", true);
+        row("mnuGraft", "&Graft...\tCtrl+R", true);
+        row("mnuExportPool", "&Pool...\tCtrl+P", true);
+        row("mnuExportTeams", "&Teams...\tCtrl+T", false);
+        row("mnuPrintPool", "Poo&l\tCtrl+L", true);
+        row("mnuPrintTeams", "T&eams\tCtrl+E", false);
+        row("mnuCalculate", "Calculate", false);
+        row("mnuExit", "E&xit\tCtrl+Q", true);
+        row("mnuProfiles", "P&rofiles", true);
+        row("mnuAttributes", "&Attributes", true);
+        row("mnuSimulator", "&Simulator", false);
+        row("mnuTopics", "&Topics", true);
+        row("mnuQuickstart", "Quickstart", true);
+        row("mnuAbout", "A&bout", true);
+    }
+
+    void initialControls() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        Primary p;
+        p.PoolPath = poolWith(3);
+        MainWindow w(p);
+        QObject* found = w.findChild<QObject*>(name);
+        QVERIFY2(found, qPrintable(name));
+        QString shown;
+        if (auto* a = qobject_cast<QAction*>(found)) {
+            shown = a->text();
+            if (!a->shortcut().isEmpty())
+                shown += '\t' + a->shortcut().toString();
+            QCOMPARE(a->isEnabled(), enabled);
+        } else {
+            auto* widget = qobject_cast<QWidget*>(found);
+            QCOMPARE(widget->isEnabled(), enabled);
+            if (auto* b = qobject_cast<QPushButton*>(found))
+                shown = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(found))
+                shown = l->text();
+            else if (auto* g = qobject_cast<QGroupBox*>(found))
+                shown = g->title();
+            else if (auto* c = qobject_cast<QComboBox*>(found))
+                shown = c->currentText();
+            else if (auto* t = qobject_cast<QPlainTextEdit*>(found))
+                shown = t->toPlainText();
+        }
+        QCOMPARE(shown, text);
+    }
+
+    void layoutAndDefaultButton() {
+        Primary p;
+        p.PoolPath = poolWith(3);
+        MainWindow w(p);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.size(), QSize(969, 649));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        auto* include = child<QGroupBox>(&w, "fraInclude");
+        auto* results = child<QGroupBox>(&w, "fraRecommendation");
+        QCOMPARE(include->size(), QSize(473, 545));
+        QCOMPARE(results->size(), QSize(473, 545));
+        QCOMPARE(include->y(), results->y());
+        QVERIFY(include->geometry().right() < results->x());
+        QVERIFY(child<QGroupBox>(&w, "fraObjective")->geometry().bottom() < include->y());
+        QVERIFY(child<QPushButton>(&w, "cmdSelectAll")->isDefault());
+        QVERIFY(child<QPlainTextEdit>(&w, "txtResults")->isReadOnly());
+        // Every control lies inside the window.
+        for (QWidget* control : w.findChildren<QWidget*>(QRegularExpression("^(cmd|lbl|cbo)"))) {
+            const QRect inWindow(control->mapTo(&w, QPoint(0, 0)), control->size());
+            QVERIFY2(w.rect().contains(inWindow), qPrintable(control->objectName()));
+        }
+    }
+
+    void checkingUpdatesCaptionAndCommands() {
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        p.PoolPath = poolWith(3);
+        MainWindow w(p);
+        check(w, 1);
+        QCOMPARE(child<QGroupBox>(&w, "fraInclude")->title(),
+                 QStringLiteral("Available (1 Selected)"));
+        for (const char* name : {"cmdCalculate", "cmdPlace", "cboTeamForSelected"})
+            QVERIFY2(child<QWidget>(&w, name)->isEnabled(), name);
+        QVERIFY(child<QAction>(&w, "mnuCalculate")->isEnabled());
+        QCOMPARE(child<QListView>(&w, "lstInclude")->model()->index(1, 0).data(Qt::CheckStateRole),
+                 QVariant(Qt::Checked));
+
+        child<QPushButton>(&w, "cmdSelectAll")->click();
+        QCOMPARE(child<QGroupBox>(&w, "fraInclude")->title(),
+                 QStringLiteral("Available (3 Selected)"));
+        child<QPushButton>(&w, "cmdClearAll")->click();
+        QCOMPARE(child<QGroupBox>(&w, "fraInclude")->title(),
+                 QStringLiteral("Available (0 Selected)"));
+        for (const char* name : {"cmdCalculate", "cmdPlace", "cboTeamForSelected"})
+            QVERIFY2(!child<QWidget>(&w, name)->isEnabled(), name);
+        QVERIFY(dialogs.done());
+    }
+
+    void placeIntoAFullTeamTellsTheUser() {
+        test::ScriptedDialogs dialogs;
+        dialogs.expectInform(QStringLiteral("Your desired team is full."));
+        Primary p;
+        p.PoolPath = poolWith(2);
+        MainWindow w(p);
+        child<QPushButton>(&w, "cmdSelectAll")->click();
+        child<QPushButton>(&w, "cmdPlace")->click();
+        QCOMPARE(child<QPlainTextEdit>(&w, "txtResults")->toPlainText(), QStringLiteral("A01"));
+        QCOMPARE(child<QListView>(&w, "lstInclude")->model()->rowCount(), 1);
+        QCOMPARE(child<QGroupBox>(&w, "fraInclude")->title(),
+                 QStringLiteral("Available (1 Selected)"));
+        QVERIFY(child<QPushButton>(&w, "cmdSimulator")->isEnabled());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+
+        child<QPushButton>(&w, "cmdReset")->click();
+        QCOMPARE(child<QListView>(&w, "lstInclude")->model()->rowCount(), 2);
+        QCOMPARE(child<QPlainTextEdit>(&w, "txtResults")->toPlainText(), QStringLiteral("NONE"));
+    }
+
+    void helpPagesAndExit() {
+        Primary p;
+        p.PoolPath = poolWith(1);
+        MainWindow w(p);
+        w.show();
+        bool prompted = false;
+        w.promptToSaveProfile = [&](QWidget*) { return prompted = true; };
+        child<QAction>(&w, "mnuQuickstart")->trigger();
+        auto* help = child<HelpWindow>(&w, "frmHelp");
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->currentPage(), QUrl(QStringLiteral("qrc:/help/quickstart.html")));
+        child<QAction>(&w, "mnuTopics")->trigger();
+        QCOMPARE(help->currentPage(), QUrl(QStringLiteral("qrc:/help/index.html")));
+        child<QAction>(&w, "mnuExit")->trigger();
+        QVERIFY(prompted);
+        QVERIFY(!help->isVisible());
+        QVERIFY(!w.isVisible());
+    }
+
+    void exitStaysWhenTheSavePromptSaysSo() {
+        Primary p;
+        p.PoolPath = poolWith(1);
+        MainWindow w(p);
+        w.show();
+        w.promptToSaveProfile = [](QWidget*) { return false; };
+        w.close();
+        QVERIFY(w.isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,112 @@
+#include "shell/StartUp.h"
+
+#include "pool/Primary.h"
+#include "setup/tests/TestPools.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace qc {
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("qc-startup-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const char* name) const { return (dir_ / name).string(); }
+
+    fs::path dir_;
+};
+
+TEST(PoolPathFromArgument, OnlyOneEnclosingPairOfQuotesIsRemoved) {
+    struct Case {
+        const char* argument;
+        const char* path;
+    } cases[] = {
+        {"\"/Pools/Sales.qcp\"", "/Pools/Sales.qcp"},
+        {"/Pools/Sales.qcp", "/Pools/Sales.qcp"},
+        {"\"/Pools/My \"Best\".qcp\"", "/Pools/My \"Best\".qcp"},
+        {"\"/Pools/Sales.qcp", "\"/Pools/Sales.qcp"},
+        {"\"", "\""},
+        {"\"\"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PoolPathFromArgument(c.argument), c.path) << c.argument;
+}
+
+TEST_F(StartUpTest, NoArgumentOpensGeneralInTheProgramFolder) {
+    Primary p;
+    auto converted = StartUp(p, {}, dir_.string(), Path("data"));
+    ASSERT_TRUE(converted.ok());
+    EXPECT_FALSE(*converted);
+    EXPECT_EQ(p.PoolPath, Path("General.qcp"));
+    EXPECT_TRUE(p.StartupSplash);
+}
+
+TEST_F(StartUpTest, UnwritableProgramFolderUsesTheDataFolder) {
+    Primary p;
+    ASSERT_TRUE(StartUp(p, {}, Path("no-such-folder"), Path("data/Quorumcraft")).ok());
+    EXPECT_EQ(p.PoolPath, Path("data/Quorumcraft/General.qcp"));
+    EXPECT_TRUE(fs::is_directory(Path("data/Quorumcraft")));
+}
+
+TEST_F(StartUpTest, NamedSiblingPoolIsConvertedOnce) {
+    test::WritePool(Path("Team.cwp"), {test::Person("Smith")});
+    Primary p;
+    auto converted = StartUp(p, {"\"" + Path("Team.cwp") + "\""}, dir_.string(), {});
+    ASSERT_TRUE(converted.ok());
+    EXPECT_TRUE(*converted);
+    EXPECT_EQ(p.PoolPath, Path("Team.qcp"));
+    EXPECT_EQ(fs::file_size(Path("Team.qcp")), ProfileRecordSize);
+
+    Primary again;
+    converted = StartUp(again, {Path("Team.cwp")}, dir_.string(), {});
+    ASSERT_TRUE(converted.ok());
+    EXPECT_FALSE(*converted);
+    EXPECT_EQ(again.PoolPath, Path("Team.qcp"));
+}
+
+TEST_F(StartUpTest, MainWindowCreationStartsFromOneTeamOfOne) {
+    test::WritePool(Path("Pool.qcp"),
+                    {test::Person("Smith", "Ann", "Clerk"), test::Person("Jones")});
+    Primary p;
+    p.PoolPath = Path("Pool.qcp");
+    p.TeamCount = 3;
+    p.TeamSize = 4;
+    p.Objective.OnePerson = false;
+    p.Objective.Multiple = true;
+    p.Objective.Structure = {"Clerk"};
+    ASSERT_TRUE(PrepareMainWindow(p).ok());
+    EXPECT_EQ(p.TeamCount, 1);
+    EXPECT_EQ(p.TeamSize, 1);
+    EXPECT_EQ(p.TeamGrid.Teams() * p.TeamGrid.Slots(), 1);
+    EXPECT_EQ(p.ProfileTable.size(), 2u);
+    EXPECT_EQ(p.Available.Count(), 2);
+    EXPECT_EQ(p.Controls.Results, "NONE");
+    EXPECT_EQ(p.Controls.TeamChoices, 1);
+    EXPECT_EQ(p.Controls.ObjectiveText, BestEmployeeDescription);
+    EXPECT_EQ(p.Objective, Objective{});
+    EXPECT_TRUE(p.Controls.SelectAll);
+}
+
+TEST_F(StartUpTest, EmptyPoolMeansNoWholeRecord) {
+    EXPECT_TRUE(PoolIsEmpty(Path("Missing.qcp")));
+    std::ofstream(Path("Empty.qcp")).close();
+    EXPECT_TRUE(PoolIsEmpty(Path("Empty.qcp")));
+    test::WritePool(Path("One.qcp"), {test::Person("Smith")});
+    EXPECT_FALSE(PoolIsEmpty(Path("One.qcp")));
+}
+
+} // namespace
+} // namespace qc

@@ -1,0 +1,33 @@
+#include "shell/ui/Launcher.h"
+
+#include "pool/Primary.h"
+#include "shell/StartUp.h"
+#include "shell/ui/AboutSplash.h"
+#include "shell/ui/MainWindow.h"
+
+namespace qc::ui {
+
+Launcher::Launcher(Primary& primary, std::function<void(MainWindow&)> wire)
+    : primary_(primary), wire_(std::move(wire)) {}
+
+Launcher::~Launcher() = default;
+
+void Launcher::start() {
+    splash_ = std::make_unique<AboutSplash>(primary_);
+    connect(splash_.get(), &AboutSplash::unloaded, this, &Launcher::splashUnloaded);
+    splash_->show();
+}
+
+void Launcher::splashUnloaded() {
+    primary_.StartupSplash = false;
+    splash_->hide();
+    main_ = std::make_unique<MainWindow>(primary_);
+    if (wire_)
+        wire_(*main_);
+    main_->show();
+    if (PoolIsEmpty(primary_.PoolPath))
+        main_->askToCustomizeEmptyPool();
+    splash_->close();
+}
+
+} // namespace qc::ui
