@@ -1,0 +1,261 @@
+#include "pool/AttributeSet.h"
+#include "pool/Records.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qc {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Person {
+    const char* first;
+    const char* last;
+    const char* position;
+    int own0 = 0; // own level of attribute 0
+};
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string Quoted(const std::string& argument) {
+    std::string quoted = "'";
+    for (char c : argument)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class Cli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("qc-cli-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A pool file whose attribute 0 alone counts when `scored`; otherwise every
+    // importance is 0, so the list order decides along the serpentine.
+    std::string Pool(const std::vector<Person>& people, const char* name = "Staff.qcp",
+                     bool scored = false) {
+        const fs::path path = dir_ / name;
+        std::ofstream file(path, std::ios::binary);
+        std::array<char, ProfileRecordSize> bytes{};
+        for (const Person& person : people) {
+            ProfileRecord r;
+            r.FirstName.Store(person.first);
+            r.LastName.Store(person.last);
+            r.Position.Store(person.position);
+            SetProfileFlags(r);
+            r.OwnLevels[0] = static_cast<std::int16_t>(person.own0);
+            r.CompatLevels[0] = 1;
+            EncodeProfile(r, bytes);
+            file.write(bytes.data(), bytes.size());
+        }
+        file.close();
+        AttributeTable attributes = DefaultAttributeSet();
+        for (AttributeRecord& a : attributes)
+            a.GeneralImportance = 0;
+        if (scored) {
+            attributes[0].GeneralImportance = 1;
+            attributes[0].RelevanceBySelf = 1;
+            attributes[0].Occurrence = 1;
+        }
+        EXPECT_TRUE(WriteAttributeFile(AttributePath(path.string()), attributes).ok());
+        return path.string();
+    }
+
+    // People P01, P02, ... without positions, listed in record order.
+    static std::vector<Person> Numbered(int count) {
+        static const char* const names[] = {"P01", "P02", "P03", "P04", "P05",
+                                            "P06", "P07", "P08", "P09", "P10"};
+        std::vector<Person> people;
+        for (int k = 0; k < count; ++k)
+            people.push_back({"", names[k], ""});
+        return people;
+    }
+
+    Outcome Run(const std::vector<std::string>& arguments) {
+        std::string command = Quoted(QC_CLI_PATH);
+        for (const std::string& argument : arguments)
+            command += " " + Quoted(argument);
+        command +=
+            " >" + Quoted((dir_ / "stdout").string()) + " 2>" + Quoted((dir_ / "stderr").string());
+        const int raw = std::system(command.c_str());
+        Outcome outcome;
+        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        outcome.out = Slurp(dir_ / "stdout");
+        outcome.err = Slurp(dir_ / "stderr");
+        return outcome;
+    }
+
+    fs::path dir_;
+};
+
+std::string Lines(const std::vector<std::string>& lines, const char* end = "\n") {
+    std::string text;
+    for (const std::string& line : lines)
+        text += line + end;
+    return text;
+}
+
+const std::string kFrom = "Calculated from Quorumcraft Pool File ";
+
+TEST_F(Cli, BestEmployeeByDefault) {
+    const std::string pool = Pool({{"Anna", "Smith", "Clerk", 1},
+                                   {"Bob", "Jones", "Clerk", 3},
+                                   {"Carl", "Brown", "Clerk", 2}},
+                                  "Staff.qcp", true);
+    const Outcome o = Run({"recommend", pool});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, Lines({"Most Suitable Person", "", kFrom + "Staff.qcp", "", "",
+                            "Jones, Bob (Clerk)"}));
+}
+
+TEST_F(Cli, FixedTeamsAlongTheSerpentine) {
+    const Outcome o = Run({"recommend", Pool(Numbered(4)), "--objective", "fixed:2x2"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, Lines({"Team(s)", "", kFrom + "Staff.qcp", "", "", "Team 1", "", "\tP01",
+                            "\tP04", "", "", "Team 2", "", "\tP02", "\tP03"}));
+}
+
+TEST_F(Cli, EveryoneWithTwoPlacedByHandLeavesTwoOver) {
+    const Outcome o = Run({"recommend", Pool(Numbered(10)), "--objective", "teams:2", "--place",
+                           "1:1", "--place=2:2"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+              Lines({"Team(s)", "", kFrom + "Staff.qcp", "", "", "Team 1", "", "\tP01", "\tP04",
+                     "\tP05", "\tP08", "", "", "Team 2", "", "\tP02", "\tP03", "\tP06", "\tP07"}));
+}
+
+TEST_F(Cli, StructureAndIncludedRecords) {
+    const std::string pool = Pool(
+        {{"", "P01", "X"}, {"", "P02", "A"}, {"", "P03", "B"}, {"", "P04", "X"}, {"", "P05", "A"}});
+    const Outcome o = Run(
+        {"recommend", pool, "--objective", "team:3", "--structure", "A,B", "--include", "1,3,2,4"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out,
+              Lines({"Team(s)", "", kFrom + "Staff.qcp", "", "", "P02 (A)", "P03 (B)", "P01 (X)"}));
+}
+
+TEST_F(Cli, ExportsWindows1252WithCrLfAndPrintsUtf8) {
+    const std::string pool = Pool({{"Zoë", "Müller", ""}, {"", "P02", ""}});
+    const fs::path file = dir_ / "Teams.txt";
+    const Outcome o =
+        Run({"recommend", pool, "--objective", "per-team:1", "--export", file.string()});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> lines = {"Team(s)",
+                                            "",
+                                            kFrom + "Staff.qcp",
+                                            "",
+                                            "",
+                                            "Team 1",
+                                            "",
+                                            "\tMüller, Zoë",
+                                            "",
+                                            "",
+                                            "Team 2",
+                                            "",
+                                            "\tP02"};
+    EXPECT_EQ(o.out, Lines(lines));
+    std::string cp1252 = Lines(lines, "\r\n");
+    cp1252.replace(cp1252.find("Müller, Zoë"), std::string("Müller, Zoë").size(),
+                   "M\xFCller, Zo\xEB");
+    EXPECT_EQ(Slurp(file), cp1252);
+}
+
+TEST_F(Cli, ConvertsASiblingPoolAndSaysSo) {
+    const std::string pool = Pool(Numbered(1), "Team.cwp");
+    const Outcome o = Run({"recommend", pool});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "This pool has been converted for Quorumcraft Version 2.6.\n");
+    EXPECT_EQ(o.out, Lines({"Most Suitable Person", "", kFrom + "Team.qcp", "", "", "P01"}));
+    EXPECT_EQ(Slurp(dir_ / "Team.qcp"), Slurp(pool));
+}
+
+TEST_F(Cli, HelpPrintsTheUsage) {
+    const Outcome o = Run({"--help"});
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.out.rfind("Usage: quorumcraft-cli recommend POOL", 0), 0u);
+}
+
+struct BadInput {
+    const char* name;
+    std::vector<std::string> arguments; // after "recommend POOL"
+    const char* message;                // part of the message on standard error
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliRefuses : public Cli, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(CliRefuses, WithExitTwoAndNothingWritten) {
+    const BadInput& c = GetParam();
+    std::vector<std::string> arguments = {"recommend", Pool(Numbered(3))};
+    if (std::string(c.name) == "MissingPool")
+        arguments[1] = (dir_ / "Missing.qcp").string();
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    arguments.push_back("--export");
+    arguments.push_back((dir_ / "Teams.txt").string());
+    const Outcome o = Run(arguments);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(dir_ / "Teams.txt"));
+}
+
+const BadInput kBadInput[] = {
+    {"UnknownOption", {"--frobnicate"}, "Unknown option \"--frobnicate\""},
+    {"MalformedSpec", {"--objective", "teams"}, "Malformed objective \"teams\""},
+    {"FourDigits", {"--objective", "team:1000"}, "Malformed objective"},
+    {"FixedWithoutSize", {"--objective", "fixed:2"}, "Malformed objective"},
+    {"NoTeamsDesired", {"--objective", "teams:0"}, "Please enter the amount of teams desired."},
+    {"NoPeoplePerTeam",
+     {"--objective", "fixed:2x0"},
+     "Please enter the amount of employees per team desired."},
+    {"NoTeamSize",
+     {"--objective", "team:0"},
+     "Please enter the amount of employees in this team desired."},
+    {"TeamFull",
+     {"--objective", "fixed:2x1", "--place", "1:1", "--place", "1:2"},
+     "Your desired team is full."},
+    {"RecordNotInPool", {"--place", "1:4"}, "The pool holds no record 4."},
+    {"RecordPlacedAlready",
+     {"--place", "1:1", "--include", "2,1"},
+     "Record 1 is no longer in the list."},
+    {"TeamNotOffered", {"--objective", "fixed:2x2", "--place", "3:1"}, "There is no team 3"},
+    {"TeamZero", {"--objective", "fixed:2x2", "--place", "0:1"}, "There is no team 0"},
+    {"MalformedPlacement", {"--place", "1-2"}, "Malformed placement"},
+    {"UnknownPosition",
+     {"--objective", "team:2", "--structure", "Boss"},
+     "The pool has no position \"Boss\""},
+    {"MissingPool", {}, "Missing.qcp: No such file or directory"},
+    {"OptionWithoutValue", {"--objective"}, "needs a value"},
+    {"BeyondTheGridLimit", {"--objective", "fixed:999x999"}, "32767"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliRefuses, ::testing::ValuesIn(kBadInput),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace qc
