@@ -91,6 +91,7 @@ private slots:
     void cancelOnAModifiedProfileAsksAndYesSaves();
     void aProfileWithoutNamesIsNeverPrompted();
     void okKeepsTheReservedLevelEntries();
+    void notesKeepToTheirStoredWidth();
     void aReadOnlyPoolTellsTheFailure();
 
     void attributeEditorOpenings_data();
@@ -296,6 +297,21 @@ void EditorWindowsTest::okKeepsTheReservedLevelEntries() {
     QCOMPARE(Stored(1).FirstName.Text(), std::string("Alan"));
     QCOMPARE(Stored(1).OwnLevels[20], std::int16_t(5));
     QCOMPARE(Stored(1).CompatLevels[39], std::int16_t(-7));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::notesKeepToTheirStoredWidth() {
+    Pool({Person("Al")});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    auto* notes = Child<QPlainTextEdit>(w.get(), "txtNotes");
+    // Each line break is stored as CR LF, two of the 1750 characters.
+    notes->setPlainText(QStringLiteral("a\n") + QString(1800, QLatin1Char('b')));
+    QCOMPARE(notes->toPlainText().size(), 2 + 1747);
+    QVERIFY(p_->ProfileModified);
+    Button(w.get(), "cmdSave")->click();
+    QCOMPARE(Stored(1).Notes.Text().size(), std::size_t(1750));
+    QCOMPARE(Child<QComboBox>(w.get(), "cboPosition")->lineEdit()->maxLength(), 12);
     QVERIFY(dialogs.done());
 }
 
