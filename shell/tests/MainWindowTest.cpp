@@ -8,9 +8,11 @@
 #include "ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -266,6 +268,40 @@ private slots:
         child<QPushButton>(&w, "cmdReset")->click();
         QCOMPARE(child<QListView>(&w, "lstInclude")->model()->rowCount(), 2);
         QCOMPARE(child<QPlainTextEdit>(&w, "txtResults")->toPlainText(), QStringLiteral("NONE"));
+    }
+
+    void objectiveThenRecommend() {
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        p.PoolPath = poolWith(4);
+        MainWindow w(p);
+        w.show();
+        QString opened;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            QVERIFY(dialog);
+            opened = dialog->objectName();
+            child<QAbstractButton>(dialog, "optMultiple")->click();
+            QTest::keyClicks(child<QLineEdit>(dialog, "txtAmountTeamsDesired_0"), "2");
+            child<QAbstractButton>(dialog, "cmdOK")->click();
+        });
+        child<QPushButton>(&w, "cmdSet")->click();
+        QCOMPARE(opened, QStringLiteral("frmObjective"));
+        QCOMPARE(child<QLabel>(&w, "lblObjective")->text(),
+                 QStringLiteral("To determine the best 2 teams possible, based on my custom "
+                                "requirements"));
+        QCOMPARE(child<QComboBox>(&w, "cboTeamForSelected")->count(), 2);
+
+        child<QPushButton>(&w, "cmdSelectAll")->click();
+        QCOMPARE(p.TeamSize, 2);
+        QVERIFY(child<QPlainTextEdit>(&w, "txtResults")->toPlainText().startsWith("Team 1\n"));
+        child<QPushButton>(&w, "cmdCalculate")->click();
+        QCOMPARE(child<QListView>(&w, "lstInclude")->model()->rowCount(), 0);
+        QVERIFY(!child<QPlainTextEdit>(&w, "txtResults")->toPlainText().contains("NONE"));
+        for (const char* name : {"cmdPrint", "cmdExport", "cmdSimulator"})
+            QVERIFY2(child<QWidget>(&w, name)->isEnabled(), name);
+        QVERIFY(child<QAction>(&w, "mnuPrintTeams")->isEnabled());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
     }
 
     void helpPagesAndExit() {

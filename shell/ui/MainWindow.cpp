@@ -1,9 +1,11 @@
 #include "shell/ui/MainWindow.h"
 
+#include "engine/Recommend.h"
 #include "pool/PoolFile.h"
 #include "pool/Primary.h"
 #include "setup/Selection.h"
 #include "setup/ui/AvailableListModel.h"
+#include "setup/ui/ObjectiveDialog.h"
 #include "shell/StartUp.h"
 #include "shell/ui/AboutSplash.h"
 #include "shell/ui/BusyCursor.h"
@@ -95,6 +97,7 @@ void MainWindow::buildMenus() {
                            QKeySequence(Qt::CTRL | Qt::Key_E));
     file->addSeparator();
     mnuCalculate = action(file, "mnuCalculate", QStringLiteral("Calculate"));
+    connect(mnuCalculate, &QAction::triggered, this, &MainWindow::recommend);
     file->addSeparator();
     mnuExit = action(file, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
@@ -212,6 +215,8 @@ void MainWindow::buildWidgets() {
 
     setCentralWidget(central);
 
+    connect(cmdSet, &QPushButton::clicked, this, &MainWindow::setObjective);
+    connect(cmdCalculate, &QPushButton::clicked, this, &MainWindow::recommend);
     connect(cmdSelectAll, &QPushButton::clicked, this, &MainWindow::selectAll);
     connect(cmdClearAll, &QPushButton::clicked, this, &MainWindow::clearAll);
     connect(cmdPlace, &QPushButton::clicked, this, &MainWindow::place);
@@ -290,6 +295,22 @@ void MainWindow::openProfileEditor() {
     if (profileEditor)
         profileEditor(this);
     render();
+}
+
+void MainWindow::setObjective() {
+    ObjectiveDialog dialog(primary_, this);
+    dialog.exec();
+    render();
+}
+
+void MainWindow::recommend() {
+    Status status;
+    {
+        BusyCursor busy;
+        status = Recommend(primary_);
+        render();
+    }
+    tell(status);
 }
 
 void MainWindow::selectAll() {

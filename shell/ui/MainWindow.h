@@ -46,6 +46,8 @@ public slots:
     void askToCustomizeEmptyPool();
     void openAttributeEditor();
     void openProfileEditor();
+    void setObjective();
+    void recommend();
     void selectAll();
     void clearAll();
     void place();
