@@ -167,15 +167,19 @@ void MainWindow::buildWidgets() {
     auto* includeColumn = new QVBoxLayout(fraInclude);
     includeColumn->setContentsMargins(8, 4, 8, 8);
     includeColumn->addWidget(lstInclude, 1);
-    auto* includeRow = new QHBoxLayout;
-    includeRow->setSpacing(4);
-    includeRow->addWidget(lblPreexistingInstructions);
-    includeRow->addWidget(cboTeamForSelected);
-    includeRow->addWidget(cmdPlace);
-    includeRow->addStretch(1);
-    includeRow->addWidget(cmdClearAll);
-    includeRow->addWidget(cmdSelectAll);
-    includeColumn->addLayout(includeRow);
+    // The placing controls and the selection buttons take a row each: one row cannot hold
+    // them all at this width without cutting the instruction short.
+    auto* placeRow = new QHBoxLayout;
+    placeRow->addWidget(lblPreexistingInstructions);
+    placeRow->addWidget(cboTeamForSelected);
+    placeRow->addWidget(cmdPlace);
+    placeRow->addStretch(1);
+    includeColumn->addLayout(placeRow);
+    auto* selectRow = new QHBoxLayout;
+    selectRow->addStretch(1);
+    selectRow->addWidget(cmdClearAll);
+    selectRow->addWidget(cmdSelectAll);
+    includeColumn->addLayout(selectRow);
 
     fraRecommendation = new QGroupBox(QStringLiteral("My Recommendation"), central);
     fraRecommendation->setObjectName(QStringLiteral("fraRecommendation"));
