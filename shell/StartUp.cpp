@@ -52,7 +52,6 @@ Status PrepareMainWindow(Primary& p) {
     Status loaded = Refresh(p);
     (void)ClearTeamGrid(p); // one team of one always fits
     ClearParticipantList(p);
-    p.Objective.Structure.clear();
     ResultsText(p);
     FillTeamCombo(p);
     p.Controls.ObjectiveText = BestEmployeeDescription;

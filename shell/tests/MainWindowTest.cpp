@@ -217,6 +217,10 @@ private slots:
         QVERIFY(include->geometry().right() < results->x());
         QVERIFY(child<QGroupBox>(&w, "fraObjective")->geometry().bottom() < include->y());
         QVERIFY(child<QPushButton>(&w, "cmdSelectAll")->isDefault());
+        // Enter outside a button answers with the default button.
+        QTest::keyClick(child<QListView>(&w, "lstInclude"), Qt::Key_Return);
+        QCOMPARE(child<QGroupBox>(&w, "fraInclude")->title(),
+                 QStringLiteral("Available (3 Selected)"));
         QVERIFY(child<QPlainTextEdit>(&w, "txtResults")->isReadOnly());
         // Every control lies inside the window.
         for (QWidget* control : w.findChildren<QWidget*>(QRegularExpression("^(cmd|lbl|cbo)"))) {
