@@ -13,16 +13,28 @@ namespace fs = std::filesystem;
 
 constexpr int PoolSize = 10'000;
 
-// One pool of 10,000 people for every benchmark of this run.
+// One pool of 10,000 people for every benchmark of this run, removed when the run ends.
+class LargePoolFile {
+public:
+    LargePoolFile() : dir_(fs::temp_directory_path() / "qc-selection-bench") {
+        fs::create_directories(dir_);
+        path_ = (dir_ / "Large.qcp").string();
+        test::WriteLargePool(path_, PoolSize);
+    }
+    ~LargePoolFile() {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    fs::path dir_;
+    std::string path_;
+};
+
 const std::string& LargePool() {
-    static const std::string path = [] {
-        const fs::path dir = fs::temp_directory_path() / "qc-selection-bench";
-        fs::create_directories(dir);
-        const std::string file = (dir / "Large.qcp").string();
-        test::WriteLargePool(file, PoolSize);
-        return file;
-    }();
-    return path;
+    static const LargePoolFile pool;
+    return pool.Path();
 }
 
 Objective EveryoneByAmount(const char* teams) {
