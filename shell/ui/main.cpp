@@ -1,7 +1,11 @@
+#include "editors/ProfileEditor.h"
+#include "editors/ui/AttributeEditorWindow.h"
+#include "editors/ui/ProfileEditorWindow.h"
 #include "pool/Primary.h"
 #include "shell/StartUp.h"
 #include "shell/ui/Dialogs.h"
 #include "shell/ui/Launcher.h"
+#include "shell/ui/MainWindow.h"
 
 #include <QApplication>
 #include <QFile>
@@ -27,6 +31,9 @@ int main(int argc, char* argv[]) {
             .toStdString();
 
     qc::Primary primary;
+    // The profile editor's state lives from start-up on, before the main window's first
+    // Refresh, so that every load of the attribute set reaches it.
+    qc::ProfileEditor profileEditor(primary);
     const auto converted = qc::StartUp(primary, arguments, programFolder, dataFolder);
     if (!converted.ok())
         qc::ui::Dialogs::instance().inform(nullptr,
@@ -34,7 +41,17 @@ int main(int argc, char* argv[]) {
     else if (*converted)
         qc::ui::Dialogs::instance().inform(nullptr, QString::fromLatin1(qc::ConvertedMessage));
 
-    qc::ui::Launcher launcher(primary);
+    qc::ui::Launcher launcher(primary, [&](qc::ui::MainWindow& window) {
+        window.profileEditor = [&](QWidget* owner) {
+            qc::ui::OpenProfileEditor(profileEditor, owner);
+        };
+        window.attributeEditor = [&](QWidget* owner) {
+            qc::ui::OpenAttributeEditor(primary, owner);
+        };
+        window.promptToSaveProfile = [&](QWidget* owner) {
+            return qc::ui::PromptToSaveProfile(profileEditor, owner);
+        };
+    });
     launcher.start();
     return QApplication::exec();
 }
