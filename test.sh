@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs every test through ctest, then builds the fuzzers with clang and runs each briefly.
+# builds the fuzzers with clang and runs each briefly, then runs every test through ctest.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/install-deps.sh
@@ -14,8 +14,9 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQC_SANITIZE=ON \
     -DQC_BUILD_BENCH=OFF >/dev/null
 cmake --build build/test
 
-echo "== tests"
-(cd build/test && ctest --output-on-failure --timeout 600 -j "$(nproc)")
-
 echo "== fuzz (clang, 10 seconds a target)"
 fuzz/run.sh 10
+
+echo "== tests"
+# Last, so that the test runner's summary closes the output.
+(cd build/test && ctest --output-on-failure --timeout 600 -j "$(nproc)")
