@@ -170,14 +170,7 @@ void AttributeEditorWindow::connectControls() {
 }
 
 void AttributeEditorWindow::descriptionChanged() {
-    const QString text = txtAttributeDescription->toPlainText();
-    const std::string fitted = FitShownText(FromQ(text), kDescriptionWidth);
-    if (fitted.size() != FromQ(text).size()) {
-        const QSignalBlocker blocker(txtAttributeDescription);
-        txtAttributeDescription->setPlainText(ToQ(fitted));
-        txtAttributeDescription->moveCursor(QTextCursor::End);
-    }
-    editor_.EditDescription(fitted);
+    editor_.EditDescription(FittedText(txtAttributeDescription, kDescriptionWidth));
 }
 
 void AttributeEditorWindow::render() {

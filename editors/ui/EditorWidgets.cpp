@@ -3,6 +3,8 @@
 #include "shell/ui/Dialogs.h"
 
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -35,6 +37,17 @@ QString ToQ(const std::string& utf8) {
 
 std::string FromQ(const QString& text) {
     return text.toStdString();
+}
+
+std::string FittedText(QPlainTextEdit* box, std::size_t width) {
+    const std::string shown = FromQ(box->toPlainText());
+    std::string fitted = FitShownText(shown, width);
+    if (fitted.size() != shown.size()) {
+        const QSignalBlocker blocker(box);
+        box->setPlainText(ToQ(fitted));
+        box->moveCursor(QTextCursor::End);
+    }
+    return fitted;
 }
 
 Ask AskThrough(QWidget* parent) {

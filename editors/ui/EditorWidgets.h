@@ -10,6 +10,7 @@
 #include <string>
 
 class QComboBox;
+class QPlainTextEdit;
 class QWidget;
 
 namespace qc::ui {
@@ -26,6 +27,10 @@ void Shift(QWidget* control, int by);
 
 QString ToQ(const std::string& utf8);
 std::string FromQ(const QString& text);
+
+// The text of a multi-line box cut to what its field can store; the box is set back to
+// it, signals blocked, when the user typed or pasted past the limit.
+std::string FittedText(QPlainTextEdit* box, std::size_t width);
 
 // Questions answered through the program's message boxes.
 Ask AskThrough(QWidget* parent);

@@ -205,14 +205,7 @@ void ProfileEditorWindow::connectControls() {
 }
 
 void ProfileEditorWindow::notesChanged() {
-    const QString text = txtNotes->toPlainText();
-    const std::string fitted = FitShownText(FromQ(text), kNotesWidth);
-    if (fitted.size() != FromQ(text).size()) {
-        const QSignalBlocker blocker(txtNotes);
-        txtNotes->setPlainText(ToQ(fitted));
-        txtNotes->moveCursor(QTextCursor::End);
-    }
-    editor_.EditNotes(fitted);
+    editor_.EditNotes(FittedText(txtNotes, kNotesWidth));
 }
 
 void ProfileEditorWindow::render() {

@@ -307,32 +307,30 @@ void MainWindow::setObjective() {
     render();
 }
 
-void MainWindow::recommend() {
+void MainWindow::runBusy(const std::function<Status()>& command) {
     Status status;
     {
         BusyCursor busy;
-        status = Recommend(primary_);
+        status = command();
         render();
     }
+    // The message comes after the cursor is back, so the user is not kept waiting on it.
     tell(status);
+}
+
+void MainWindow::recommend() {
+    runBusy([this] { return Recommend(primary_); });
 }
 
 void MainWindow::selectAll() {
-    Status status;
-    {
-        BusyCursor busy;
-        status = SelectAll(primary_);
-        render();
-    }
-    tell(status);
+    runBusy([this] { return SelectAll(primary_); });
 }
 
 void MainWindow::clearAll() {
-    {
-        BusyCursor busy;
+    runBusy([this] {
         ClearAll(primary_);
-        render();
-    }
+        return Status();
+    });
 }
 
 void MainWindow::place() {
@@ -342,13 +340,7 @@ void MainWindow::place() {
 }
 
 void MainWindow::reset() {
-    Status status;
-    {
-        BusyCursor busy;
-        status = Reset(primary_);
-        render();
-    }
-    tell(status);
+    runBusy([this] { return Reset(primary_); });
 }
 
 HelpWindow& MainWindow::help() {

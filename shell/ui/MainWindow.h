@@ -66,6 +66,8 @@ private:
     void itemCheckRequested(int row, bool checked);
     // Shows a refusal or failure the core returned, if any.
     void tell(const Status& status);
+    // Runs a command under the busy cursor, re-renders, then tells its failure if any.
+    void runBusy(const std::function<Status()>& command);
     HelpWindow& help();
 
     Primary& primary_;
