@@ -11,8 +11,14 @@ int AvailableListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
 }
 
+bool AvailableListModel::inList(const QModelIndex& index) const {
+    // The core list may already be shorter than the rows the view was last told of: a
+    // window over this one can delete a profile and refresh before the main window syncs.
+    return index.isValid() && index.row() < rows_ && index.row() < list_.Count();
+}
+
 QVariant AvailableListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rows_)
+    if (!inList(index))
         return {};
     const AvailableItem& item = list_.Item(index.row());
     switch (role) {
@@ -28,7 +34,7 @@ QVariant AvailableListModel::data(const QModelIndex& index, int role) const {
 }
 
 bool AvailableListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
-    if (!index.isValid() || index.row() >= rows_ || role != Qt::CheckStateRole)
+    if (!inList(index) || role != Qt::CheckStateRole)
         return false;
     emit checkRequested(index.row(), value.toInt() == Qt::Checked);
     return true;

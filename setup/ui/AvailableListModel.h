@@ -30,6 +30,8 @@ signals:
     void checkRequested(int row, bool checked);
 
 private:
+    bool inList(const QModelIndex& index) const;
+
     const AvailableList& list_;
     int rows_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "shell/ui/MainWindow.h"
+#include "pool/PoolFile.h"
 #include "pool/Primary.h"
+#include "setup/Selection.h"
 #include "setup/tests/TestPools.h"
 #include "shell/ui/AboutSplash.h"
 #include "shell/ui/HelpWindow.h"
@@ -306,6 +308,28 @@ private slots:
             QVERIFY2(child<QWidget>(&w, name)->isEnabled(), name);
         QVERIFY(child<QAction>(&w, "mnuPrintTeams")->isEnabled());
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+    }
+
+    void listSurvivesADeleteMadeBehindIt() {
+        Primary p;
+        p.PoolPath = dir_.filePath(QStringLiteral("Long.qcp")).toStdString();
+        // Texts too long to be kept inside the string object itself.
+        test::WritePool(p.PoolPath, {test::Person("Abernathy", "Bartholomew", "Accountant"),
+                                     test::Person("Cavendish", "Dorothea", "Comptroller"),
+                                     test::Person("Fitzgerald", "Gwendolyn", "Supervisor")});
+        MainWindow w(p);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The profile editor deletes and refreshes while the main window waits behind it.
+        QVERIFY(DeleteRecord(p.PoolPath, 3).ok());
+        QVERIFY(Refresh(p).ok());
+        auto* list = child<QListView>(&w, "lstInclude");
+        QAbstractItemModel* model = list->model();
+        QCOMPARE(model->index(2, 0).data(), QVariant());
+        QVERIFY(!model->setData(model->index(2, 0), Qt::Checked, Qt::CheckStateRole));
+        list->grab();
+        w.render();
+        QCOMPARE(model->rowCount(), 2);
     }
 
     void helpPagesAndExit() {
