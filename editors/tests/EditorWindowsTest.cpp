@@ -85,6 +85,8 @@ private slots:
     void saveOnTheNewSlotAppends();
     void newPositionSpellings_data();
     void newPositionSpellings();
+    void aTypedPositionIsStoredAsShown_data();
+    void aTypedPositionIsStoredAsShown();
     void deleteShowsWhatFollows_data();
     void deleteShowsWhatFollows();
     void deletingTheOnlyRecordEmptiesTheFile();
@@ -212,6 +214,30 @@ void EditorWindowsTest::newPositionSpellings() {
     QCOMPARE(Stored(1).InUse, stored.isEmpty() ? False16 : True16);
     QCOMPARE(Child<QComboBox>(w.get(), "cboPosition")->currentText(),
              stored.isEmpty() ? QStringLiteral("NEW") : stored);
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::aTypedPositionIsStoredAsShown_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("completed") << "Cl";
+    QTest::newRow("other letter case") << "clerk";
+}
+
+void EditorWindowsTest::aTypedPositionIsStoredAsShown() {
+    QFETCH(QString, typed);
+    Pool({Person("Al", "", "Clerk"), Person("Bo", "", "Clerk")});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    Button(w.get(), "cmdNew")->click();
+    auto* position = Child<QComboBox>(w.get(), "cboPosition");
+    Retype(position->lineEdit(), typed);
+    Child<QLineEdit>(w.get(), "txtFirstName")->setFocus(); // leaving the box ends the edit
+    const QString shown = position->currentText();
+    QVERIFY2(shown.startsWith(typed), qPrintable(shown));
+    Button(w.get(), "cmdSave")->click();
+    QCOMPARE(QString::fromStdString(Stored(3).Position.Text()), shown);
     QVERIFY(dialogs.done());
 }
 

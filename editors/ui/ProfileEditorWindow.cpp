@@ -5,6 +5,7 @@
 #include "editors/ui/EditorWidgets.h"
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -91,6 +92,9 @@ void ProfileEditorWindow::build() {
     cboPosition->setEditable(true);
     // Typing never adds to the list: the list is the pool's positions.
     cboPosition->setInsertPolicy(QComboBox::NoInsert);
+    // Positions differing in letter case are different positions: neither the completion
+    // nor the end of an edit may turn a typed "clerk" into the listed "Clerk".
+    cboPosition->completer()->setCaseSensitivity(Qt::CaseSensitive);
     cboPosition->lineEdit()->setMaxLength(kNameWidth);
     cboPosition->setGeometry(TwipRect(120, 2280, 2415, 375));
 
@@ -176,7 +180,8 @@ void ProfileEditorWindow::connectControls() {
             [this](const QString& text) { editor_.EditFirstName(FromQ(text)); });
     connect(txtLastName, &QLineEdit::textEdited, this,
             [this](const QString& text) { editor_.EditLastName(FromQ(text)); });
-    connect(cboPosition->lineEdit(), &QLineEdit::textEdited, this,
+    // Text changes, not only keystrokes: a completion the box fills in is saved as shown.
+    connect(cboPosition->lineEdit(), &QLineEdit::textChanged, this,
             [this](const QString& text) { editor_.EditPosition(FromQ(text)); });
     connect(cboPosition, &QComboBox::activated, this,
             [this](int index) { editor_.EditPosition(FromQ(cboPosition->itemText(index))); });
@@ -215,6 +220,7 @@ void ProfileEditorWindow::render() {
     SetTextIfDifferent(txtLastName, ToQ(f.LastName));
     {
         const QSignalBlocker blocker(cboPosition);
+        const QSignalBlocker editBlocker(cboPosition->lineEdit());
         QStringList items;
         for (const std::string& item : f.PositionItems)
             items << ToQ(item);
