@@ -8,16 +8,25 @@ namespace {
 
 const QString kTitle = QStringLiteral("Quorumcraft");
 
+// Messages keep the CR LF line breaks of the program's texts; a label breaks lines at LF
+// alone. Shown as plain text, so a file name that looks like markup is shown as it is.
+void Prepare(QMessageBox& box, const QString& text) {
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
 class RealDialogs final : public Dialogs {
 public:
     void inform(QWidget* parent, const QString& text) override {
-        QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Ok, parent);
+        QMessageBox box(QMessageBox::NoIcon, kTitle, {}, QMessageBox::Ok, parent);
+        Prepare(box, text);
         box.exec();
     }
 
     bool ask(QWidget* parent, const QString& text) override {
-        QMessageBox box(QMessageBox::NoIcon, kTitle, text, QMessageBox::Yes | QMessageBox::No,
+        QMessageBox box(QMessageBox::NoIcon, kTitle, {}, QMessageBox::Yes | QMessageBox::No,
                         parent);
+        Prepare(box, text);
         return box.exec() == QMessageBox::Yes;
     }
 
