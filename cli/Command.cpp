@@ -27,7 +27,7 @@ Recommends teams from the people of the pool file POOL, as the main window does,
 prints the team listing. A ".cwp" pool is converted to a ".qcp" copy beside it first.
 
 Options:
-  --objective SPEC       employee (the default)   the best employee possible
+  --objective KIND       employee (the default)   the best employee possible
                          team:K                   the best team of K
                          teams:T                  everyone included, in T teams
                          per-team:P               everyone included, P per team
@@ -56,7 +56,7 @@ struct Refusal {
 
 enum class Kind { Employee, Team, Teams, PerTeam, Fixed };
 
-struct ObjectiveSpec {
+struct ObjectiveChoice {
     Kind kind = Kind::Employee;
     std::string first; // number texts as they are typed into the dialog's boxes
     std::string second;
@@ -69,7 +69,7 @@ struct Placement {
 
 struct Request {
     std::string pool;
-    ObjectiveSpec objective;
+    ObjectiveChoice objective;
     std::vector<std::string> structure;
     std::vector<Placement> placements;
     std::optional<std::vector<int>> include; // none: all
@@ -103,18 +103,18 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
-ObjectiveSpec ParseObjective(const std::string& spec) {
+ObjectiveChoice ParseObjective(const std::string& text) {
     const auto refuse = [&]() -> Refusal {
-        return {"Malformed objective \"" + spec +
+        return {"Malformed objective \"" + text +
                 "\": use employee, team:K, teams:T, per-team:P or fixed:TxS."};
     };
-    if (spec == "employee")
+    if (text == "employee")
         return {};
-    const std::size_t colon = spec.find(':');
+    const std::size_t colon = text.find(':');
     if (colon == std::string::npos)
         throw refuse();
-    const std::string_view name = std::string_view(spec).substr(0, colon);
-    const std::string_view value = std::string_view(spec).substr(colon + 1);
+    const std::string_view name = std::string_view(text).substr(0, colon);
+    const std::string_view value = std::string_view(text).substr(colon + 1);
     if (name == "fixed") {
         const std::size_t x = value.find_first_of("xX");
         const auto teams = BoxNumber(value.substr(0, x));
@@ -237,32 +237,32 @@ void Type(ObjectiveForm& form, NumberBox box, const std::string& number) {
 // boxes, the structure lists chosen; then OK.
 void AcceptRequestedObjective(Primary& p, const Request& request) {
     ObjectiveForm form = LoadObjectiveForm(p);
-    const ObjectiveSpec& spec = request.objective;
-    switch (spec.kind) {
+    const ObjectiveChoice& choice = request.objective;
+    switch (choice.kind) {
     case Kind::Employee:
         ChooseOnePerson(form);
         break;
     case Kind::Team:
         ChooseSingle(form);
-        Type(form, NumberBox::OneTeamOf, spec.first);
+        Type(form, NumberBox::OneTeamOf, choice.first);
         break;
     case Kind::Teams:
         ChooseMultiple(form);
         ChooseEveryone(form);
         ChooseAmountTeams(form);
-        Type(form, NumberBox::AmountTeams0, spec.first);
+        Type(form, NumberBox::AmountTeams0, choice.first);
         break;
     case Kind::PerTeam:
         ChooseMultiple(form);
         ChooseEveryone(form);
         ChoosePeoplePerTeam(form);
-        Type(form, NumberBox::PeoplePerTeam0, spec.first);
+        Type(form, NumberBox::PeoplePerTeam0, choice.first);
         break;
     case Kind::Fixed:
         ChooseMultiple(form);
         ChooseSome(form);
-        Type(form, NumberBox::AmountTeams1, spec.first);
-        Type(form, NumberBox::PeoplePerTeam1, spec.second);
+        Type(form, NumberBox::AmountTeams1, choice.first);
+        Type(form, NumberBox::PeoplePerTeam1, choice.second);
         break;
     }
     for (std::size_t i = 0; i < request.structure.size(); ++i) {

@@ -226,7 +226,7 @@ TEST_P(CliRefuses, WithExitTwoAndNothingWritten) {
 
 const BadInput kBadInput[] = {
     {"UnknownOption", {"--frobnicate"}, "Unknown option \"--frobnicate\""},
-    {"MalformedSpec", {"--objective", "teams"}, "Malformed objective \"teams\""},
+    {"MalformedObjective", {"--objective", "teams"}, "Malformed objective \"teams\""},
     {"FourDigits", {"--objective", "team:1000"}, "Malformed objective"},
     {"FixedWithoutSize", {"--objective", "fixed:2"}, "Malformed objective"},
     {"NoTeamsDesired", {"--objective", "teams:0"}, "Please enter the amount of teams desired."},
