@@ -176,12 +176,8 @@ void AttributeEditorWindow::descriptionChanged() {
 void AttributeEditorWindow::render() {
     const AttributeForm& f = editor_.Form();
     setWindowTitle(ToQ(f.Caption));
-    if (txtAttributeName->text() != ToQ(f.Name))
-        txtAttributeName->setText(ToQ(f.Name));
-    if (txtAttributeDescription->toPlainText() != ToQ(f.Description)) {
-        const QSignalBlocker blocker(txtAttributeDescription);
-        txtAttributeDescription->setPlainText(ToQ(f.Description));
-    }
+    ShowText(txtAttributeName, f.Name);
+    ShowText(txtAttributeDescription, f.Description);
     for (int s = 0; s < AttributeSettingCount; ++s)
         ShowLevelText(settings_[s], f.Settings[s]);
     cmdPrevious->setEnabled(f.PreviousEnabled);

@@ -3,6 +3,7 @@
 #include "shell/ui/Dialogs.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextDocument>
@@ -48,6 +49,20 @@ std::string FittedText(QPlainTextEdit* box, std::size_t width) {
         box->moveCursor(QTextCursor::End);
     }
     return fitted;
+}
+
+void ShowText(QLineEdit* box, const std::string& utf8) {
+    const QString text = ToQ(utf8);
+    if (box->text() != text)
+        box->setText(text);
+}
+
+void ShowText(QPlainTextEdit* box, const std::string& utf8) {
+    const QString text = ToQ(utf8);
+    if (box->toPlainText() != text) {
+        const QSignalBlocker blocker(box);
+        box->setPlainText(text);
+    }
 }
 
 Ask AskThrough(QWidget* parent) {

@@ -10,6 +10,7 @@
 #include <string>
 
 class QComboBox;
+class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
@@ -31,6 +32,11 @@ std::string FromQ(const QString& text);
 // The text of a multi-line box cut to what its field can store; the box is set back to
 // it, signals blocked, when the user typed or pasted past the limit.
 std::string FittedText(QPlainTextEdit* box, std::size_t width);
+
+// Shows a form's text in a box, leaving the box (and its caret) alone when it already
+// shows it; a multi-line box is set with its signals blocked, as filling is no edit.
+void ShowText(QLineEdit* box, const std::string& utf8);
+void ShowText(QPlainTextEdit* box, const std::string& utf8);
 
 // Questions answered through the program's message boxes.
 Ask AskThrough(QWidget* parent);

@@ -39,11 +39,6 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
     return button;
 }
 
-void SetTextIfDifferent(QLineEdit* edit, const QString& text) {
-    if (edit->text() != text)
-        edit->setText(text);
-}
-
 } // namespace
 
 ProfileEditorWindow::ProfileEditorWindow(ProfileEditor& editor, QWidget* owner)
@@ -216,8 +211,8 @@ void ProfileEditorWindow::notesChanged() {
 void ProfileEditorWindow::render() {
     const ProfileForm& f = editor_.Form();
     setWindowTitle(ToQ(f.Caption));
-    SetTextIfDifferent(txtFirstName, ToQ(f.FirstName));
-    SetTextIfDifferent(txtLastName, ToQ(f.LastName));
+    ShowText(txtFirstName, f.FirstName);
+    ShowText(txtLastName, f.LastName);
     {
         const QSignalBlocker blocker(cboPosition);
         const QSignalBlocker editBlocker(cboPosition->lineEdit());
@@ -234,10 +229,7 @@ void ProfileEditorWindow::render() {
         if (cboPosition->currentText() != ToQ(f.PositionText))
             cboPosition->setEditText(ToQ(f.PositionText));
     }
-    if (txtNotes->toPlainText() != ToQ(f.Notes)) {
-        const QSignalBlocker blocker(txtNotes);
-        txtNotes->setPlainText(ToQ(f.Notes));
-    }
+    ShowText(txtNotes, f.Notes);
     for (int i = 0; i < AttributeCount; ++i) {
         const QString caption = ToQ(f.LabelCaptions[i]);
         const QString tip = PlainToolTip(f.LabelTooltips[i]);
