@@ -18,27 +18,10 @@ namespace {
 constexpr int kNameWidth = 12;
 constexpr int kDescriptionWidth = 875;
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
-                        const QRect& place) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    return button;
-}
-
 } // namespace
 
 AttributeEditorWindow::AttributeEditorWindow(Primary& p, QWidget* owner)
-    : QDialog(owner,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      editor_(p) {
+    : QDialog(owner, EditorWindowFlags), editor_(p) {
     setObjectName(QStringLiteral("frmAttributes"));
     setModal(true);
     build();

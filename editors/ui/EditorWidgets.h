@@ -6,12 +6,15 @@
 
 #include <QRect>
 #include <QString>
+#include <qnamespace.h>
 
 #include <string>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
 class QWidget;
 
 namespace qc::ui {
@@ -25,6 +28,15 @@ QRect TwipRect(int left, int top, int width, int height);
 int Overflow(const QWidget* control, int width);
 void Widen(QWidget* control, int by);
 void Shift(QWidget* control, int by);
+
+// The editors' fixed tool-window frame: a title and a close box, nothing else.
+inline constexpr Qt::WindowFlags EditorWindowFlags =
+    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// A named label (plain text) or button at its place.
+QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place);
+QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
+                        const QRect& place);
 
 QString ToQ(const std::string& utf8);
 std::string FromQ(const QString& text);

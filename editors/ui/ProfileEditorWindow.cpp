@@ -23,28 +23,10 @@ constexpr int kNotesWidth = 1750;
 const QString kAttributeFrameTip =
     QStringLiteral("Double-click any attribute name to edit it directly");
 
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(place);
-    return label;
-}
-
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
-                        const QRect& place) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    return button;
-}
-
 } // namespace
 
 ProfileEditorWindow::ProfileEditorWindow(ProfileEditor& editor, QWidget* owner)
-    : QDialog(owner,
-              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      editor_(editor) {
+    : QDialog(owner, EditorWindowFlags), editor_(editor) {
     setObjectName(QStringLiteral("frmProfiles"));
     setModal(true);
     build();
