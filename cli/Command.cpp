@@ -1,9 +1,9 @@
 #include "cli/Command.h"
 
-#include "engine/Recommend.h"
 #include "output/TeamListing.h"
 #include "pool/PoolFile.h"
-#include "pool/Primary.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
 #include "setup/ObjectiveRules.h"
 #include "setup/Selection.h"
 #include "shell/StartUp.h"
@@ -236,7 +236,7 @@ void Type(ObjectiveForm& form, NumberBox box, const std::string& number) {
 // The objective dialog as a user fills it: the options, the numbers typed into their
 // boxes, the structure lists chosen; then OK.
 void AcceptRequestedObjective(Primary& p, const Request& request) {
-    ObjectiveForm form = LoadObjectiveForm(p);
+    ObjectiveForm form = LoadObjectiveForm(p.Pool, p.Setup.Objective);
     const ObjectiveChoice& choice = request.objective;
     switch (choice.kind) {
     case Kind::Employee:
@@ -279,10 +279,10 @@ void AcceptRequestedObjective(Primary& p, const Request& request) {
 // The list item of a record, refusing a record the pool does not hold or that has left
 // the list.
 int ItemOf(const Primary& p, int record) {
-    const int index = p.Available.IndexOfRecord(record);
+    const int index = p.Setup.Available.IndexOfRecord(record);
     if (index >= 0)
         return index;
-    const auto records = RecordCount(p.PoolPath);
+    const auto records = RecordCount(p.Pool.PoolPath);
     if (!records)
         throw Refusal{records.error().Message()};
     if (record < 1 || record > *records)
@@ -292,27 +292,27 @@ int ItemOf(const Primary& p, int record) {
 
 void PlaceByHand(Primary& p, const Placement& placement) {
     const int item = ItemOf(p, placement.record);
-    if (placement.team < 1 || placement.team > p.Controls.TeamChoices)
+    if (placement.team < 1 || placement.team > p.Setup.Controls.TeamChoices)
         throw Refusal{"There is no team " + std::to_string(placement.team) +
-                      " to choose; the teams are 1 to " + std::to_string(p.Controls.TeamChoices) +
-                      "."};
-    Check(ItemCheck(p, item, true));
-    ChooseTeam(p, placement.team - 1);
-    Check(Place(p));
+                      " to choose; the teams are 1 to " +
+                      std::to_string(p.Setup.Controls.TeamChoices) + "."};
+    Check(ItemCheck(p.Teams, p.Setup, item, true));
+    ChooseTeam(p.Setup, placement.team - 1);
+    Check(Place(p.Pool.PoolPath, p.Teams, p.Setup));
 }
 
 void Include(Primary& p, const std::optional<std::vector<int>>& records) {
     if (!records) {
-        Check(SelectAll(p));
+        Check(SelectAll(p.Teams, p.Setup));
         return;
     }
-    std::vector<bool> included(p.Available.Count(), false);
+    std::vector<bool> included(p.Setup.Available.Count(), false);
     for (int record : *records)
         included[ItemOf(p, record)] = true;
     // Checked in list order, as a user goes down the list.
-    for (int i = 0; i < p.Available.Count(); ++i)
+    for (int i = 0; i < p.Setup.Available.Count(); ++i)
         if (included[i])
-            Check(ItemCheck(p, i, true));
+            Check(ItemCheck(p.Teams, p.Setup, i, true));
 }
 
 // A missing pool would open as an empty one; here it is a mistake worth telling.
@@ -351,15 +351,15 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             throw Refusal{converted.error().Message()};
         if (*converted)
             err << ConvertedMessage << '\n';
-        RequirePoolFile(p.PoolPath);
+        RequirePoolFile(p.Pool.PoolPath);
         Check(PrepareMainWindow(p));
         AcceptRequestedObjective(p, request);
         for (const Placement& placement : request.placements)
             PlaceByHand(p, placement);
         Include(p, request.include);
-        if (p.Controls.Calculate)
+        if (p.Setup.Controls.Calculate)
             Check(Recommend(p));
-        const std::vector<std::string> lines = TeamListing(p);
+        const std::vector<std::string> lines = TeamListing(p.Teams, p.Pool.PoolPath);
         if (request.exportFile) {
             if (const Status written = WriteTeamListing(*request.exportFile, lines); !written) {
                 err << "quorumcraft-cli: " << written.error().Message() << '\n';

@@ -45,21 +45,21 @@ Scale ScaleOf(AttributeSetting setting) {
     return Scale::Importance;
 }
 
-AttributeEditor::AttributeEditor(Primary& p) : p_(p) {}
+AttributeEditor::AttributeEditor(PoolState& pool, EditorState& state) : pool_(pool), s_(state) {}
 
 Status AttributeEditor::Create() {
-    const std::string path = AttributePath(p_.PoolPath);
+    const std::string path = AttributePath(pool_.PoolPath);
     std::error_code error;
     const auto status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found) {
-        if (Status written = WriteAttributeFile(path, p_.AttributeTable); !written)
+        if (Status written = WriteAttributeFile(path, pool_.AttributeTable); !written)
             return written;
     } else if (error) {
         return Error{path, error.message()};
     }
-    if (Status shown = Show(p_.CurrentAttributeNumber); !shown)
+    if (Status shown = Show(s_.CurrentAttributeNumber); !shown)
         return shown;
-    const int n = p_.CurrentAttributeNumber;
+    const int n = s_.CurrentAttributeNumber;
     form_.PreviousEnabled = n != 1;
     form_.NextEnabled = n != AttributeCount;
     form_.PreviousIsDefault = n == AttributeCount;
@@ -67,26 +67,26 @@ Status AttributeEditor::Create() {
 }
 
 Status AttributeEditor::Show(int n) {
-    auto record = ReadAttributeRecord(AttributePath(p_.PoolPath), n);
+    auto record = ReadAttributeRecord(AttributePath(pool_.PoolPath), n);
     if (!record)
         return record.error();
-    p_.CurrentAttributeNumber = n;
-    p_.AttributeBuffer = *record;
+    s_.CurrentAttributeNumber = n;
+    s_.AttributeBuffer = *record;
     form_.Name = record->Name.Text();
     form_.Description = ShownText(record->Description.Text());
     // A value outside its scale has no text: that selector keeps the one it had.
     for (int s = 0; s < AttributeSettingCount; ++s) {
         const auto setting = static_cast<AttributeSetting>(s);
-        if (auto text = TextOfLevel(ScaleOf(setting), FieldOf(p_.AttributeBuffer, setting)))
+        if (auto text = TextOfLevel(ScaleOf(setting), FieldOf(s_.AttributeBuffer, setting)))
             form_.Settings[s] = *text;
     }
     form_.Caption = "Attributes - " + std::to_string(n) + " of " + std::to_string(AttributeCount);
-    p_.AttributeModified = false;
+    s_.AttributeModified = false;
     return {};
 }
 
 Status AttributeEditor::Save() {
-    AttributeRecord r = p_.AttributeBuffer; // keeps Reserved as it was read
+    AttributeRecord r = s_.AttributeBuffer; // keeps Reserved as it was read
     const std::string_view name = TrimSpaces(form_.Name);
     r.Name.Store(name.empty() ? std::string_view(UndefinedAttributeName) : name);
     // A text that names no value leaves the field as it was read.
@@ -97,47 +97,47 @@ Status AttributeEditor::Save() {
     }
     r.Description.Store(StoredText(form_.Description));
     if (Status written =
-            WriteAttributeRecord(AttributePath(p_.PoolPath), p_.CurrentAttributeNumber, r);
+            WriteAttributeRecord(AttributePath(pool_.PoolPath), s_.CurrentAttributeNumber, r);
         !written) {
-        p_.AttributeModified = true;
+        s_.AttributeModified = true;
         return written;
     }
-    p_.AttributeBuffer = r;
-    Status loaded = LoadAttributeSet(p_);
-    p_.AttributeModified = false;
+    s_.AttributeBuffer = r;
+    Status loaded = LoadAttributeSet(pool_);
+    s_.AttributeModified = false;
     return loaded;
 }
 
 Status AttributeEditor::PromptToSaveAttribute(const Ask& ask) {
-    if (!p_.AttributeModified)
+    if (!s_.AttributeModified)
         return {};
-    p_.AttributeModified = false;
+    s_.AttributeModified = false;
     if (!ask(AttributeSavePrompt))
         return {};
     return Save();
 }
 
 Status AttributeEditor::Next(const Ask& ask) {
-    if (p_.CurrentAttributeNumber + 1 > AttributeCount)
+    if (s_.CurrentAttributeNumber + 1 > AttributeCount)
         return {};
     if (Status prompted = PromptToSaveAttribute(ask); !prompted)
         return prompted;
-    if (Status shown = Show(p_.CurrentAttributeNumber + 1); !shown)
+    if (Status shown = Show(s_.CurrentAttributeNumber + 1); !shown)
         return shown;
-    if (p_.CurrentAttributeNumber + 1 > AttributeCount)
+    if (s_.CurrentAttributeNumber + 1 > AttributeCount)
         form_.NextEnabled = false;
     form_.PreviousEnabled = true;
     return {};
 }
 
 Status AttributeEditor::Previous(const Ask& ask) {
-    if (p_.CurrentAttributeNumber - 1 < 1)
+    if (s_.CurrentAttributeNumber - 1 < 1)
         return {};
     if (Status prompted = PromptToSaveAttribute(ask); !prompted)
         return prompted;
-    if (Status shown = Show(p_.CurrentAttributeNumber - 1); !shown)
+    if (Status shown = Show(s_.CurrentAttributeNumber - 1); !shown)
         return shown;
-    if (p_.CurrentAttributeNumber == 1)
+    if (s_.CurrentAttributeNumber == 1)
         form_.PreviousEnabled = false;
     form_.NextEnabled = true;
     return {};
@@ -145,18 +145,18 @@ Status AttributeEditor::Previous(const Ask& ask) {
 
 void AttributeEditor::EditName(std::string text) {
     form_.Name = std::move(text);
-    p_.AttributeModified = true;
+    s_.AttributeModified = true;
 }
 
 void AttributeEditor::EditDescription(std::string text) {
     form_.Description = std::move(text);
-    p_.AttributeModified = true;
+    s_.AttributeModified = true;
 }
 
 void AttributeEditor::PickSetting(AttributeSetting setting, std::string text) {
     // Every selector counts as a change, so that leaving offers to save any of them.
     form_.Settings[static_cast<int>(setting)] = std::move(text);
-    p_.AttributeModified = true;
+    s_.AttributeModified = true;
 }
 
 } // namespace qc

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "editors/EditorState.h"
 #include "editors/EditorText.h"
-#include "pool/Primary.h"
+#include "pool/PoolState.h"
 #include "pool/Result.h"
 
 #include <array>
@@ -45,7 +46,7 @@ struct AttributeForm {
 // leave the file, the position and the form as they were.
 class AttributeEditor {
 public:
-    explicit AttributeEditor(Primary& p);
+    AttributeEditor(PoolState& pool, EditorState& state);
 
     const AttributeForm& Form() const { return form_; }
 
@@ -67,7 +68,8 @@ public:
 private:
     Status Show(int n);
 
-    Primary& p_;
+    PoolState& pool_;
+    EditorState& s_;
     AttributeForm form_;
 };
 

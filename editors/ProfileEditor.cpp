@@ -2,8 +2,6 @@
 
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
-#include "pool/TeamGrid.h"
-#include "setup/Selection.h"
 
 #include <filesystem>
 #include <system_error>
@@ -25,17 +23,18 @@ bool KnownMissing(const std::string& path) {
 
 } // namespace
 
-ProfileEditor::ProfileEditor(Primary& p) : p_(p) {
-    p_.ProfileEditor = this;
+ProfileEditor::ProfileEditor(PoolState& pool, EditorState& state,
+                             std::function<Status()> reloadPool)
+    : pool_(pool), s_(state), reloadPool_(std::move(reloadPool)) {
+    poolFollower_ = pool_.Events.OnPoolChanged([this](bool has) { PoolRefreshed(has); });
+    attributesFollower_ = pool_.Events.OnAttributesChanged([this] {
+        FillPositionCombo();
+        AttributeSetLoaded();
+    });
     for (int i = 0; i < AttributeCount; ++i) {
-        form_.LabelCaptions[i] = p_.AttributeTable[i].Name.Stored();
-        form_.LabelTooltips[i] = AttributeTooltip(p_.AttributeTable[i]);
+        form_.LabelCaptions[i] = pool_.AttributeTable[i].Name.Stored();
+        form_.LabelTooltips[i] = AttributeTooltip(pool_.AttributeTable[i]);
     }
-}
-
-ProfileEditor::~ProfileEditor() {
-    if (p_.ProfileEditor == this)
-        p_.ProfileEditor = nullptr;
 }
 
 void ProfileEditor::SetFormListener(std::function<void()> listener) {
@@ -48,7 +47,7 @@ void ProfileEditor::Changed() {
 }
 
 Result<int> ProfileEditor::SavedCount() const {
-    return RecordCount(p_.PoolPath);
+    return RecordCount(pool_.PoolPath);
 }
 
 bool ProfileEditor::NamesBlank() const {
@@ -56,12 +55,12 @@ bool ProfileEditor::NamesBlank() const {
 }
 
 void ProfileEditor::UpdateCaption(int saved) {
-    form_.Caption = "Profiles - " + std::to_string(p_.CurrentProfileNumber) + " (" +
+    form_.Caption = "Profiles - " + std::to_string(s_.CurrentProfileNumber) + " (" +
                     std::to_string(saved) + " Saved)";
 }
 
 void ProfileEditor::ShowTexts() {
-    const ProfileRecord& r = p_.ProfileBuffer;
+    const ProfileRecord& r = s_.ProfileBuffer;
     form_.FirstName = r.FirstName.Text();
     form_.LastName = r.LastName.Text();
     form_.PositionText = r.Position.Text();
@@ -69,13 +68,13 @@ void ProfileEditor::ShowTexts() {
 }
 
 Status ProfileEditor::Create() {
-    p_.CurrentProfileNumber = 1;
+    s_.CurrentProfileNumber = 1;
     for (int i = 0; i < AttributeCount; ++i)
-        form_.LabelCaptions[i] = p_.AttributeTable[i].Name.Stored();
+        form_.LabelCaptions[i] = pool_.AttributeTable[i].Name.Stored();
     form_.PreviousEnabled = false;
     form_.NextEnabled = true;
     Status filled;
-    if (!p_.ProfileFillInProgress)
+    if (!s_.ProfileFillInProgress)
         filled = FillProfileEditor();
     if (auto saved = SavedCount())
         UpdateCaption(*saved);
@@ -84,37 +83,37 @@ Status ProfileEditor::Create() {
 }
 
 Status ProfileEditor::ShowRecord(int n, bool levelsFromRecord) {
-    auto record = ReadRecord(p_.PoolPath, n);
+    auto record = ReadRecord(pool_.PoolPath, n);
     if (!record)
         return record.error();
     auto saved = SavedCount();
     if (!saved)
         return saved.error();
-    p_.CurrentProfileNumber = n;
-    p_.ProfileBuffer = *record;
+    s_.CurrentProfileNumber = n;
+    s_.ProfileBuffer = *record;
     ShowTexts();
     const bool onNewSlot = n == *saved + 1 || *saved == 0;
     ShowProfileLevels(!levelsFromRecord && onNewSlot);
     FillPositionCombo();
-    p_.ProfileModified = false;
+    s_.ProfileModified = false;
     UpdateCaption(*saved);
     Changed();
     return {};
 }
 
 Status ProfileEditor::FillProfileEditor() {
-    p_.ProfileFillInProgress = true;
-    Status shown = ShowRecord(p_.CurrentProfileNumber, false);
-    p_.ProfileFillInProgress = false;
+    s_.ProfileFillInProgress = true;
+    Status shown = ShowRecord(s_.CurrentProfileNumber, false);
+    s_.ProfileFillInProgress = false;
     return shown;
 }
 
 void ProfileEditor::ShowProfileLevels(bool fromDefaults) {
     // A level outside its scale has no text: that selector keeps the one it had.
     for (int i = 0; i < AttributeCount; ++i) {
-        const AttributeRecord& a = p_.AttributeTable[i];
-        const int own = fromDefaults ? a.OwnLevelDefault : p_.ProfileBuffer.OwnLevels[i];
-        const int compat = fromDefaults ? a.CompatibilityDefault : p_.ProfileBuffer.CompatLevels[i];
+        const AttributeRecord& a = pool_.AttributeTable[i];
+        const int own = fromDefaults ? a.OwnLevelDefault : s_.ProfileBuffer.OwnLevels[i];
+        const int compat = fromDefaults ? a.CompatibilityDefault : s_.ProfileBuffer.CompatLevels[i];
         if (auto text = TextOfLevel(Scale::Importance, own))
             form_.OwnLevels[i] = *text;
         if (auto text = TextOfLevel(Scale::Compatibility, compat))
@@ -123,29 +122,28 @@ void ProfileEditor::ShowProfileLevels(bool fromDefaults) {
 }
 
 void ProfileEditor::FillPositionCombo() {
-    BuildPositionList(p_);
     form_.PositionItems.clear();
-    for (const auto& position : p_.PositionList)
+    for (const auto& position : pool_.PositionList)
         form_.PositionItems.push_back(position.Text());
-    form_.PositionText = p_.ProfileBuffer.HasPosition == True16 ? p_.ProfileBuffer.Position.Text()
+    form_.PositionText = s_.ProfileBuffer.HasPosition == True16 ? s_.ProfileBuffer.Position.Text()
                                                                 : std::string(NewPositionText);
     Changed();
 }
 
 void ProfileEditor::AttributeSetLoaded() {
     for (int i = 0; i < AttributeCount; ++i) {
-        form_.LabelCaptions[i] = p_.AttributeTable[i].Name.Stored();
-        form_.LabelTooltips[i] = AttributeTooltip(p_.AttributeTable[i]);
+        form_.LabelCaptions[i] = pool_.AttributeTable[i].Name.Stored();
+        form_.LabelTooltips[i] = AttributeTooltip(pool_.AttributeTable[i]);
     }
     // A pool that cannot be examined keeps its levels; Refresh reports the failure.
-    const bool poolMissing = KnownMissing(p_.PoolPath);
+    const bool poolMissing = KnownMissing(pool_.PoolPath);
     bool untouchedNewSlot = false;
-    if (!poolMissing && !p_.ProfileModified)
+    if (!poolMissing && !s_.ProfileModified)
         if (auto saved = SavedCount())
-            untouchedNewSlot = p_.CurrentProfileNumber == *saved + 1;
+            untouchedNewSlot = s_.CurrentProfileNumber == *saved + 1;
     if (poolMissing || untouchedNewSlot)
         ShowProfileLevels(true);
-    p_.ProfileModified = false;
+    s_.ProfileModified = false;
     Changed();
 }
 
@@ -156,9 +154,9 @@ void ProfileEditor::PoolRefreshed(bool poolHasRecords) {
 }
 
 Status ProfileEditor::PromptToSaveProfile(const Ask& ask) {
-    if (!p_.ProfileModified)
+    if (!s_.ProfileModified)
         return {};
-    p_.ProfileModified = false;
+    s_.ProfileModified = false;
     // A profile without names or position is not worth keeping: its edits are dropped.
     if (NamesBlank())
         return {};
@@ -170,7 +168,7 @@ Status ProfileEditor::PromptToSaveProfile(const Ask& ask) {
 Status ProfileEditor::SaveProfile() {
     if (NamesBlank())
         return {};
-    ProfileRecord r = p_.ProfileBuffer;
+    ProfileRecord r = s_.ProfileBuffer;
     r.FirstName.Store(form_.FirstName);
     r.LastName.Store(form_.LastName);
     const std::string_view position = TrimSpaces(form_.PositionText);
@@ -184,17 +182,17 @@ Status ProfileEditor::SaveProfile() {
             r.CompatLevels[i] = static_cast<std::int16_t>(*level);
     }
     SetProfileFlags(r);
-    if (Status written = WriteRecord(p_.PoolPath, p_.CurrentProfileNumber, r); !written) {
+    if (Status written = WriteRecord(pool_.PoolPath, s_.CurrentProfileNumber, r); !written) {
         // What the form holds is still not in the file.
-        p_.ProfileModified = true;
+        s_.ProfileModified = true;
         return written;
     }
-    p_.ProfileBuffer = r;
+    s_.ProfileBuffer = r;
     if (auto saved = SavedCount())
         UpdateCaption(*saved);
-    Status refreshed = Refresh(p_);
+    Status refreshed = reloadPool_();
     FillPositionCombo();
-    p_.ProfileModified = false;
+    s_.ProfileModified = false;
     Changed();
     return refreshed;
 }
@@ -223,11 +221,11 @@ Status ProfileEditor::Next(const Ask& ask) {
     auto saved = SavedCount();
     if (!saved)
         return saved.error();
-    if (p_.CurrentProfileNumber > *saved)
+    if (s_.CurrentProfileNumber > *saved)
         return {};
     if (Status prompted = PromptToSaveProfile(ask); !prompted)
         return prompted;
-    const int n = p_.CurrentProfileNumber + 1;
+    const int n = s_.CurrentProfileNumber + 1;
     if (Status shown = ShowRecord(n, false); !shown)
         return shown;
     if (auto now = SavedCount(); now && n == *now + 1)
@@ -238,11 +236,11 @@ Status ProfileEditor::Next(const Ask& ask) {
 }
 
 Status ProfileEditor::Previous(const Ask& ask) {
-    if (p_.CurrentProfileNumber - 1 <= 0)
+    if (s_.CurrentProfileNumber - 1 <= 0)
         return {};
     if (Status prompted = PromptToSaveProfile(ask); !prompted)
         return prompted;
-    const int n = p_.CurrentProfileNumber - 1;
+    const int n = s_.CurrentProfileNumber - 1;
     if (Status shown = ShowRecord(n, true); !shown)
         return shown;
     if (n == 1)
@@ -257,15 +255,14 @@ Status ProfileEditor::Delete(const Ask& ask) {
     auto saved = SavedCount();
     if (!saved)
         return saved.error();
-    if (p_.CurrentProfileNumber > *saved)
+    if (s_.CurrentProfileNumber > *saved)
         return {};
     if (!ask(ProfileDeleteQuestion))
         return {};
-    if (Status deleted = DeleteRecord(p_.PoolPath, p_.CurrentProfileNumber); !deleted)
+    if (Status deleted = DeleteRecord(pool_.PoolPath, s_.CurrentProfileNumber); !deleted)
         return deleted;
-    Status refreshed = Refresh(p_);
-    Status shown = ShowRecord(p_.CurrentProfileNumber, false);
-    UpdateIncludeCaption(p_);
+    Status refreshed = reloadPool_();
+    Status shown = ShowRecord(s_.CurrentProfileNumber, false);
     return refreshed ? shown : refreshed;
 }
 
@@ -275,32 +272,32 @@ Status ProfileEditor::Close(const Ask& ask) {
 
 void ProfileEditor::EditFirstName(std::string text) {
     form_.FirstName = std::move(text);
-    p_.ProfileModified = true;
+    s_.ProfileModified = true;
 }
 
 void ProfileEditor::EditLastName(std::string text) {
     form_.LastName = std::move(text);
-    p_.ProfileModified = true;
+    s_.ProfileModified = true;
 }
 
 void ProfileEditor::EditPosition(std::string text) {
     form_.PositionText = std::move(text);
-    p_.ProfileModified = true;
+    s_.ProfileModified = true;
 }
 
 void ProfileEditor::EditNotes(std::string text) {
     form_.Notes = std::move(text);
-    p_.ProfileModified = true;
+    s_.ProfileModified = true;
 }
 
 void ProfileEditor::PickOwnLevel(int attribute, std::string text) {
     form_.OwnLevels[attribute] = std::move(text);
-    p_.ProfileModified = true;
+    s_.ProfileModified = true;
 }
 
 void ProfileEditor::PickCompatLevel(int attribute, std::string text) {
     form_.CompatLevels[attribute] = std::move(text);
-    p_.ProfileModified = true;
+    s_.ProfileModified = true;
 }
 
 } // namespace qc

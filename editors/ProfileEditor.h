@@ -1,7 +1,8 @@
 #pragma once
 
+#include "editors/EditorState.h"
 #include "editors/EditorText.h"
-#include "pool/Primary.h"
+#include "pool/PoolState.h"
 #include "pool/Result.h"
 
 #include <array>
@@ -39,18 +40,20 @@ struct ProfileForm {
     bool NextEnabled = true;
 };
 
-// The profile editor without its window. It lives as long as Primary and registers
-// itself there, so that Refresh and LoadAttributeSet keep it current while its window is
-// closed. Operations that touch the pool file return the failure (file and reason) and
-// then leave the pool, the position and the form as they were.
-class ProfileEditor final : public ProfileEditorLink {
+// The profile editor without its window. It lives from start-up to exit and follows the
+// pool, so that every reload of the profiles or the attributes keeps it current while its
+// window is closed. Operations that touch the pool file return the failure (file and
+// reason) and then leave the pool, the position and the form as they were.
+class ProfileEditor final {
 public:
-    explicit ProfileEditor(Primary& p);
-    ~ProfileEditor() override;
+    // `reloadPool` reads the pool again after the editor changed its file (the Available
+    // list, the teams and the attributes all follow from it) and returns its failure.
+    ProfileEditor(PoolState& pool, EditorState& state, std::function<Status()> reloadPool);
     ProfileEditor(const ProfileEditor&) = delete;
     ProfileEditor& operator=(const ProfileEditor&) = delete;
 
-    Primary& Pool() { return p_; }
+    PoolState& Pool() { return pool_; }
+    EditorState& State() { return s_; }
     const ProfileForm& Form() const { return form_; }
     // Called whenever the form changes other than by a user edit (at most one listener:
     // the open window).
@@ -61,10 +64,8 @@ public:
     Status FillProfileEditor();
     void ShowProfileLevels(bool fromDefaults);
 
-    // ProfileEditorLink
-    void FillPositionCombo() override;
-    void AttributeSetLoaded() override;
-    void PoolRefreshed(bool poolHasRecords) override;
+    // The position list's entries as the combo's items, and the buffer's position shown.
+    void FillPositionCombo();
 
     // Offers to save unsaved changes. A failed save keeps the changes marked unsaved and
     // is returned, so that the caller stops what it was about to do.
@@ -97,10 +98,18 @@ private:
     // Reads record n and shows it (levels from the defaults on the new-profile slot).
     Status ShowRecord(int n, bool levelsFromRecord);
     void Changed();
+    // Followers of the pool: labels and levels from a new attribute set; Delete and Next
+    // once the pool has records.
+    void AttributeSetLoaded();
+    void PoolRefreshed(bool poolHasRecords);
 
-    Primary& p_;
+    PoolState& pool_;
+    EditorState& s_;
+    std::function<Status()> reloadPool_;
     ProfileForm form_;
     std::function<void()> listener_;
+    PoolEvents::Subscription poolFollower_;
+    PoolEvents::Subscription attributesFollower_;
 };
 
 } // namespace qc

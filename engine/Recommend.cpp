@@ -1,18 +1,11 @@
 #include "engine/Recommend.h"
 
 #include "engine/Eligibility.h"
-#include "pool/AtomicFile.h"
-#include "pool/PoolFile.h"
-#include "pool/Primary.h"
-#include "setup/ObjectiveRules.h"
-#include "setup/Selection.h"
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
+#include <cassert>
 #include <cmath>
-#include <fcntl.h>
-#include <unistd.h>
 #include <unordered_map>
 
 namespace qc {
@@ -54,16 +47,17 @@ Weights WeightsOf(const AttributeTable& attributes) {
     return w;
 }
 
-int AverageOf(const Primary& p, int row, int a) {
-    if (row < 0 || row >= static_cast<int>(p.PositionAverages.size()))
+int AverageOf(const PositionAverages& averages, int row, int a) {
+    if (row < 0 || row >= static_cast<int>(averages.size()))
         return 0;
-    return Clamp(p.PositionAverages[row][a], -3, 3);
+    return Clamp(averages[row][a], -3, 3);
 }
 
-std::int64_t FitOf(const Primary& p, const Weights& w, const ProfileRecord& c, int row) {
+std::int64_t FitOf(const PositionAverages& averages, const Weights& w, const ProfileRecord& c,
+                   int row) {
     std::int64_t fit = 0;
     for (int a = 0; a < A; ++a)
-        fit += w.fit[a] * AverageOf(p, row, a) * OwnOf(c, a);
+        fit += w.fit[a] * AverageOf(averages, row, a) * OwnOf(c, a);
     return fit;
 }
 
@@ -77,54 +71,8 @@ int OccupiedInRow(const TeamGrid& grid, int team) {
 
 // With teams of one the pair and lookahead terms count only for a team that already has
 // more than one member in the (wider) grid.
-bool RelationsCount(const Primary& p, int team) {
-    return p.TeamSize != 1 || OccupiedInRow(p.TeamGrid, team) > 1;
-}
-
-// The checked records, read from the pool file with one open and one positioned read
-// each; equal to ReadRecord of every number.
-Result<std::vector<ProfileRecord>> ReadRecords(const std::string& path,
-                                               const std::vector<int>& numbers) {
-    std::vector<ProfileRecord> records;
-    records.reserve(numbers.size());
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            return SystemError(path);
-        for (int n : numbers) {
-            auto record = ReadRecord(path, n);
-            if (!record)
-                return record.error();
-            records.push_back(std::move(*record));
-        }
-        return records;
-    }
-    std::array<char, ProfileRecordSize> bytes{};
-    for (int n : numbers) {
-        if (n < 1) {
-            records.emplace_back();
-            continue;
-        }
-        const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(ProfileRecordSize);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got =
-                ::pread(fd, bytes.data() + done, bytes.size() - done, offset + done);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                Error error = SystemError(path);
-                ::close(fd);
-                return error;
-            }
-            if (got == 0)
-                break;
-            done += static_cast<std::size_t>(got);
-        }
-        records.push_back(done < bytes.size() ? ProfileRecord{} : DecodeProfile(bytes));
-    }
-    ::close(fd);
-    return records;
+bool RelationsCount(const TeamState& teams, int team) {
+    return teams.TeamSize != 1 || OccupiedInRow(teams.TeamGrid, team) > 1;
 }
 
 // The position lookup for many people: the last PositionList entry of each trimmed text.
@@ -147,16 +95,17 @@ private:
 // per team running sums over the members in the slots before the pass being handed out.
 class Placement {
 public:
-    Placement(Primary& p, const std::vector<ProfileRecord>& records)
-        : p_(p), records_(records), rule_(p.Objective.Structure, p.PositionList),
-          weights_(WeightsOf(p.AttributeTable)) {
+    Placement(TeamState& teams, const std::vector<ProfileRecord>& records, const Scoring& scoring,
+              const std::vector<std::string>& structure)
+        : teams_(teams), records_(records), rule_(structure, scoring.PositionList),
+          weights_(WeightsOf(scoring.Attributes)) {
         const std::size_t count = records.size();
         vectors_.assign(count * PairWidth, 0);
         fit_.resize(count);
         lookahead_.resize(count);
         ids_.resize(count);
         alive_.resize(count);
-        const PositionRows rows(p.PositionList);
+        const PositionRows rows(scoring.PositionList);
         for (std::size_t c = 0; c < count; ++c) {
             const ProfileRecord& r = records[c];
             std::int32_t* v = &vectors_[c * PairWidth];
@@ -166,32 +115,35 @@ public:
                 v[A + a] = weights_.pair[a] * OwnOf(r, a);
                 compatSum += v[a];
             }
-            fit_[c] = FitOf(p, weights_, r, rows.Of(r));
+            fit_[c] = FitOf(scoring.Averages, weights_, r, rows.Of(r));
             lookahead_[c] = 3 * compatSum;
             ids_[c] = rule_.IdOf(r.Position.Text());
             rule_.AddCandidate(ids_[c]);
             alive_[c] = static_cast<int>(c);
         }
-        sums_.assign(static_cast<std::size_t>(p.TeamCount) * PairWidth, 0);
-        held_.assign(static_cast<std::size_t>(p.TeamCount) * rule_.Kinds(), 0);
+        sums_.assign(static_cast<std::size_t>(teams.TeamCount) * PairWidth, 0);
+        held_.assign(static_cast<std::size_t>(teams.TeamCount) * rule_.Kinds(), 0);
     }
 
     // Fills the empty slots in serpentine order; returns, per candidate, whether placed.
     std::vector<bool> Run() {
         std::vector<bool> placed(records_.size(), false);
-        const int last = p_.TeamGrid.Slots() - 1;
+        const int last = teams_.TeamGrid.Slots() - 1;
         bool forward = true;
-        for (int s = 0; s < p_.TeamSize && !alive_.empty(); ++s) {
+        for (int s = 0; s < teams_.TeamSize && !alive_.empty(); ++s) {
             if (s > 0)
-                for (int t = 0; t < p_.TeamCount; ++t)
-                    AddMember(t, p_.TeamGrid.At(t, s - 1));
-            for (int i = 0; i < p_.TeamCount && !alive_.empty(); ++i) {
-                const int t = forward ? i : p_.TeamCount - 1 - i;
-                if (p_.TeamGrid.At(t, s).Occupied())
+                for (int t = 0; t < teams_.TeamCount; ++t)
+                    AddMember(t, teams_.TeamGrid.At(t, s - 1));
+            for (int i = 0; i < teams_.TeamCount && !alive_.empty(); ++i) {
+                const int t = forward ? i : teams_.TeamCount - 1 - i;
+                if (teams_.TeamGrid.At(t, s).Occupied())
                     continue;
                 const int pick = Choose(t, s, last);
+                // Somebody is always eligible: a pressing structure names a position
+                // that a remaining candidate holds.
+                assert(pick >= 0);
                 const int c = alive_[pick];
-                p_.TeamGrid.At(t, s) = records_[c];
+                teams_.TeamGrid.At(t, s) = records_[c];
                 placed[c] = true;
                 rule_.RemoveCandidate(ids_[c]);
                 alive_.erase(alive_.begin() + pick);
@@ -218,7 +170,7 @@ private:
     // The position in alive_ of the eligible candidate with the highest score, the
     // earliest on a tie.
     int Choose(int t, int s, int last) {
-        const bool relations = RelationsCount(p_, t);
+        const bool relations = RelationsCount(teams_, t);
         const bool pair = relations && s > 0;
         const std::int64_t pairWeight = s == last ? 2 : 1;
         const std::int64_t lookWeight = relations && s < last ? (s == 0 ? 4 : 2) : 0;
@@ -247,7 +199,7 @@ private:
         return best;
     }
 
-    Primary& p_;
+    TeamState& teams_;
     const std::vector<ProfileRecord>& records_;
     StructureRule rule_;
     Weights weights_;
@@ -269,48 +221,51 @@ int RoundHalfAway(float x) {
     return static_cast<int>(std::floor(x)) + (x > 0 ? 1 : 0);
 }
 
-int PositionLookup(const Primary& p, std::string_view position) {
+int PositionLookup(const std::vector<FixedText<12>>& positionList, std::string_view position) {
     const std::string_view wanted = TrimSpaces(position);
-    for (int j = static_cast<int>(p.PositionList.size()) - 1; j >= 0; --j)
-        if (p.PositionList[j].Text() == wanted)
+    for (int j = static_cast<int>(positionList.size()) - 1; j >= 0; --j)
+        if (positionList[j].Text() == wanted)
             return j;
     return 0;
 }
 
-void ComputePositionAverages(Primary& p) {
-    const std::size_t rows = p.PositionList.size();
+PositionAverages ComputePositionAverages(const PoolState& pool) {
+    const std::size_t rows = pool.PositionList.size();
     std::vector<std::array<float, A>> sums(rows, std::array<float, A>{});
-    const std::size_t profiles = std::min(p.ProfileTable.size(), p.PositionIndex.size());
+    const std::size_t profiles = std::min(pool.ProfileTable.size(), pool.PositionIndex.size());
     for (std::size_t k = 0; k < profiles; ++k) {
-        const ProfileRecord& r = p.ProfileTable[k];
-        const int row = p.PositionIndex[k];
+        const ProfileRecord& r = pool.ProfileTable[k];
+        const int row = pool.PositionIndex[k];
         if (r.HasPosition != True16 || row < 0 || static_cast<std::size_t>(row) >= rows)
             continue;
         for (int a = 0; a < A; ++a)
             sums[row][a] += static_cast<float>(r.CompatLevels[a]);
     }
-    p.PositionAverages.assign(rows, std::array<std::int16_t, A>{});
-    for (std::size_t j = 0; j < rows && j < p.PositionCount.size(); ++j) {
+    PositionAverages averages(rows, std::array<std::int16_t, A>{});
+    for (std::size_t j = 0; j < rows && j < pool.PositionCount.size(); ++j) {
         // A position nobody holds (entry 0 of a one-profile pool or of a pool whose first
         // profile has none) has no mean; it welcomes nothing.
-        if (p.PositionCount[j] <= 0)
+        if (pool.PositionCount[j] <= 0)
             continue;
-        const float count = static_cast<float>(p.PositionCount[j]);
+        const float count = static_cast<float>(pool.PositionCount[j]);
         for (int a = 0; a < A; ++a)
-            p.PositionAverages[j][a] =
+            averages[j][a] =
                 static_cast<std::int16_t>(Clamp(RoundHalfAway(sums[j][a] / count), -32768, 32767));
     }
+    return averages;
 }
 
-std::int64_t SlotScore(const Primary& p, const ProfileRecord& c, int team, int slot) {
-    const Weights w = WeightsOf(p.AttributeTable);
-    const int last = p.TeamGrid.Slots() - 1;
-    std::int64_t score = FitOf(p, w, c, PositionLookup(p, c.Position.Text()));
-    if (!RelationsCount(p, team))
+std::int64_t SlotScore(const TeamState& teams, const Scoring& scoring, const ProfileRecord& c,
+                       int team, int slot) {
+    const Weights w = WeightsOf(scoring.Attributes);
+    const int last = teams.TeamGrid.Slots() - 1;
+    std::int64_t score =
+        FitOf(scoring.Averages, w, c, PositionLookup(scoring.PositionList, c.Position.Text()));
+    if (!RelationsCount(teams, team))
         return score;
     const std::int64_t pairWeight = slot == last ? 2 : 1;
     for (int k = 0; k < slot; ++k) {
-        const ProfileRecord& m = p.TeamGrid.At(team, k);
+        const ProfileRecord& m = teams.TeamGrid.At(team, k);
         if (!m.Occupied())
             continue;
         for (int a = 0; a < A; ++a) {
@@ -326,60 +281,10 @@ std::int64_t SlotScore(const Primary& p, const ProfileRecord& c, int team, int s
     return score;
 }
 
-Status Recommend(Primary& p) {
-    const int checked = p.Available.CheckedCount();
-    if (checked == 0)
-        return {};
-    const TeamShape shape = ShapeFor(p.Objective, checked);
-    if (Status fits = CheckGridShape(shape.TeamCount, shape.TeamSize); !fits)
-        return fits;
-    // The grid grows to the recomputed shape, so the run never leaves a slot of the shape
-    // unvisited; everyone placed stays where they are.
-    const int teams = std::max(p.TeamGrid.Teams(), shape.TeamCount);
-    const int slots = std::max(p.TeamGrid.Slots(), shape.TeamSize);
-    if (Status fits = CheckGridShape(teams, slots); !fits)
-        return fits;
-
-    std::vector<int> numbers;
-    std::vector<int> listIndex;
-    numbers.reserve(checked);
-    listIndex.reserve(checked);
-    for (int i = 0; i < p.Available.Count(); ++i) {
-        if (!p.Available.Item(i).Checked)
-            continue;
-        numbers.push_back(p.Available.Item(i).RecordNumber);
-        listIndex.push_back(i);
-    }
-    auto records = ReadRecords(p.PoolPath, numbers);
-    if (!records)
-        return records.status();
-
-    if (Status grown = ResizeTeamGrid(p, teams - 1, slots - 1); !grown)
-        return grown;
-    p.TeamCount = static_cast<std::int16_t>(shape.TeamCount);
-    p.TeamSize = static_cast<std::int16_t>(shape.TeamSize);
-    p.ParticipantList.reserve(p.ParticipantList.size() + records->size());
-    for (const ProfileRecord& r : *records)
-        AddParticipant(p, r);
-    ComputePositionAverages(p);
-
-    const std::vector<bool> placed = Placement(p, *records).Run();
-    std::vector<bool> leaving(p.Available.Count(), false);
-    for (std::size_t c = 0; c < placed.size(); ++c)
-        if (placed[c])
-            leaving[listIndex[c]] = true;
-    p.Available.RemoveMarked(leaving);
-
-    MainControls& controls = p.Controls;
-    controls.TeamOutput = true;
-    controls.Simulator = true;
-    const bool anyChecked = p.Available.CheckedCount() > 0;
-    controls.Calculate = anyChecked;
-    controls.TeamForSelected = anyChecked;
-    controls.Place = anyChecked;
-    ResultsText(p);
-    UpdateIncludeCaption(p);
-    return {};
+std::vector<bool> PlaceCandidates(TeamState& teams, const std::vector<ProfileRecord>& candidates,
+                                  const Scoring& scoring,
+                                  const std::vector<std::string>& structure) {
+    return Placement(teams, candidates, scoring, structure).Run();
 }
 
 } // namespace qc

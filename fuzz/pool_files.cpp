@@ -3,7 +3,7 @@
 #include "FuzzCheck.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
-#include "pool/Primary.h"
+#include "pool/PoolState.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     // The same bytes as an attribute file, then as the only, legacy, attribute file.
-    qc::Primary p;
+    qc::PoolState p;
     p.PoolPath = pool;
     Write(qc::AttributePath(pool), bytes);
     const auto attributes = qc::ReadAttributeFile(qc::AttributePath(pool));

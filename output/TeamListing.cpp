@@ -3,40 +3,68 @@
 #include "pool/AtomicFile.h"
 #include "pool/Cp1252.h"
 #include "pool/PoolFile.h"
-#include "pool/Primary.h"
-#include "setup/AvailableList.h"
-
-#include <algorithm>
 
 namespace qc {
 
-std::vector<std::string> TeamListing(const Primary& p) {
+TeamsListing ListTeams(const TeamState& teams) {
+    TeamsListing listing;
+    listing.Headed = teams.TeamCount != 1;
+    const TeamGrid& grid = teams.TeamGrid;
+    listing.Teams.resize(std::max<int>(teams.TeamCount, 0));
+    for (int t = 0; t < teams.TeamCount; ++t) {
+        std::vector<std::string>& members = listing.Teams[t];
+        members.reserve(std::max<int>(teams.TeamSize, 0));
+        for (int s = 0; s < teams.TeamSize; ++s) {
+            // The shape never exceeds the grid outside a run; a slot beyond it is empty.
+            const bool inGrid = t < grid.Teams() && s < grid.Slots();
+            members.push_back(inGrid && grid.At(t, s).Occupied() ? PersonLabel(grid.At(t, s))
+                                                                 : "NONE");
+        }
+    }
+    return listing;
+}
+
+std::string ResultsTextOf(const TeamState& teams) {
+    const TeamsListing listing = ListTeams(teams);
+    std::string text;
+    for (std::size_t t = 0; t < listing.Teams.size(); ++t) {
+        if (listing.Headed) {
+            if (t > 0)
+                text += "\r\n\r\n\r\n";
+            text += "Team " + std::to_string(t + 1) + "\r\n\r\n";
+        }
+        const auto& members = listing.Teams[t];
+        for (std::size_t s = 0; s < members.size(); ++s) {
+            if (listing.Headed)
+                text += '\t';
+            text += members[s];
+            if (s + 1 < members.size())
+                text += "\r\n";
+        }
+    }
+    return text;
+}
+
+std::vector<std::string> TeamListing(const TeamState& teams, const std::string& poolPath) {
+    const TeamsListing listing = ListTeams(teams);
     std::vector<std::string> lines;
-    lines.push_back(p.TeamCount > 1 || p.TeamSize > 1 ? "Team(s)" : "Most Suitable Person");
+    lines.push_back(teams.TeamCount > 1 || teams.TeamSize > 1 ? "Team(s)" : "Most Suitable Person");
     lines.emplace_back();
-    lines.push_back("Calculated from Quorumcraft Pool File " + FileNameOf(p.PoolPath, true));
+    lines.push_back("Calculated from Quorumcraft Pool File " + FileNameOf(poolPath, true));
     lines.emplace_back();
     lines.emplace_back();
-    // TeamCount and TeamSize never exceed the grid outside a run; the bound keeps a
-    // listing taken in between from reading past it.
-    const int teams = std::min<int>(p.TeamCount, p.TeamGrid.Teams());
-    const int slots = std::min<int>(p.TeamSize, p.TeamGrid.Slots());
-    std::string prefix;
-    for (int t = 0; t < teams; ++t) {
-        if (p.TeamCount != 1) {
+    const std::string prefix = listing.Headed ? "\t" : "";
+    for (std::size_t t = 0; t < listing.Teams.size(); ++t) {
+        if (listing.Headed) {
             if (t > 0) {
                 lines.emplace_back();
                 lines.emplace_back();
             }
-            lines.push_back("Team ");
-            lines.back() += std::to_string(t + 1);
+            lines.push_back("Team " + std::to_string(t + 1));
             lines.emplace_back();
-            prefix = "\t";
         }
-        for (int s = 0; s < slots; ++s) {
-            const ProfileRecord& r = p.TeamGrid.At(t, s);
-            lines.push_back(prefix + (r.Occupied() ? PersonLabel(r) : "NONE"));
-        }
+        for (const std::string& member : listing.Teams[t])
+            lines.push_back(prefix + member);
     }
     return lines;
 }

@@ -2,7 +2,7 @@
 
 #include "pool/AtomicFile.h"
 #include "pool/Cp1252.h"
-#include "pool/Primary.h"
+#include "pool/PoolState.h"
 
 #include <cerrno>
 #include <cstring>
@@ -215,17 +215,14 @@ Status ConvertLegacyAttributes(const std::string& poolPath) {
     });
 }
 
-Status LoadAttributeSet(Primary& p) {
-    if (p.ProfileEditor)
-        p.ProfileEditor->FillPositionCombo();
-    else
-        BuildPositionList(p);
+Status LoadAttributeSet(PoolState& pool) {
+    BuildPositionList(pool);
 
     // A failed conversion leaves no attribute file; this load then falls back to the
     // default set and the next load tries the conversion again.
-    Status status = ConvertLegacyAttributes(p.PoolPath);
-    p.AttributeTable = DefaultAttributeSet();
-    const std::string path = AttributePath(p.PoolPath);
+    Status status = ConvertLegacyAttributes(pool.PoolPath);
+    pool.AttributeTable = DefaultAttributeSet();
+    const std::string path = AttributePath(pool.PoolPath);
     auto exists = FileExists(path);
     if (!exists) {
         if (status)
@@ -233,15 +230,14 @@ Status LoadAttributeSet(Primary& p) {
     } else if (*exists) {
         auto table = ReadAttributeFile(path);
         if (table) {
-            p.AttributeTable = *table;
-            for (AttributeRecord& entry : p.AttributeTable)
+            pool.AttributeTable = *table;
+            for (AttributeRecord& entry : pool.AttributeTable)
                 entry.Reserved = 0;
         } else if (status) {
             status = table.error();
         }
     }
-    if (p.ProfileEditor)
-        p.ProfileEditor->AttributeSetLoaded();
+    pool.Events.AttributesChanged();
     return status;
 }
 

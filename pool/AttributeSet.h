@@ -7,7 +7,7 @@
 
 namespace qc {
 
-struct Primary;
+struct PoolState;
 
 // The fifteen named attributes and five "UNDEFINED" a pool has before it has its own.
 AttributeTable DefaultAttributeSet();
@@ -30,10 +30,11 @@ Status WriteAttributeFile(const std::string& attributePath, const AttributeTable
 // legacy file stays; a failed conversion leaves no attribute file behind.
 Status ConvertLegacyAttributes(const std::string& poolPath);
 
-// Loads the AttributeTable for PoolPath (converting a legacy file first; the default set
-// when there is neither or the conversion failed) and hands it to the profile editor.
-// A failure to read is returned after the table has fallen back to the default set.
-Status LoadAttributeSet(Primary& p);
+// Rebuilds the position list, loads the AttributeTable for PoolPath (converting a legacy
+// file first; the default set when there is neither or the conversion failed) and tells
+// the pool's followers. A failure to read is returned after the table has fallen back to
+// the default set.
+Status LoadAttributeSet(PoolState& pool);
 
 // The tooltip of an attribute's labels: the trimmed description when it is at most 75
 // characters, else its first 72 characters and "...".

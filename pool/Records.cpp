@@ -184,4 +184,14 @@ std::optional<int> LevelOfText(Scale scale, std::string_view text) {
     return std::nullopt;
 }
 
+std::string PersonLabel(const ProfileRecord& r) {
+    std::string text = r.LastName.Text();
+    if (r.HasBothNames == True16)
+        text += ", ";
+    text += r.FirstName.Text();
+    if (r.HasPosition == True16)
+        text += " (" + r.Position.Text() + ")";
+    return text;
+}
+
 } // namespace qc

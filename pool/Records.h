@@ -90,6 +90,10 @@ void EncodeAttribute(const AttributeRecord& record, std::span<char, AttributeRec
 // The three flags as the profile editor computes them from the stored fields.
 void SetProfileFlags(ProfileRecord& record);
 
+// The label of a placed person wherever teams are shown: last name, ", " when both names
+// are flagged, first name, and the position in brackets when HasPosition is set.
+std::string PersonLabel(const ProfileRecord& record);
+
 // The four level scales, each listed highest first as the drop-down lists show them.
 enum class Scale { Importance, Compatibility, Relevance, Occurrence };
 

@@ -7,8 +7,6 @@
 
 namespace qc {
 
-struct Primary;
-
 // The current placement of people into teams, [team][slot]. Its shape may be larger than
 // TeamCount x TeamSize after a recommendation recomputes them; it is never larger than
 // MaxSlots places, the most a signed 16-bit slot count can name.
@@ -41,19 +39,5 @@ private:
 
 // Refusal of a shape over TeamGrid::MaxSlots places; callers show its message.
 Status CheckGridShape(long long teams, long long slots);
-
-int OccupiedCount(const Primary& p, int team);
-bool HasSeveralMembers(const Primary& p, int team);
-int TotalPlaced(const Primary& p);
-// Both shape the grid from TeamCount and TeamSize (or the given last indexes) and refuse
-// a shape over the limit, leaving the grid as it was.
-Status ClearTeamGrid(Primary& p);
-Status ResizeTeamGrid(Primary& p, int lastTeam, int lastSlot);
-
-void ClearParticipantList(Primary& p);
-// The record fills the list's one empty element, or follows its last one.
-void AddParticipant(Primary& p, const ProfileRecord& record);
-
-void BuildPositionList(Primary& p);
 
 } // namespace qc

@@ -58,16 +58,6 @@ std::string ItemText(const ProfileRecord& r) {
     return text;
 }
 
-std::string PersonLabel(const ProfileRecord& r) {
-    std::string text = r.LastName.Text();
-    if (r.HasBothNames == True16)
-        text += ", ";
-    text += r.FirstName.Text();
-    if (r.HasPosition == True16)
-        text += " (" + r.Position.Text() + ")";
-    return text;
-}
-
 void AvailableList::Clear() {
     items_.clear();
     checked_ = 0;

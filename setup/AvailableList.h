@@ -48,9 +48,6 @@ private:
 // position in brackets when the trimmed position is not empty.
 std::string ItemText(const ProfileRecord& record);
 
-// The label of a placed person: as ItemText, but the brackets follow HasPosition.
-std::string PersonLabel(const ProfileRecord& record);
-
 // The list's order: case-insensitive comparison of item texts.
 bool ItemTextLess(std::string_view a, std::string_view b);
 

@@ -1,8 +1,6 @@
 #include "setup/ObjectiveRules.h"
 
-#include "pool/Primary.h"
 #include "pool/TeamGrid.h"
-#include "setup/Selection.h"
 
 #include <algorithm>
 
@@ -120,15 +118,14 @@ std::string DescriptionFor(const Objective& o, TeamShape shape) {
     return "To determine the best teams of " + std::to_string(shape.TeamSize) + tail;
 }
 
-ObjectiveForm LoadObjectiveForm(Primary& p) {
-    BuildPositionList(p);
+ObjectiveForm LoadObjectiveForm(PoolState& pool, const Objective& o) {
+    BuildPositionList(pool);
     ObjectiveForm f;
-    f.positionChoices.reserve(p.PositionList.size() + 1);
-    for (const auto& position : p.PositionList)
+    f.positionChoices.reserve(pool.PositionList.size() + 1);
+    for (const auto& position : pool.PositionList)
         f.positionChoices.push_back(position.Text());
     f.positionChoices.emplace_back(NoneChoice);
 
-    const Objective& o = p.Objective;
     const auto positionsEnd = f.positionChoices.end() - 1;
     for (int i = 0; i < StructureListCount; ++i) {
         const std::string slot(TrimSpaces(o.StructureSlots[i]));
@@ -287,7 +284,7 @@ Objective ObjectiveOf(const ObjectiveForm& f) {
     return o;
 }
 
-Status CheckObjective(const Primary& p, const ObjectiveForm& f) {
+Status CheckObjective(const SetupState& setup, const ObjectiveForm& f) {
     const auto refuse = [](const char* message) { return Status(Error{"", message}); };
     const char* teamsMissing = "Please enter the amount of teams desired.";
     const char* sizeMissing = "Please enter the amount of employees per team desired.";
@@ -306,23 +303,20 @@ Status CheckObjective(const Primary& p, const ObjectiveForm& f) {
     if (f.optSingle && NumberOf(f.txtOneTeamOf) == 0)
         return refuse("Please enter the amount of employees in this team desired.");
 
-    const TeamShape shape = ShapeFor(ObjectiveOf(f), std::max(p.Available.CheckedCount(), 1));
+    const TeamShape shape = ShapeFor(ObjectiveOf(f), std::max(setup.Available.CheckedCount(), 1));
     return CheckGridShape(shape.TeamCount, shape.TeamSize);
 }
 
-Status AcceptObjective(Primary& p, ObjectiveForm& f) {
-    if (Status refusal = CheckObjective(p, f); !refusal)
-        return refusal;
-
+Status ApplyObjective(TeamState& teams, SetupState& setup, ObjectiveForm& f) {
     // The lists' enabled states decide the structure; bring them up to the numbers now
     // typed, as the next timer tick would, so a quick OK cannot use a stale count.
     ApplyStructureTimer(f);
 
     Objective o = ObjectiveOf(f);
-    const TeamShape shape = ShapeFor(o, std::max(p.Available.CheckedCount(), 1));
-    p.TeamCount = static_cast<std::int16_t>(shape.TeamCount);
-    p.TeamSize = static_cast<std::int16_t>(shape.TeamSize);
-    p.Controls.ObjectiveText = DescriptionFor(o, shape);
+    const TeamShape shape = ShapeFor(o, std::max(setup.Available.CheckedCount(), 1));
+    teams.TeamCount = static_cast<std::int16_t>(shape.TeamCount);
+    teams.TeamSize = static_cast<std::int16_t>(shape.TeamSize);
+    setup.Controls.ObjectiveText = DescriptionFor(o, shape);
 
     for (int i = 0; i < StructureListCount; ++i) {
         const std::string shown(TrimSpaces(f.cboPosition[i]));
@@ -334,18 +328,12 @@ Status AcceptObjective(Primary& p, ObjectiveForm& f) {
         if (f.enabled.cboPosition[i] && HasAsciiLetterOrDigit(slot))
             o.Structure.push_back(slot);
     }
-    p.Objective = std::move(o);
+    setup.Objective = std::move(o);
     f.modified = false;
 
-    // The shape passed CheckObjective, so the grid takes it.
-    Status reshaped = ClearTeamGrid(p);
-    ClearParticipantList(p);
-    Status refreshed = Refresh(p);
-    ResultsText(p);
-    FillTeamCombo(p);
-    if (!reshaped)
-        return reshaped;
-    return refreshed;
+    Status reshaped = ClearTeamGrid(teams);
+    ClearParticipantList(teams);
+    return reshaped;
 }
 
 bool TakeSavePrompt(ObjectiveForm& f) {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "pool/Objective.h"
+#include "pool/PoolState.h"
 #include "pool/Result.h"
+#include "pool/TeamState.h"
+#include "setup/SetupState.h"
 
 #include <array>
 #include <string>
@@ -9,8 +12,6 @@
 #include <vector>
 
 namespace qc {
-
-struct Primary;
 
 struct TeamShape {
     int TeamCount = 1;
@@ -51,7 +52,7 @@ inline constexpr const char* ObjectiveSavePrompt =
     "Do you want to save any changes before proceeding?";
 
 // Loading: rebuilds the position list, fills the structure lists and copies the objective.
-ObjectiveForm LoadObjectiveForm(Primary& p);
+ObjectiveForm LoadObjectiveForm(PoolState& pool, const Objective& objective);
 
 // The option rules; each sets the modified flag.
 void ChooseOnePerson(ObjectiveForm& form);
@@ -84,13 +85,12 @@ Objective ObjectiveOf(const ObjectiveForm& form);
 
 // OK's refusals, in order: the three validation messages, then a shape over the grid's
 // limit for the people now checked. Changes nothing.
-Status CheckObjective(const Primary& p, const ObjectiveForm& form);
+Status CheckObjective(const SetupState& setup, const ObjectiveForm& form);
 
-// OK: refuses as CheckObjective does, leaving everything unchanged. Otherwise stores the
-// shape, the description, the objective and its structure, empties the teams and the
-// participants, rebuilds the list and clears the modified flag; a failure to re-read the
-// pool is then returned with the objective already accepted.
-Status AcceptObjective(Primary& p, ObjectiveForm& form);
+// OK once CheckObjective has passed: stores the shape, the description, the objective and
+// its structure, empties the teams and the participants and clears the modified flag.
+// Rebuilding the list is the caller's next step.
+Status ApplyObjective(TeamState& teams, SetupState& setup, ObjectiveForm& form);
 
 // The save prompt's first step, when the dialog is cancelled or closed: true when the
 // question ObjectiveSavePrompt is to be asked (Yes runs OK). Clears the modified flag.

@@ -1,8 +1,7 @@
 #include "setup/Selection.h"
 
-#include "pool/AttributeSet.h"
+#include "output/TeamListing.h"
 #include "pool/PoolFile.h"
-#include "pool/Primary.h"
 
 #include <algorithm>
 #include <tuple>
@@ -14,16 +13,16 @@ namespace {
 
 const char* const TeamFullMessage = "Your desired team is full.";
 
-bool EveryoneObjective(const Primary& p) {
-    return p.Objective.Multiple && p.Objective.Everyone;
+bool EveryoneObjective(const SetupState& setup) {
+    return setup.Objective.Multiple && setup.Objective.Everyone;
 }
 
 // Enables the commands that act on the checked people.
-void SetSelectionCommands(Primary& p) {
-    const bool any = p.Available.CheckedCount() > 0;
-    p.Controls.Calculate = any;
-    p.Controls.TeamForSelected = any;
-    p.Controls.Place = any;
+void SetSelectionCommands(SetupState& setup) {
+    const bool any = setup.Available.CheckedCount() > 0;
+    setup.Controls.Calculate = any;
+    setup.Controls.TeamForSelected = any;
+    setup.Controls.Place = any;
 }
 
 // One step of the shape towards `need` people: grows or shrinks by at most one team or
@@ -52,20 +51,19 @@ std::pair<int, int> SteppedShape(const Objective& o, int teams, int size, int ne
 // to remember the smallest shape passed through and resize twice at the end.
 class ShapeRun {
 public:
-    explicit ShapeRun(Primary& p)
-        : p_(p), teams_(p.TeamCount), size_(p.TeamSize), keepTeams_(p.TeamGrid.Teams()),
-          keepSlots_(p.TeamGrid.Slots()) {
-        for (int t = 0; t < p.TeamGrid.Teams(); ++t)
-            for (int s = 0; s < p.TeamGrid.Slots(); ++s)
-                if (p.TeamGrid.At(t, s).Occupied())
+    ShapeRun(TeamState& teams, const Objective& objective)
+        : grid_(teams), objective_(objective), teams_(teams.TeamCount), size_(teams.TeamSize),
+          keepTeams_(teams.TeamGrid.Teams()), keepSlots_(teams.TeamGrid.Slots()) {
+        for (int t = 0; t < teams.TeamGrid.Teams(); ++t)
+            for (int s = 0; s < teams.TeamGrid.Slots(); ++s)
+                if (teams.TeamGrid.At(t, s).Occupied())
                     placed_.emplace_back(t, s);
     }
 
     // The reaction to one more (or one fewer) checked person; refuses a shape over the
     // grid's limit and then changes nothing.
     Status Step(int checkedCount) {
-        const auto [teams, size] =
-            SteppedShape(p_.Objective, teams_, size_, Placed() + checkedCount);
+        const auto [teams, size] = SteppedShape(objective_, teams_, size_, Placed() + checkedCount);
         if (Status shape = CheckGridShape(teams, size); !shape)
             return shape;
         teams_ = teams;
@@ -78,15 +76,15 @@ public:
 
     bool Stepped() const { return stepped_; }
 
-    // Writes the shape reached into Primary and gives the grid that shape.
+    // Writes the shape reached into the teams and gives the grid that shape.
     void Finish() {
         if (!stepped_)
             return;
-        p_.TeamCount = static_cast<std::int16_t>(teams_);
-        p_.TeamSize = static_cast<std::int16_t>(size_);
+        grid_.TeamCount = static_cast<std::int16_t>(teams_);
+        grid_.TeamSize = static_cast<std::int16_t>(size_);
         // Both shapes passed CheckGridShape on the way, so neither resize can be refused.
-        (void)p_.TeamGrid.Resize(keepTeams_, keepSlots_);
-        (void)ResizeTeamGrid(p_, teams_ - 1, size_ - 1);
+        (void)grid_.TeamGrid.Resize(keepTeams_, keepSlots_);
+        (void)ResizeTeamGrid(grid_, teams_ - 1, size_ - 1);
     }
 
 private:
@@ -105,7 +103,8 @@ private:
         return counted_;
     }
 
-    Primary& p_;
+    TeamState& grid_;
+    const Objective& objective_;
     int teams_;
     int size_;
     int keepTeams_;
@@ -119,198 +118,185 @@ private:
 
 // Checks or unchecks every item not yet in that state, in list order, with the reaction
 // of each; stops at the first refusal.
-Status CheckEvery(Primary& p, bool checked) {
+Status CheckEvery(TeamState& teams, SetupState& setup, bool checked) {
     Status refusal;
-    if (!EveryoneObjective(p)) {
-        for (int i = 0; i < p.Available.Count(); ++i)
-            p.Available.SetChecked(i, checked);
+    if (!EveryoneObjective(setup)) {
+        for (int i = 0; i < setup.Available.Count(); ++i)
+            setup.Available.SetChecked(i, checked);
     } else {
-        ShapeRun run(p);
-        for (int i = 0; i < p.Available.Count(); ++i) {
-            if (p.Available.Item(i).Checked == checked)
+        ShapeRun run(teams, setup.Objective);
+        for (int i = 0; i < setup.Available.Count(); ++i) {
+            if (setup.Available.Item(i).Checked == checked)
                 continue;
-            const int count = p.Available.CheckedCount() + (checked ? 1 : -1);
+            const int count = setup.Available.CheckedCount() + (checked ? 1 : -1);
             refusal = run.Step(count);
             if (!refusal)
                 break;
-            p.Available.SetChecked(i, checked);
+            setup.Available.SetChecked(i, checked);
         }
         run.Finish();
         if (run.Stepped())
-            ResultsText(p);
+            ResultsText(teams, setup);
     }
-    UpdateIncludeCaption(p);
-    SetSelectionCommands(p);
+    UpdateIncludeCaption(setup);
+    SetSelectionCommands(setup);
     return refusal;
 }
 
 } // namespace
 
-Status Refresh(Primary& p) {
-    auto table = LoadProfileTable(p.PoolPath);
-    if (!table)
-        return table.status();
-    const bool hasRecords = !table->empty();
-    // A missing or empty pool leaves nothing of the previous one behind: the table is one
-    // empty record again, as at start-up.
-    if (hasRecords)
-        p.ProfileTable = std::move(*table);
+Status FillAvailable(const ProfileTable& table, bool poolHasRecords, TeamState& teams,
+                     SetupState& setup) {
+    if (poolHasRecords)
+        setup.Available.Fill(table);
     else
-        p.ProfileTable.assign(1, ProfileRecord{});
-
-    if (hasRecords)
-        p.Available.Fill(p.ProfileTable);
-    else
-        p.Available.Clear();
+        setup.Available.Clear();
     // The grid is emptied, so nobody is in play any more either.
-    if (Status grid = ClearTeamGrid(p); !grid)
+    if (Status grid = ClearTeamGrid(teams); !grid)
         return grid;
-    ClearParticipantList(p);
-    ResultsText(p);
+    ClearParticipantList(teams);
+    ResultsText(teams, setup);
 
-    UpdateIncludeCaption(p);
-    p.Controls.Calculate = false;
-    p.Controls.TeamOutput = false;
-    p.Controls.Simulator = false;
-    p.Controls.TeamForSelected = false;
-    p.Controls.Place = false;
-    p.Controls.ClearAll = hasRecords;
-    p.Controls.SelectAll = hasRecords;
-    p.Controls.SelectAllIsDefault = true;
-    if (p.ProfileEditor)
-        p.ProfileEditor->PoolRefreshed(hasRecords);
-
-    return LoadAttributeSet(p);
-}
-
-Status ItemCheck(Primary& p, int index, bool checked) {
-    if (p.Available.Item(index).Checked == checked)
-        return {};
-    const bool everyone = EveryoneObjective(p);
-    int teams = p.TeamCount;
-    int size = p.TeamSize;
-    if (everyone) {
-        const int count = p.Available.CheckedCount() + (checked ? 1 : -1);
-        std::tie(teams, size) = SteppedShape(p.Objective, teams, size, TotalPlaced(p) + count);
-        if (Status shape = CheckGridShape(teams, size); !shape)
-            return shape;
-    }
-    p.Available.SetChecked(index, checked);
-    UpdateIncludeCaption(p);
-    SetSelectionCommands(p);
-    if (!everyone)
-        return {};
-    p.TeamCount = static_cast<std::int16_t>(teams);
-    p.TeamSize = static_cast<std::int16_t>(size);
-    if (Status grid = ResizeTeamGrid(p, teams - 1, size - 1); !grid)
-        return grid;
-    ResultsText(p);
+    UpdateIncludeCaption(setup);
+    MainControls& c = setup.Controls;
+    c.Calculate = false;
+    c.TeamOutput = false;
+    c.Simulator = false;
+    c.TeamForSelected = false;
+    c.Place = false;
+    c.ClearAll = poolHasRecords;
+    c.SelectAll = poolHasRecords;
+    c.SelectAllIsDefault = true;
     return {};
 }
 
-Status SelectAll(Primary& p) {
-    return CheckEvery(p, true);
+Status ItemCheck(TeamState& teams, SetupState& setup, int index, bool checked) {
+    if (setup.Available.Item(index).Checked == checked)
+        return {};
+    const bool everyone = EveryoneObjective(setup);
+    int shapeTeams = teams.TeamCount;
+    int size = teams.TeamSize;
+    if (everyone) {
+        const int count = setup.Available.CheckedCount() + (checked ? 1 : -1);
+        std::tie(shapeTeams, size) =
+            SteppedShape(setup.Objective, shapeTeams, size, TotalPlaced(teams) + count);
+        if (Status shape = CheckGridShape(shapeTeams, size); !shape)
+            return shape;
+    }
+    setup.Available.SetChecked(index, checked);
+    UpdateIncludeCaption(setup);
+    SetSelectionCommands(setup);
+    if (!everyone)
+        return {};
+    teams.TeamCount = static_cast<std::int16_t>(shapeTeams);
+    teams.TeamSize = static_cast<std::int16_t>(size);
+    if (Status grid = ResizeTeamGrid(teams, shapeTeams - 1, size - 1); !grid)
+        return grid;
+    ResultsText(teams, setup);
+    return {};
 }
 
-void ClearAll(Primary& p) {
-    (void)CheckEvery(p, false); // unchecking only ever shrinks the grid
-    p.Controls.TeamForSelected = false;
-    p.Controls.Place = false;
+Status SelectAll(TeamState& teams, SetupState& setup) {
+    return CheckEvery(teams, setup, true);
 }
 
-void ChooseTeam(Primary& p, int index) {
-    p.Controls.TeamSelected = index;
+void ClearAll(TeamState& teams, SetupState& setup) {
+    (void)CheckEvery(teams, setup, false); // unchecking only ever shrinks the grid
+    setup.Controls.TeamForSelected = false;
+    setup.Controls.Place = false;
 }
 
-Status Place(Primary& p) {
-    const int team = p.Controls.TeamSelected;
+void ChooseTeam(SetupState& setup, int index) {
+    setup.Controls.TeamSelected = index;
+}
+
+Status Place(const std::string& poolPath, TeamState& teams, SetupState& setup) {
+    const int team = setup.Controls.TeamSelected;
     // A team the grid no longer has (the shape shrank since the team list was filled) has
     // no free slot either.
-    const bool teamExists = team >= 0 && team < std::min<int>(p.TeamCount, p.TeamGrid.Teams());
-    const int slots = std::min<int>(p.TeamSize, p.TeamGrid.Slots());
+    const bool teamExists =
+        team >= 0 && team < std::min<int>(teams.TeamCount, teams.TeamGrid.Teams());
+    const int slots = std::min<int>(teams.TeamSize, teams.TeamGrid.Slots());
 
     Status outcome;
-    std::vector<bool> placed(static_cast<std::size_t>(p.Available.Count()), false);
+    std::vector<bool> placed(static_cast<std::size_t>(setup.Available.Count()), false);
     bool any = false;
-    for (int i = 0; i < p.Available.Count(); ++i) {
-        const AvailableItem& item = p.Available.Item(i);
+    for (int i = 0; i < setup.Available.Count(); ++i) {
+        const AvailableItem& item = setup.Available.Item(i);
         if (!item.Checked)
             continue;
-        auto record = ReadRecord(p.PoolPath, item.RecordNumber);
+        auto record = ReadRecord(poolPath, item.RecordNumber);
         if (!record) {
             outcome = record.status();
             break;
         }
         int slot = -1;
         for (int s = 0; teamExists && s < slots && slot < 0; ++s)
-            if (!p.TeamGrid.At(team, s).Occupied())
+            if (!teams.TeamGrid.At(team, s).Occupied())
                 slot = s;
         if (slot < 0) {
             outcome = Error{"", TeamFullMessage};
             break;
         }
-        p.TeamGrid.At(team, slot) = *record;
-        AddParticipant(p, *record);
+        teams.TeamGrid.At(team, slot) = *record;
+        AddParticipant(teams, *record);
         placed[static_cast<std::size_t>(i)] = true;
         any = true;
     }
     if (any) {
-        p.Available.RemoveMarked(placed);
-        UpdateIncludeCaption(p);
-        ResultsText(p);
+        setup.Available.RemoveMarked(placed);
+        UpdateIncludeCaption(setup);
+        ResultsText(teams, setup);
     }
-    SetSelectionCommands(p);
+    SetSelectionCommands(setup);
     return outcome;
 }
 
-Status Reset(Primary& p) {
-    if (Status grid = ClearTeamGrid(p); !grid)
-        return grid;
-    ClearParticipantList(p);
-    Status refreshed = Refresh(p);
-    ResultsText(p);
-    return refreshed;
-}
-
-std::string ResultsTextOf(const Primary& p) {
-    std::string text;
-    const int teams = p.TeamCount;
-    const int slots = p.TeamSize;
-    const bool headed = teams != 1;
-    for (int t = 0; t < teams; ++t) {
-        if (headed) {
-            if (t > 0)
-                text += "\r\n\r\n\r\n";
-            text += "Team " + std::to_string(t + 1) + "\r\n\r\n";
-        }
-        for (int s = 0; s < slots; ++s) {
-            if (headed)
-                text += '\t';
-            const bool inGrid = t < p.TeamGrid.Teams() && s < p.TeamGrid.Slots();
-            if (inGrid && p.TeamGrid.At(t, s).Occupied())
-                text += PersonLabel(p.TeamGrid.At(t, s));
-            else
-                text += "NONE";
-            if (s + 1 < slots)
-                text += "\r\n";
-        }
+CheckedItems CheckedOf(const AvailableList& list) {
+    CheckedItems checked;
+    checked.RecordNumbers.reserve(list.CheckedCount());
+    checked.ListIndexes.reserve(list.CheckedCount());
+    for (int i = 0; i < list.Count(); ++i) {
+        if (!list.Item(i).Checked)
+            continue;
+        checked.RecordNumbers.push_back(list.Item(i).RecordNumber);
+        checked.ListIndexes.push_back(i);
     }
-    return text;
+    return checked;
 }
 
-void ResultsText(Primary& p) {
-    p.Controls.Results = ResultsTextOf(p);
-    p.Controls.Simulator = TotalPlaced(p) > 0;
+void TakeRecommended(const TeamState& teams, SetupState& setup, const CheckedItems& checked,
+                     const std::vector<bool>& placed) {
+    std::vector<bool> leaving(setup.Available.Count(), false);
+    for (std::size_t c = 0; c < placed.size(); ++c)
+        if (placed[c])
+            leaving[checked.ListIndexes[c]] = true;
+    setup.Available.RemoveMarked(leaving);
+
+    MainControls& controls = setup.Controls;
+    controls.TeamOutput = true;
+    controls.Simulator = true;
+    const bool anyChecked = setup.Available.CheckedCount() > 0;
+    controls.Calculate = anyChecked;
+    controls.TeamForSelected = anyChecked;
+    controls.Place = anyChecked;
+    ResultsText(teams, setup);
+    UpdateIncludeCaption(setup);
 }
 
-void FillTeamCombo(Primary& p) {
-    p.Controls.TeamChoices = p.TeamCount;
-    p.Controls.TeamSelected = 0;
+void ResultsText(const TeamState& teams, SetupState& setup) {
+    setup.Controls.Results = ResultsTextOf(teams);
+    setup.Controls.Simulator = TotalPlaced(teams) > 0;
 }
 
-void UpdateIncludeCaption(Primary& p) {
-    p.Controls.IncludeCaption =
-        "Available (" + std::to_string(p.Available.CheckedCount()) + " Selected)";
+void FillTeamCombo(const TeamState& teams, SetupState& setup) {
+    setup.Controls.TeamChoices = teams.TeamCount;
+    setup.Controls.TeamSelected = 0;
+}
+
+void UpdateIncludeCaption(SetupState& setup) {
+    setup.Controls.IncludeCaption =
+        "Available (" + std::to_string(setup.Available.CheckedCount()) + " Selected)";
 }
 
 } // namespace qc

@@ -1,46 +1,58 @@
 #pragma once
 
+#include "pool/Records.h"
 #include "pool/Result.h"
+#include "pool/TeamState.h"
+#include "setup/SetupState.h"
 
 #include <string>
+#include <vector>
 
 namespace qc {
 
-struct Primary;
-
 // The Available list, manual placement and the results box. Each operation leaves
-// Primary.Controls as the main window is to show it; a returned error is a message for
-// the user (a file failure names the file and the reason).
+// setup.Controls as the main window is to show it; a returned error is a message for the
+// user (a file failure names the file and the reason).
 
-// Rebuilds the Available list from the pool file, empties the grid, resets the team
-// commands and reloads the attribute set.
-Status Refresh(Primary& p);
+// The list's part of reading the pool again: one unchecked item per profile (none for an
+// empty pool), an empty grid of the current shape, nobody in play, and the team commands
+// off until something is checked.
+Status FillAvailable(const ProfileTable& table, bool poolHasRecords, TeamState& teams,
+                     SetupState& setup);
 
 // The item-check reaction for item `index` set to `checked`. A check that would take the
 // grid past its limit is refused: the item stays unchecked and the limit is returned.
-Status ItemCheck(Primary& p, int index, bool checked);
+Status ItemCheck(TeamState& teams, SetupState& setup, int index, bool checked);
 
 // Checks every item in list order; stops at the first refusal and returns it.
-Status SelectAll(Primary& p);
-void ClearAll(Primary& p);
+Status SelectAll(TeamState& teams, SetupState& setup);
+void ClearAll(TeamState& teams, SetupState& setup);
 
 // The chosen team of cboTeamForSelected (index 0 is team "1").
-void ChooseTeam(Primary& p, int index);
+void ChooseTeam(SetupState& setup, int index);
 
-// Places the checked people into the chosen team; returns "Your desired team is full."
-// when a person does not fit (those placed before stay placed).
-Status Place(Primary& p);
+// Places the checked people, read from the pool file, into the chosen team; returns
+// "Your desired team is full." when a person does not fit (those placed before stay
+// placed).
+Status Place(const std::string& poolPath, TeamState& teams, SetupState& setup);
 
-// Empties the grid and the participants and rebuilds the list.
-Status Reset(Primary& p);
+// The record numbers of the checked items in list order, with each one's list index.
+struct CheckedItems {
+    std::vector<int> RecordNumbers;
+    std::vector<int> ListIndexes;
+};
+CheckedItems CheckedOf(const AvailableList& list);
+
+// After a recommendation: the placed people (flagged per checked item) leave the list and
+// the controls show the teams.
+void TakeRecommended(const TeamState& teams, SetupState& setup, const CheckedItems& checked,
+                     const std::vector<bool>& placed);
 
 // Rewrites Controls.Results from the grid and switches the simulator controls.
-void ResultsText(Primary& p);
-// The results box text alone.
-std::string ResultsTextOf(const Primary& p);
+void ResultsText(const TeamState& teams, SetupState& setup);
 
-void FillTeamCombo(Primary& p);
+void FillTeamCombo(const TeamState& teams, SetupState& setup);
 // Controls.IncludeCaption from the checked count.
-void UpdateIncludeCaption(Primary& p);
+void UpdateIncludeCaption(SetupState& setup);
 
 } // namespace qc

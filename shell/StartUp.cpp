@@ -2,7 +2,8 @@
 
 #include "pool/PoolConversion.h"
 #include "pool/PoolFile.h"
-#include "pool/Primary.h"
+#include "pool/PoolState.h"
+#include "session/Flows.h"
 #include "setup/Selection.h"
 
 #include <filesystem>
@@ -36,27 +37,27 @@ Result<bool> StartUp(Primary& p, const std::vector<std::string>& arguments,
                      const std::string& programFolder, const std::string& dataFolder) {
     Result<bool> converted = false;
     if (arguments.empty()) {
-        p.PoolPath = DefaultPoolPath(programFolder, dataFolder);
+        p.Pool.PoolPath = DefaultPoolPath(programFolder, dataFolder);
     } else {
-        p.PoolPath = PoolPathFromArgument(arguments.front());
-        converted = ConvertPool(p.PoolPath);
+        p.Pool.PoolPath = PoolPathFromArgument(arguments.front());
+        converted = ConvertPool(p.Pool.PoolPath);
     }
-    p.StartupSplash = true;
+    p.Shell.StartupSplash = true;
     return converted;
 }
 
 Status PrepareMainWindow(Primary& p) {
-    p.TeamCount = 1;
-    p.TeamSize = 1;
-    p.ProfileTable.assign(1, ProfileRecord{});
+    p.Teams.TeamCount = 1;
+    p.Teams.TeamSize = 1;
+    p.Pool.ProfileTable.assign(1, ProfileRecord{});
     Status loaded = Refresh(p);
-    (void)ClearTeamGrid(p); // one team of one always fits
-    ClearParticipantList(p);
-    ResultsText(p);
-    FillTeamCombo(p);
-    p.Controls.ObjectiveText = BestEmployeeDescription;
-    BuildPositionList(p);
-    p.Objective = Objective{};
+    (void)ClearTeamGrid(p.Teams); // one team of one always fits
+    ClearParticipantList(p.Teams);
+    ResultsText(p.Teams, p.Setup);
+    FillTeamCombo(p.Teams, p.Setup);
+    p.Setup.Controls.ObjectiveText = BestEmployeeDescription;
+    BuildPositionList(p.Pool);
+    p.Setup.Objective = Objective{};
     return loaded;
 }
 

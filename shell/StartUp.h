@@ -1,13 +1,12 @@
 #pragma once
 
 #include "pool/Result.h"
+#include "session/Primary.h"
 
 #include <string>
 #include <vector>
 
 namespace qc {
-
-struct Primary;
 
 // The pool a path from the command line names: a path that still arrives enclosed in one
 // pair of double quotes loses them; any other path is taken as it is.

@@ -3,6 +3,8 @@
 #include "EditorFixtures.h"
 #include "editors/ProfileEditor.h"
 #include "pool/AttributeSet.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +16,11 @@ namespace {
 class AttributeEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        p.PoolPath = folder.Path("Pool.qcp");
-        editortest::WritePool(p.PoolPath, {});
+        p.Pool.PoolPath = folder.Path("Pool.qcp");
+        editortest::WritePool(p.Pool.PoolPath, {});
     }
 
-    std::string Path() const { return AttributePath(p.PoolPath); }
+    std::string Path() const { return AttributePath(p.Pool.PoolPath); }
     AttributeRecord Stored(int n) const { return *ReadAttributeRecord(Path(), n); }
 
     Ask Answer(bool yes) {
@@ -35,9 +37,9 @@ protected:
 };
 
 TEST_F(AttributeEditorTest, CreationWritesTheTableWhenThePoolHasNoFile) {
-    p.AttributeTable[4].Name.Store("Calm");
-    p.AttributeTable[4].Reserved = 9;
-    AttributeEditor editor(p);
+    p.Pool.AttributeTable[4].Name.Store("Calm");
+    p.Pool.AttributeTable[4].Reserved = 9;
+    AttributeEditor editor(p.Pool, p.Editors);
     ASSERT_TRUE(editor.Create());
     EXPECT_EQ(std::filesystem::file_size(Path()), 20u * AttributeRecordSize);
     EXPECT_EQ(Stored(5).Name.Text(), "Calm");
@@ -51,14 +53,14 @@ TEST_F(AttributeEditorTest, CreationWritesTheTableWhenThePoolHasNoFile) {
     EXPECT_EQ(f.Settings[2], "Neutral");
     EXPECT_EQ(f.Settings[3], "Complete(ly)");
     EXPECT_EQ(f.Settings[5], "Moderately Common");
-    EXPECT_FALSE(p.AttributeModified);
+    EXPECT_FALSE(p.Editors.AttributeModified);
 }
 
 TEST_F(AttributeEditorTest, AnExistingFileIsNotRewritten) {
     AttributeTable table = DefaultAttributeSet();
     table[0].Name.Store("Own");
     ASSERT_TRUE(WriteAttributeFile(Path(), table));
-    AttributeEditor editor(p); // the table in memory still holds the default set
+    AttributeEditor editor(p.Pool, p.Editors); // the table in memory still holds the default set
     ASSERT_TRUE(editor.Create());
     EXPECT_EQ(editor.Form().Name, "Own");
 }
@@ -73,8 +75,8 @@ struct OpeningCase {
 class Opening : public AttributeEditorTest, public ::testing::WithParamInterface<OpeningCase> {};
 
 TEST_P(Opening, SetsButtonsFromThePosition) {
-    p.CurrentAttributeNumber = GetParam().number;
-    AttributeEditor editor(p);
+    p.Editors.CurrentAttributeNumber = GetParam().number;
+    AttributeEditor editor(p.Pool, p.Editors);
     ASSERT_TRUE(editor.Create());
     EXPECT_EQ(editor.Form().Caption,
               "Attributes - " + std::to_string(GetParam().number) + " of 20");
@@ -95,9 +97,9 @@ TEST_F(AttributeEditorTest, SaveStoresUndefinedForABlankNameAndKeepsReserved) {
     third.Reserved = 77;
     ASSERT_TRUE(WriteAttributeRecord(Path(), 3, third));
 
-    ProfileEditor profiles(p);
-    p.CurrentAttributeNumber = 3;
-    AttributeEditor editor(p);
+    ProfileEditor profiles(p.Pool, p.Editors, PoolReloader(p));
+    p.Editors.CurrentAttributeNumber = 3;
+    AttributeEditor editor(p.Pool, p.Editors);
     ASSERT_TRUE(editor.Create());
     editor.EditName("   ");
     editor.EditDescription("first\nsecond");
@@ -108,26 +110,26 @@ TEST_F(AttributeEditorTest, SaveStoresUndefinedForABlankNameAndKeepsReserved) {
     EXPECT_EQ(r.Reserved, 77);
     EXPECT_EQ(r.CompatibilityDefault, 3);
     EXPECT_EQ(r.Description.Text(), "first\r\nsecond");
-    EXPECT_FALSE(p.AttributeModified);
+    EXPECT_FALSE(p.Editors.AttributeModified);
     // The save reloads the set, and with it the profile editor's labels.
-    EXPECT_EQ(p.AttributeTable[2].Name.Text(), "UNDEFINED");
+    EXPECT_EQ(p.Pool.AttributeTable[2].Name.Text(), "UNDEFINED");
     EXPECT_EQ(profiles.Form().LabelCaptions[2], "UNDEFINED   ");
-    EXPECT_EQ(p.CurrentAttributeNumber, 3);
+    EXPECT_EQ(p.Editors.CurrentAttributeNumber, 3);
 }
 
 TEST_F(AttributeEditorTest, EverySelectorCountsAsAChange) {
     for (int s = 0; s < AttributeSettingCount; ++s) {
-        AttributeEditor editor(p);
+        AttributeEditor editor(p.Pool, p.Editors);
         ASSERT_TRUE(editor.Create());
         editor.PickSetting(static_cast<AttributeSetting>(s), "None");
-        EXPECT_TRUE(p.AttributeModified) << s;
+        EXPECT_TRUE(p.Editors.AttributeModified) << s;
         ASSERT_TRUE(editor.PromptToSaveAttribute(Answer(false)));
     }
     EXPECT_EQ(asked.size(), 6u);
 }
 
 TEST_F(AttributeEditorTest, LeavingAModifiedAttributeAsksAndYesSavesItUnderItsOwnNumber) {
-    AttributeEditor editor(p);
+    AttributeEditor editor(p.Pool, p.Editors);
     ASSERT_TRUE(editor.Create());
     editor.EditName("Brave");
     ASSERT_TRUE(editor.Next(Answer(true)));
@@ -147,21 +149,21 @@ TEST_F(AttributeEditorTest, LeavingAModifiedAttributeAsksAndYesSavesItUnderItsOw
 }
 
 TEST_F(AttributeEditorTest, NextStopsAtTwentyAndPreviousAtOne) {
-    p.CurrentAttributeNumber = 19;
-    AttributeEditor editor(p);
+    p.Editors.CurrentAttributeNumber = 19;
+    AttributeEditor editor(p.Pool, p.Editors);
     ASSERT_TRUE(editor.Create());
     ASSERT_TRUE(editor.Next(Answer(true)));
     EXPECT_FALSE(editor.Form().NextEnabled);
     EXPECT_FALSE(editor.Form().PreviousIsDefault); // the default button stays
     ASSERT_TRUE(editor.Next(Answer(true)));
-    EXPECT_EQ(p.CurrentAttributeNumber, 20);
+    EXPECT_EQ(p.Editors.CurrentAttributeNumber, 20);
     EXPECT_TRUE(asked.empty());
 }
 
 TEST_F(AttributeEditorTest, ASaveSetsTheDefaultsOfAnUntouchedNewProfileSlot) {
-    ProfileEditor profiles(p);
+    ProfileEditor profiles(p.Pool, p.Editors, PoolReloader(p));
     ASSERT_TRUE(profiles.Create());
-    AttributeEditor editor(p);
+    AttributeEditor editor(p.Pool, p.Editors);
     ASSERT_TRUE(editor.Create());
     editor.PickSetting(AttributeSetting::OwnLevelDefault, "None");
     editor.PickSetting(AttributeSetting::CompatibilityDefault, "Slightly Positive");
@@ -172,7 +174,7 @@ TEST_F(AttributeEditorTest, ASaveSetsTheDefaultsOfAnUntouchedNewProfileSlot) {
 }
 
 TEST_F(AttributeEditorTest, AFailedWriteLeavesTheFileAndKeepsTheEdits) {
-    AttributeEditor editor(p);
+    AttributeEditor editor(p.Pool, p.Editors);
     ASSERT_TRUE(editor.Create());
     editor.EditName("Changed");
     const std::string before = editortest::ReadBytes(Path());
@@ -183,7 +185,7 @@ TEST_F(AttributeEditorTest, AFailedWriteLeavesTheFileAndKeepsTheEdits) {
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().file, Path());
     EXPECT_EQ(editortest::ReadBytes(Path()), before);
-    EXPECT_TRUE(p.AttributeModified);
+    EXPECT_TRUE(p.Editors.AttributeModified);
 }
 
 } // namespace

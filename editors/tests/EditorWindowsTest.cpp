@@ -5,6 +5,7 @@
 #include "editors/ui/ProfileEditorWindow.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
+#include "session/Flows.h"
 #include "setup/Selection.h"
 
 #include <QApplication>
@@ -107,7 +108,7 @@ private:
     // A pool of these records, loaded as the program loads it, and the editor's core.
     void Pool(const std::vector<ProfileRecord>& records);
     std::unique_ptr<ui::ProfileEditorWindow> ProfileWindow();
-    ProfileRecord Stored(int n) const { return *ReadRecord(p_->PoolPath, n); }
+    ProfileRecord Stored(int n) const { return *ReadRecord(p_->Pool.PoolPath, n); }
 
     std::unique_ptr<editortest::ScratchFolder> folder_;
     std::unique_ptr<Primary> p_;
@@ -117,8 +118,8 @@ private:
 void EditorWindowsTest::init() {
     folder_ = std::make_unique<editortest::ScratchFolder>(QTest::currentTestFunction());
     p_ = std::make_unique<Primary>();
-    p_->PoolPath = folder_->Path("Pool.qcp");
-    editor_ = std::make_unique<ProfileEditor>(*p_);
+    p_->Pool.PoolPath = folder_->Path("Pool.qcp");
+    editor_ = std::make_unique<ProfileEditor>(p_->Pool, p_->Editors, PoolReloader(*p_));
 }
 
 void EditorWindowsTest::cleanup() {
@@ -128,7 +129,7 @@ void EditorWindowsTest::cleanup() {
 }
 
 void EditorWindowsTest::Pool(const std::vector<ProfileRecord>& records) {
-    editortest::WritePool(p_->PoolPath, records);
+    editortest::WritePool(p_->Pool.PoolPath, records);
     QVERIFY(Refresh(*p_));
 }
 
@@ -178,7 +179,7 @@ void EditorWindowsTest::saveOnTheNewSlotAppends() {
     QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 2 (2 Saved)"));
     QCOMPARE(Stored(2).LastName.Text(), std::string("Baker"));
     QCOMPARE(Stored(2).CompatLevels[4], std::int16_t(-1));
-    QCOMPARE(p_->Available.Count(), 2);
+    QCOMPARE(p_->Setup.Available.Count(), 2);
 
     QVERIFY(Button(w.get(), "cmdNext")->isEnabled());
     Button(w.get(), "cmdNext")->click();
@@ -264,8 +265,8 @@ void EditorWindowsTest::deleteShowsWhatFollows() {
     Button(w.get(), "cmdDelete")->click();
     QCOMPARE(w->windowTitle(), caption);
     QCOMPARE(Child<QLineEdit>(w.get(), "txtFirstName")->text(), shown);
-    QCOMPARE(*RecordCount(p_->PoolPath), 2);
-    QCOMPARE(p_->Available.Count(), 2);
+    QCOMPARE(*RecordCount(p_->Pool.PoolPath), 2);
+    QCOMPARE(p_->Setup.Available.Count(), 2);
     if (shown.isEmpty()) {
         QCOMPARE(Child<QComboBox>(w.get(), "cboPosition")->currentText(), QStringLiteral("NEW"));
         QCOMPARE(Child<QComboBox>(w.get(), "cboOwnAttributes_7")->currentText(),
@@ -280,7 +281,7 @@ void EditorWindowsTest::deletingTheOnlyRecordEmptiesTheFile() {
     auto w = ProfileWindow();
     dialogs.expectAsk(QStringLiteral("Are you sure you want to delete the current profile?"), true);
     Button(w.get(), "cmdDelete")->click();
-    QCOMPARE(std::filesystem::file_size(p_->PoolPath), std::uintmax_t(0));
+    QCOMPARE(std::filesystem::file_size(p_->Pool.PoolPath), std::uintmax_t(0));
     QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 1 (0 Saved)"));
     QVERIFY(dialogs.done());
 }
@@ -303,10 +304,10 @@ void EditorWindowsTest::aProfileWithoutNamesIsNeverPrompted() {
     auto w = ProfileWindow();
     Retype(Child<QComboBox>(w.get(), "cboPosition")->lineEdit(), QString());
     QTest::keyClicks(Child<QPlainTextEdit>(w.get(), "txtNotes"), QStringLiteral("dropped"));
-    QVERIFY(p_->ProfileModified);
+    QVERIFY(p_->Editors.ProfileModified);
     Button(w.get(), "cmdCancel")->click();
     QVERIFY(!w->isVisible());
-    QCOMPARE(*RecordCount(p_->PoolPath), 0);
+    QCOMPARE(*RecordCount(p_->Pool.PoolPath), 0);
     QVERIFY(dialogs.done());
 }
 
@@ -334,7 +335,7 @@ void EditorWindowsTest::notesKeepToTheirStoredWidth() {
     // Each line break is stored as CR LF, two of the 1750 characters.
     notes->setPlainText(QStringLiteral("a\n") + QString(1800, QLatin1Char('b')));
     QCOMPARE(notes->toPlainText().size(), 2 + 1747);
-    QVERIFY(p_->ProfileModified);
+    QVERIFY(p_->Editors.ProfileModified);
     Button(w.get(), "cmdSave")->click();
     QCOMPARE(Stored(1).Notes.Text().size(), std::size_t(1750));
     QCOMPARE(Child<QComboBox>(w.get(), "cboPosition")->lineEdit()->maxLength(), 12);
@@ -343,10 +344,10 @@ void EditorWindowsTest::notesKeepToTheirStoredWidth() {
 
 void EditorWindowsTest::aReadOnlyPoolTellsTheFailure() {
     Pool({Person("Al")});
-    const std::string before = editortest::ReadBytes(p_->PoolPath);
-    if (!editortest::LockFile(p_->PoolPath))
+    const std::string before = editortest::ReadBytes(p_->Pool.PoolPath);
+    if (!editortest::LockFile(p_->Pool.PoolPath))
         QSKIP("cannot make a file read-only here");
-    const QString failure = WriteFailure(p_->PoolPath);
+    const QString failure = WriteFailure(p_->Pool.PoolPath);
     {
         ScriptedDialogs dialogs;
         auto w = ProfileWindow();
@@ -360,9 +361,9 @@ void EditorWindowsTest::aReadOnlyPoolTellsTheFailure() {
         QVERIFY(!w->isVisible());
         QVERIFY(dialogs.done());
     }
-    editortest::UnlockFile(p_->PoolPath);
+    editortest::UnlockFile(p_->Pool.PoolPath);
     QVERIFY(!failure.isEmpty());
-    QVERIFY(editortest::ReadBytes(p_->PoolPath) == before);
+    QVERIFY(editortest::ReadBytes(p_->Pool.PoolPath) == before);
 }
 
 void EditorWindowsTest::attributeEditorOpenings_data() {
@@ -379,8 +380,8 @@ void EditorWindowsTest::attributeEditorOpenings() {
     QFETCH(bool, next);
     Pool({});
     ScriptedDialogs dialogs;
-    p_->CurrentAttributeNumber = number;
-    ui::AttributeEditorWindow w(*p_, nullptr);
+    p_->Editors.CurrentAttributeNumber = number;
+    ui::AttributeEditorWindow w(p_->Pool, p_->Editors, nullptr);
     QVERIFY(w.created());
     QCOMPARE(w.height(), 337);
     QVERIFY(w.width() >= 433);
@@ -389,7 +390,7 @@ void EditorWindowsTest::attributeEditorOpenings() {
     QCOMPARE(Button(&w, "cmdNext")->isEnabled(), next);
     QCOMPARE(Button(&w, "cmdPrevious")->isDefault(), !next);
     QCOMPARE(Button(&w, "cmdNext")->isDefault(), next);
-    QVERIFY(std::filesystem::exists(AttributePath(p_->PoolPath)));
+    QVERIFY(std::filesystem::exists(AttributePath(p_->Pool.PoolPath)));
     QVERIFY(dialogs.done());
 }
 
@@ -397,13 +398,13 @@ void EditorWindowsTest::blankAttributeNameIsSavedAsUndefined() {
     Pool({});
     ScriptedDialogs dialogs;
     auto profiles = ProfileWindow();
-    p_->CurrentAttributeNumber = 2;
-    ui::AttributeEditorWindow w(*p_, profiles.get());
+    p_->Editors.CurrentAttributeNumber = 2;
+    ui::AttributeEditorWindow w(p_->Pool, p_->Editors, profiles.get());
     w.show();
     Retype(Child<QLineEdit>(&w, "txtAttributeName"), QStringLiteral("  "));
     Button(&w, "cmdOK")->click();
     QVERIFY(!w.isVisible());
-    QCOMPARE(ReadAttributeRecord(AttributePath(p_->PoolPath), 2)->Name.Text(),
+    QCOMPARE(ReadAttributeRecord(AttributePath(p_->Pool.PoolPath), 2)->Name.Text(),
              std::string("UNDEFINED"));
     QCOMPARE(Child<QLabel>(profiles.get(), "lblOwnAttributes_1")->text(),
              QStringLiteral("UNDEFINED   "));
@@ -415,19 +416,19 @@ void EditorWindowsTest::blankAttributeNameIsSavedAsUndefined() {
 void EditorWindowsTest::okSavesAnUnchangedAttribute() {
     Pool({});
     AttributeTable table = DefaultAttributeSet();
-    QVERIFY(WriteAttributeFile(AttributePath(p_->PoolPath), table));
+    QVERIFY(WriteAttributeFile(AttributePath(p_->Pool.PoolPath), table));
     // Stored off the left edge, as no save of this program leaves it.
     AttributeRecord first = table[0];
     first.Name.Bytes().fill(' ');
     std::copy_n("Creative", 8, first.Name.Bytes().begin() + 2);
-    QVERIFY(WriteAttributeRecord(AttributePath(p_->PoolPath), 1, first));
+    QVERIFY(WriteAttributeRecord(AttributePath(p_->Pool.PoolPath), 1, first));
 
     ScriptedDialogs dialogs;
-    ui::AttributeEditorWindow w(*p_, nullptr);
+    ui::AttributeEditorWindow w(p_->Pool, p_->Editors, nullptr);
     w.show();
     Button(&w, "cmdOK")->click();
     QVERIFY(!w.isVisible());
-    QCOMPARE(ReadAttributeRecord(AttributePath(p_->PoolPath), 1)->Name.Stored(),
+    QCOMPARE(ReadAttributeRecord(AttributePath(p_->Pool.PoolPath), 1)->Name.Stored(),
              std::string("Creative    "));
     QVERIFY(dialogs.done());
 }
@@ -435,17 +436,17 @@ void EditorWindowsTest::okSavesAnUnchangedAttribute() {
 void EditorWindowsTest::cancelAfterANameChangeAsksAndYesWrites() {
     Pool({});
     ScriptedDialogs dialogs;
-    ui::AttributeEditorWindow w(*p_, nullptr);
+    ui::AttributeEditorWindow w(p_->Pool, p_->Editors, nullptr);
     w.show();
     Retype(Child<QLineEdit>(&w, "txtAttributeName"), QStringLiteral("Patient"));
     Pick(Child<QComboBox>(&w, "cboOccurrence"), QStringLiteral("Does Not Occur"));
     dialogs.expectAsk(kAttributePrompt, true);
     Button(&w, "cmdCancel")->click();
     QVERIFY(!w.isVisible());
-    const AttributeRecord r = *ReadAttributeRecord(AttributePath(p_->PoolPath), 1);
+    const AttributeRecord r = *ReadAttributeRecord(AttributePath(p_->Pool.PoolPath), 1);
     QCOMPARE(r.Name.Text(), std::string("Patient"));
     QCOMPARE(r.Occurrence, std::int16_t(0));
-    QCOMPARE(p_->AttributeTable[0].Name.Text(), std::string("Patient"));
+    QCOMPARE(p_->Pool.AttributeTable[0].Name.Text(), std::string("Patient"));
     QVERIFY(dialogs.done());
 }
 
@@ -479,7 +480,7 @@ void EditorWindowsTest::attributeSaveGivesTheNewSlotItsDefaults() {
              QStringLiteral("Extremely Positive"));
     QCOMPARE(Child<QComboBox>(profiles.get(), "cboOwnAttributes_2")->currentText(),
              QStringLiteral("Moderate(ly)"));
-    QVERIFY(!p_->ProfileModified);
+    QVERIFY(!p_->Editors.ProfileModified);
     QVERIFY(dialogs.done());
 }
 

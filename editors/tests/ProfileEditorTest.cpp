@@ -1,4 +1,5 @@
 #include "editors/ProfileEditor.h"
+#include "session/Flows.h"
 
 #include "EditorFixtures.h"
 #include "pool/AttributeSet.h"
@@ -35,21 +36,21 @@ Ask Never() {
 
 class ProfileEditorTest : public ::testing::Test {
 protected:
-    void SetUp() override { p.PoolPath = folder.Path("Pool.qcp"); }
+    void SetUp() override { p.Pool.PoolPath = folder.Path("Pool.qcp"); }
 
     // Opens the editor on a pool of these records, as the program does after loading it.
     void Open(const std::vector<ProfileRecord>& records) {
-        editortest::WritePool(p.PoolPath, records);
+        editortest::WritePool(p.Pool.PoolPath, records);
         ASSERT_TRUE(Refresh(p));
         ASSERT_TRUE(editor.Create());
     }
 
-    ProfileRecord Stored(int n) { return *ReadRecord(p.PoolPath, n); }
+    ProfileRecord Stored(int n) { return *ReadRecord(p.Pool.PoolPath, n); }
 
     editortest::ScratchFolder folder{
         ::testing::UnitTest::GetInstance()->current_test_info()->name()};
     Primary p;
-    ProfileEditor editor{p};
+    ProfileEditor editor{p.Pool, p.Editors, PoolReloader(p)};
     Answers answers;
 };
 
@@ -66,15 +67,15 @@ TEST_F(ProfileEditorTest, EmptyPoolShowsTheNewProfileSlot) {
 
     EXPECT_TRUE(editor.Next(Never()));
     EXPECT_TRUE(editor.Delete(Never()));
-    EXPECT_EQ(p.CurrentProfileNumber, 1);
+    EXPECT_EQ(p.Editors.CurrentProfileNumber, 1);
     EXPECT_EQ(editor.Form().Caption, "Profiles - 1 (0 Saved)");
-    EXPECT_EQ(*RecordCount(p.PoolPath), 0);
+    EXPECT_EQ(*RecordCount(p.Pool.PoolPath), 0);
 }
 
 TEST_F(ProfileEditorTest, OpeningANewPoolCreatesItsFile) {
     ASSERT_TRUE(editor.Create());
-    EXPECT_TRUE(std::filesystem::exists(p.PoolPath));
-    EXPECT_EQ(std::filesystem::file_size(p.PoolPath), 0u);
+    EXPECT_TRUE(std::filesystem::exists(p.Pool.PoolPath));
+    EXPECT_EQ(std::filesystem::file_size(p.Pool.PoolPath), 0u);
 }
 
 TEST_F(ProfileEditorTest, SaveOnTheNewSlotAppendsAndNextLeadsToAFreshSlot) {
@@ -88,8 +89,8 @@ TEST_F(ProfileEditorTest, SaveOnTheNewSlotAppendsAndNextLeadsToAFreshSlot) {
     editor.PickOwnLevel(3, "Extreme(ly)");
     ASSERT_TRUE(editor.Save());
     EXPECT_EQ(editor.Form().Caption, "Profiles - 2 (2 Saved)");
-    EXPECT_EQ(p.CurrentProfileNumber, 2);
-    EXPECT_FALSE(p.ProfileModified);
+    EXPECT_EQ(p.Editors.CurrentProfileNumber, 2);
+    EXPECT_FALSE(p.Editors.ProfileModified);
     EXPECT_TRUE(editor.Form().NextEnabled); // the refresh of a non-empty pool
     const ProfileRecord bob = Stored(2);
     EXPECT_EQ(bob.FirstName.Stored(), "Bob         ");
@@ -97,7 +98,7 @@ TEST_F(ProfileEditorTest, SaveOnTheNewSlotAppendsAndNextLeadsToAFreshSlot) {
     EXPECT_EQ(bob.OwnLevels[4], 2);
     EXPECT_EQ(bob.InUse, True16);
     EXPECT_EQ(bob.HasBothNames, False16);
-    EXPECT_EQ(p.ProfileTable.size(), 2u);
+    EXPECT_EQ(p.Pool.ProfileTable.size(), 2u);
 
     ASSERT_TRUE(editor.Next(Never()));
     EXPECT_EQ(editor.Form().Caption, "Profiles - 3 (2 Saved)");
@@ -115,9 +116,9 @@ TEST_F(ProfileEditorTest, SaveWithoutNamesIsRefused) {
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().Message(),
               "You must enter at least a first name,\r\nlast name or position.");
-    EXPECT_EQ(*RecordCount(p.PoolPath), 0);
+    EXPECT_EQ(*RecordCount(p.Pool.PoolPath), 0);
     EXPECT_TRUE(editor.SaveProfile()); // OK's silent form
-    EXPECT_EQ(*RecordCount(p.PoolPath), 0);
+    EXPECT_EQ(*RecordCount(p.Pool.PoolPath), 0);
 }
 
 struct PositionCase {
@@ -165,7 +166,7 @@ TEST_F(ProfileEditorTest, DeletingAMiddleRecordShowsTheOneThatFollowed) {
     ASSERT_TRUE(editor.Next(Never()));
     answers.yes = false;
     ASSERT_TRUE(editor.Delete(answers.ask()));
-    EXPECT_EQ(*RecordCount(p.PoolPath), 3);
+    EXPECT_EQ(*RecordCount(p.Pool.PoolPath), 3);
 
     answers.yes = true;
     ASSERT_TRUE(editor.Delete(answers.ask()));
@@ -193,7 +194,7 @@ TEST_F(ProfileEditorTest, DeletingTheLastRecordLeavesTheNewSlot) {
 TEST_F(ProfileEditorTest, DeletingTheOnlyRecordEmptiesTheFile) {
     Open({Person("A")});
     ASSERT_TRUE(editor.Delete(answers.ask()));
-    EXPECT_EQ(std::filesystem::file_size(p.PoolPath), 0u);
+    EXPECT_EQ(std::filesystem::file_size(p.Pool.PoolPath), 0u);
     EXPECT_EQ(editor.Form().Caption, "Profiles - 1 (0 Saved)");
 }
 
@@ -211,7 +212,7 @@ TEST_F(ProfileEditorTest, LeavingAModifiedProfileAsksAndYesSaves) {
     answers.yes = false;
     ASSERT_TRUE(editor.Close(answers.ask()));
     EXPECT_EQ(Stored(2).LastName.Text(), "");
-    EXPECT_FALSE(p.ProfileModified);
+    EXPECT_FALSE(p.Editors.ProfileModified);
 }
 
 TEST_F(ProfileEditorTest, AProfileWithoutNamesIsNeverPromptedFor) {
@@ -221,7 +222,7 @@ TEST_F(ProfileEditorTest, AProfileWithoutNamesIsNeverPromptedFor) {
     editor.PickCompatLevel(0, "Extremely Negative");
     ASSERT_TRUE(editor.New(Never()));
     ASSERT_TRUE(editor.Close(Never()));
-    EXPECT_EQ(*RecordCount(p.PoolPath), 0);
+    EXPECT_EQ(*RecordCount(p.Pool.PoolPath), 0);
 }
 
 TEST_F(ProfileEditorTest, ReservedLevelEntriesSurviveASave) {
@@ -256,13 +257,13 @@ TEST_F(ProfileEditorTest, ALevelOutsideItsScaleKeepsTheSelectorText) {
 TEST_F(ProfileEditorTest, PreviousAndNextGuardsAndButtons) {
     Open({Person("A"), Person("B")});
     ASSERT_TRUE(editor.Previous(Never()));
-    EXPECT_EQ(p.CurrentProfileNumber, 1);
+    EXPECT_EQ(p.Editors.CurrentProfileNumber, 1);
     ASSERT_TRUE(editor.Next(Never()));
     ASSERT_TRUE(editor.Next(Never()));
-    EXPECT_EQ(p.CurrentProfileNumber, 3);
+    EXPECT_EQ(p.Editors.CurrentProfileNumber, 3);
     EXPECT_FALSE(editor.Form().NextEnabled);
     ASSERT_TRUE(editor.Next(Never()));
-    EXPECT_EQ(p.CurrentProfileNumber, 3);
+    EXPECT_EQ(p.Editors.CurrentProfileNumber, 3);
     ASSERT_TRUE(editor.Previous(Never()));
     ASSERT_TRUE(editor.Previous(Never()));
     EXPECT_EQ(editor.Form().Caption, "Profiles - 1 (2 Saved)");
@@ -281,30 +282,30 @@ TEST_F(ProfileEditorTest, ThePositionListHoldsThePoolsPositionsNeverNew) {
 
 TEST_F(ProfileEditorTest, AttributeSetDefaultsReachOnlyAnUntouchedNewSlot) {
     Open({Person("A")}); // its levels are all 0, "None"
-    p.AttributeTable[0].OwnLevelDefault = 3;
-    p.AttributeTable[0].Name.Store("Bold");
-    ASSERT_TRUE(WriteAttributeFile(AttributePath(p.PoolPath), p.AttributeTable));
-    ASSERT_TRUE(LoadAttributeSet(p)); // on a saved record: only the labels change
+    p.Pool.AttributeTable[0].OwnLevelDefault = 3;
+    p.Pool.AttributeTable[0].Name.Store("Bold");
+    ASSERT_TRUE(WriteAttributeFile(AttributePath(p.Pool.PoolPath), p.Pool.AttributeTable));
+    ASSERT_TRUE(LoadAttributeSet(p.Pool)); // on a saved record: only the labels change
     EXPECT_EQ(editor.Form().LabelCaptions[0], "Bold        ");
     EXPECT_EQ(editor.Form().OwnLevels[0], "None");
 
-    p.AttributeTable[0].OwnLevelDefault = 1;
+    p.Pool.AttributeTable[0].OwnLevelDefault = 1;
     ASSERT_TRUE(editor.New(Never()));
     EXPECT_EQ(editor.Form().OwnLevels[0], "Slight(ly)");
     editor.EditFirstName("Zed");
-    ASSERT_TRUE(LoadAttributeSet(p)); // modified: the levels stay, the edits go unmarked
+    ASSERT_TRUE(LoadAttributeSet(p.Pool)); // modified: the levels stay, the edits go unmarked
     EXPECT_EQ(editor.Form().OwnLevels[0], "Slight(ly)");
-    EXPECT_FALSE(p.ProfileModified);
+    EXPECT_FALSE(p.Editors.ProfileModified);
 
-    ASSERT_TRUE(LoadAttributeSet(p)); // untouched new slot: the file's defaults
+    ASSERT_TRUE(LoadAttributeSet(p.Pool)); // untouched new slot: the file's defaults
     EXPECT_EQ(editor.Form().OwnLevels[0], "Extreme(ly)");
 }
 
 TEST_F(ProfileEditorTest, TooltipsFollowTheDescriptions) {
     Open({});
-    p.AttributeTable[2].Description.Store(std::string(76, 'x'));
-    ASSERT_TRUE(WriteAttributeFile(AttributePath(p.PoolPath), p.AttributeTable));
-    ASSERT_TRUE(LoadAttributeSet(p));
+    p.Pool.AttributeTable[2].Description.Store(std::string(76, 'x'));
+    ASSERT_TRUE(WriteAttributeFile(AttributePath(p.Pool.PoolPath), p.Pool.AttributeTable));
+    ASSERT_TRUE(LoadAttributeSet(p.Pool));
     EXPECT_EQ(editor.Form().LabelTooltips[2], std::string(72, 'x') + "...");
     EXPECT_EQ(editor.Form().LabelTooltips[0],
               "Accomplished at developing original ideas or methods for their use");
@@ -313,19 +314,19 @@ TEST_F(ProfileEditorTest, TooltipsFollowTheDescriptions) {
 TEST_F(ProfileEditorTest, AFailedSaveLeavesThePoolAndKeepsTheEdits) {
     Open({Person("A")});
     editor.EditFirstName("Changed");
-    const std::string before = editortest::ReadBytes(p.PoolPath);
-    if (!editortest::LockFile(p.PoolPath))
+    const std::string before = editortest::ReadBytes(p.Pool.PoolPath);
+    if (!editortest::LockFile(p.Pool.PoolPath))
         GTEST_SKIP() << "cannot make a file read-only here";
     const Status saved = editor.Save();
     const Status deleted = editor.Delete(answers.ask());
-    editortest::UnlockFile(p.PoolPath);
+    editortest::UnlockFile(p.Pool.PoolPath);
     ASSERT_FALSE(saved);
-    EXPECT_EQ(saved.error().file, p.PoolPath);
+    EXPECT_EQ(saved.error().file, p.Pool.PoolPath);
     EXPECT_FALSE(saved.error().reason.empty());
     ASSERT_FALSE(deleted);
-    EXPECT_EQ(deleted.error().file, p.PoolPath);
-    EXPECT_EQ(editortest::ReadBytes(p.PoolPath), before);
-    EXPECT_TRUE(p.ProfileModified);
+    EXPECT_EQ(deleted.error().file, p.Pool.PoolPath);
+    EXPECT_EQ(editortest::ReadBytes(p.Pool.PoolPath), before);
+    EXPECT_TRUE(p.Editors.ProfileModified);
     EXPECT_EQ(editor.Form().FirstName, "Changed");
     EXPECT_EQ(editor.Form().Caption, "Profiles - 1 (1 Saved)");
 }
@@ -333,13 +334,13 @@ TEST_F(ProfileEditorTest, AFailedSaveLeavesThePoolAndKeepsTheEdits) {
 TEST_F(ProfileEditorTest, AFailedSaveInThePromptStopsTheMove) {
     Open({Person("A"), Person("B")});
     editor.EditFirstName("Changed");
-    if (!editortest::LockFile(p.PoolPath))
+    if (!editortest::LockFile(p.Pool.PoolPath))
         GTEST_SKIP() << "cannot make a file read-only here";
     const Status moved = editor.Next(answers.ask());
-    editortest::UnlockFile(p.PoolPath);
+    editortest::UnlockFile(p.Pool.PoolPath);
     EXPECT_FALSE(moved);
-    EXPECT_EQ(p.CurrentProfileNumber, 1);
-    EXPECT_TRUE(p.ProfileModified);
+    EXPECT_EQ(p.Editors.CurrentProfileNumber, 1);
+    EXPECT_TRUE(p.Editors.ProfileModified);
 }
 
 } // namespace

@@ -20,8 +20,8 @@ constexpr int kDescriptionWidth = 875;
 
 } // namespace
 
-AttributeEditorWindow::AttributeEditorWindow(Primary& p, QWidget* owner)
-    : QDialog(owner, EditorWindowFlags), editor_(p) {
+AttributeEditorWindow::AttributeEditorWindow(PoolState& pool, EditorState& state, QWidget* owner)
+    : QDialog(owner, EditorWindowFlags), editor_(pool, state) {
     setObjectName(QStringLiteral("frmAttributes"));
     setModal(true);
     build();
@@ -97,8 +97,9 @@ void AttributeEditorWindow::build() {
 }
 
 void AttributeEditorWindow::fitToFont() {
-    // The places are those of the original layout. Where a text of the default font would
-    // be clipped, its column grows just enough and everything to its right moves along.
+    // The places above were chosen for narrower fonts than Linux desktops use by default.
+    // Where a text of the default font would be clipped, its column grows just enough and
+    // everything to its right moves along.
     constexpr int kColumns = 3; // settings s and s + 3 share column s
     int extra = 0;
     for (int column = 0; column < kColumns; ++column) {
@@ -179,8 +180,8 @@ void AttributeEditorWindow::reject() {
     QDialog::reject();
 }
 
-void OpenAttributeEditor(Primary& p, QWidget* owner) {
-    AttributeEditorWindow window(p, owner);
+void OpenAttributeEditor(PoolState& pool, EditorState& state, QWidget* owner) {
+    AttributeEditorWindow window(pool, state, owner);
     if (window.created())
         window.exec();
 }

@@ -15,8 +15,9 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace qc {
-struct Primary;
-}
+struct EditorState;
+struct PoolState;
+} // namespace qc
 
 namespace qc::ui {
 
@@ -26,7 +27,7 @@ class AttributeEditorWindow : public QDialog {
     Q_OBJECT
 
 public:
-    AttributeEditorWindow(Primary& p, QWidget* owner);
+    AttributeEditorWindow(PoolState& pool, EditorState& state, QWidget* owner);
 
     // Whether the creation step succeeded; when it did not, the failure has been told.
     bool created() const { return created_; }
@@ -46,25 +47,25 @@ private:
     AttributeEditor editor_;
     bool created_ = false;
 
-    QGroupBox* fraAttribute;
-    QLabel* lblAttributeName;
-    QLineEdit* txtAttributeName;
+    QGroupBox* fraAttribute = nullptr;
+    QLabel* lblAttributeName = nullptr;
+    QLineEdit* txtAttributeName = nullptr;
     // Labels and selectors of the six settings (lblImportance and
     // cboAttributeGeneralImportance ... lblOccurrence and cboOccurrence), indexed by
     // AttributeSetting.
-    std::array<QLabel*, AttributeSettingCount> settingLabels_;
-    std::array<QComboBox*, AttributeSettingCount> settings_;
-    QLabel* lblAttributeDescription;
-    QPlainTextEdit* txtAttributeDescription;
-    QPushButton* cmdPrevious;
-    QPushButton* cmdSave;
-    QPushButton* cmdNext;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
+    std::array<QLabel*, AttributeSettingCount> settingLabels_{};
+    std::array<QComboBox*, AttributeSettingCount> settings_{};
+    QLabel* lblAttributeDescription = nullptr;
+    QPlainTextEdit* txtAttributeDescription = nullptr;
+    QPushButton* cmdPrevious = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
 };
 
 // Shows the attribute editor modal over its owner on attribute CurrentAttributeNumber,
 // which the caller sets.
-void OpenAttributeEditor(Primary& p, QWidget* owner);
+void OpenAttributeEditor(PoolState& pool, EditorState& state, QWidget* owner);
 
 } // namespace qc::ui

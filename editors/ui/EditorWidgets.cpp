@@ -1,6 +1,6 @@
 #include "editors/ui/EditorWidgets.h"
 
-#include "shell/ui/Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QComboBox>
 #include <QLabel>

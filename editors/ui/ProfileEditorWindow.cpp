@@ -128,8 +128,9 @@ void ProfileEditorWindow::build() {
 }
 
 void ProfileEditorWindow::fitToFont() {
-    // The places are those of the original layout. Where a text of the default font would
-    // be clipped, its control grows just enough and everything to its right moves along.
+    // The places above were chosen for narrower fonts than Linux desktops use by default.
+    // Where a text of the default font would be clipped, its control grows just enough and
+    // everything to its right moves along.
     const int general = Overflow(lblPosition, lblPosition->width());
     const int own = Overflow(cboOwnAttributes[0], cboOwnAttributes[0]->width());
     const int compat = Overflow(cboCompatibility[0], cboCompatibility[0]->width());
@@ -249,8 +250,8 @@ bool ProfileEditorWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ProfileEditorWindow::openAttributeEditor(int row) {
-    editor_.Pool().CurrentAttributeNumber = row + 1;
-    OpenAttributeEditor(editor_.Pool(), this);
+    editor_.State().CurrentAttributeNumber = row + 1;
+    OpenAttributeEditor(editor_.Pool(), editor_.State(), this);
 }
 
 void OpenProfileEditor(ProfileEditor& editor, QWidget* owner) {

@@ -48,28 +48,28 @@ private:
 
     ProfileEditor& editor_;
 
-    QGroupBox* fraGeneral;
-    QLabel* lblFirstName;
-    QLineEdit* txtFirstName;
-    QLabel* lblLastName;
-    QLineEdit* txtLastName;
-    QLabel* lblPosition;
-    QComboBox* cboPosition;
-    QLabel* lblNotes;
-    QPlainTextEdit* txtNotes;
-    QGroupBox* fraOwnAttributes;
-    QGroupBox* fraCompatibility;
-    std::array<QLabel*, AttributeCount> lblOwnAttributes;
-    std::array<QComboBox*, AttributeCount> cboOwnAttributes;
-    std::array<QLabel*, AttributeCount> lblCompatibility;
-    std::array<QComboBox*, AttributeCount> cboCompatibility;
-    QPushButton* cmdDelete;
-    QPushButton* cmdPrevious;
-    QPushButton* cmdSave;
-    QPushButton* cmdNext;
-    QPushButton* cmdNew;
-    QPushButton* cmdOK;
-    QPushButton* cmdCancel;
+    QGroupBox* fraGeneral = nullptr;
+    QLabel* lblFirstName = nullptr;
+    QLineEdit* txtFirstName = nullptr;
+    QLabel* lblLastName = nullptr;
+    QLineEdit* txtLastName = nullptr;
+    QLabel* lblPosition = nullptr;
+    QComboBox* cboPosition = nullptr;
+    QLabel* lblNotes = nullptr;
+    QPlainTextEdit* txtNotes = nullptr;
+    QGroupBox* fraOwnAttributes = nullptr;
+    QGroupBox* fraCompatibility = nullptr;
+    std::array<QLabel*, AttributeCount> lblOwnAttributes{};
+    std::array<QComboBox*, AttributeCount> cboOwnAttributes{};
+    std::array<QLabel*, AttributeCount> lblCompatibility{};
+    std::array<QComboBox*, AttributeCount> cboCompatibility{};
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdPrevious = nullptr;
+    QPushButton* cmdSave = nullptr;
+    QPushButton* cmdNext = nullptr;
+    QPushButton* cmdNew = nullptr;
+    QPushButton* cmdOK = nullptr;
+    QPushButton* cmdCancel = nullptr;
 };
 
 // Shows the profile editor modal over its owner, starting at record 1.

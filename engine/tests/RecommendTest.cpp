@@ -1,7 +1,9 @@
 #include "engine/Recommend.h"
 
+#include "output/TeamListing.h"
 #include "pool/PoolFile.h"
-#include "pool/Primary.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
 #include "setup/AvailableList.h"
 #include "setup/Selection.h"
 
@@ -56,26 +58,26 @@ protected:
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        p.PoolPath = (dir_ / "Pool.qcp").string();
-        for (AttributeRecord& a : p.AttributeTable)
+        p.Pool.PoolPath = (dir_ / "Pool.qcp").string();
+        for (AttributeRecord& a : p.Pool.AttributeTable)
             a.GeneralImportance = 0;
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     // Writes the pool, loads it into the list (unchecked) and builds the position list.
     void OpenPool(const std::vector<ProfileRecord>& people) {
-        std::ofstream file(p.PoolPath, std::ios::binary | std::ios::trunc);
+        std::ofstream file(p.Pool.PoolPath, std::ios::binary | std::ios::trunc);
         std::array<char, ProfileRecordSize> bytes{};
         for (const ProfileRecord& r : people) {
             EncodeProfile(r, bytes);
             file.write(bytes.data(), bytes.size());
         }
         file.close();
-        auto table = LoadProfileTable(p.PoolPath);
+        auto table = LoadProfileTable(p.Pool.PoolPath);
         ASSERT_TRUE(table.ok());
-        p.ProfileTable = *table;
-        p.Available.Fill(p.ProfileTable);
-        BuildPositionList(p);
+        p.Pool.ProfileTable = *table;
+        p.Setup.Available.Fill(p.Pool.ProfileTable);
+        BuildPositionList(p.Pool);
     }
     void OpenPool(int count) {
         std::vector<ProfileRecord> people;
@@ -85,32 +87,32 @@ protected:
     }
 
     void Shape(const Objective& o, int teams, int size) {
-        p.Objective = o;
-        p.TeamCount = static_cast<std::int16_t>(teams);
-        p.TeamSize = static_cast<std::int16_t>(size);
-        ASSERT_TRUE(ClearTeamGrid(p).ok());
+        p.Setup.Objective = o;
+        p.Teams.TeamCount = static_cast<std::int16_t>(teams);
+        p.Teams.TeamSize = static_cast<std::int16_t>(size);
+        ASSERT_TRUE(ClearTeamGrid(p.Teams).ok());
     }
 
     // Places record n by hand, as Place does, without the list widget.
     void PlaceByHand(int recordNumber, int team, int slot) {
-        const int index = p.Available.IndexOfRecord(recordNumber);
-        p.TeamGrid.At(team, slot) = p.ProfileTable[recordNumber - 1];
-        AddParticipant(p, p.ProfileTable[recordNumber - 1]);
-        p.Available.Remove(index);
+        const int index = p.Setup.Available.IndexOfRecord(recordNumber);
+        p.Teams.TeamGrid.At(team, slot) = p.Pool.ProfileTable[recordNumber - 1];
+        AddParticipant(p.Teams, p.Pool.ProfileTable[recordNumber - 1]);
+        p.Setup.Available.Remove(index);
     }
 
     void CheckRecords(int from, int to) {
         for (int n = from; n <= to; ++n)
-            p.Available.SetChecked(p.Available.IndexOfRecord(n), true);
+            p.Setup.Available.SetChecked(p.Setup.Available.IndexOfRecord(n), true);
     }
 
     // The grid as rows of last names, "-" for an empty slot.
     std::vector<std::string> Rows() const {
         std::vector<std::string> rows;
-        for (int t = 0; t < p.TeamGrid.Teams(); ++t) {
+        for (int t = 0; t < p.Teams.TeamGrid.Teams(); ++t) {
             std::string row;
-            for (int s = 0; s < p.TeamGrid.Slots(); ++s) {
-                const ProfileRecord& r = p.TeamGrid.At(t, s);
+            for (int s = 0; s < p.Teams.TeamGrid.Slots(); ++s) {
+                const ProfileRecord& r = p.Teams.TeamGrid.At(t, s);
                 row += (s ? " " : "") + (r.Occupied() ? r.LastName.Text() : std::string("-"));
             }
             rows.push_back(row);
@@ -120,7 +122,7 @@ protected:
 
     std::vector<std::string> CheckedLeft() const {
         std::vector<std::string> left;
-        for (const AvailableItem& item : p.Available.Items())
+        for (const AvailableItem& item : p.Setup.Available.Items())
             if (item.Checked)
                 left.push_back(item.Text);
         return left;
@@ -148,19 +150,19 @@ class WorkedScoreTest : public ::testing::TestWithParam<WorkedScore> {};
 TEST_P(WorkedScoreTest, AddsFitPairAndLookaheadTerms) {
     const WorkedScore& c = GetParam();
     Primary p;
-    for (AttributeRecord& a : p.AttributeTable)
+    for (AttributeRecord& a : p.Pool.AttributeTable)
         a.GeneralImportance = 0;
-    AttributeRecord& a = p.AttributeTable[0];
+    AttributeRecord& a = p.Pool.AttributeTable[0];
     a.GeneralImportance = 2;
     a.RelevanceBySelf = 3;
     a.InterpersonalRelevance = 3;
     a.Occurrence = 2;
-    p.PositionList.resize(2);
-    p.PositionList[1].Store("Clerk");
-    p.PositionAverages.assign(2, {});
-    p.PositionAverages[1][0] = 1;
-    p.TeamSize = 3;
-    ASSERT_TRUE(ClearTeamGrid(p).ok());
+    p.Pool.PositionList.resize(2);
+    p.Pool.PositionList[1].Store("Clerk");
+    PositionAverages averages(2);
+    averages[1][0] = 1;
+    p.Teams.TeamSize = 3;
+    ASSERT_TRUE(ClearTeamGrid(p.Teams).ok());
     ProfileRecord candidate = Person("Cand", "Clerk");
     candidate.OwnLevels[0] = 2;
     candidate.CompatLevels[0] = 1;
@@ -169,8 +171,9 @@ TEST_P(WorkedScoreTest, AddsFitPairAndLookaheadTerms) {
     member.OwnLevels[0] = static_cast<std::int16_t>(c.memberOwn);
     member.CompatLevels[0] = static_cast<std::int16_t>(c.memberCompat);
     if (c.slot > 0)
-        p.TeamGrid.At(0, 0) = member;
-    EXPECT_EQ(SlotScore(p, candidate, 0, c.slot), c.score);
+        p.Teams.TeamGrid.At(0, 0) = member;
+    const Scoring scoring{p.Pool.AttributeTable, p.Pool.PositionList, averages};
+    EXPECT_EQ(SlotScore(p.Teams, scoring, candidate, 0, c.slot), c.score);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,15 +193,14 @@ TEST(Rounding, HalfAwayFromZero) {
 }
 
 TEST(PositionLookup, LastTrimmedExactMatchElseZero) {
-    Primary p;
-    p.PositionList.resize(4);
-    p.PositionList[1].Store("Clerk");
-    p.PositionList[2].Store("clerk");
-    p.PositionList[3].Store("Clerk");
-    EXPECT_EQ(PositionLookup(p, " Clerk  "), 3);
-    EXPECT_EQ(PositionLookup(p, "clerk"), 2);
-    EXPECT_EQ(PositionLookup(p, "Boss"), 0);
-    EXPECT_EQ(PositionLookup(p, ""), 0);
+    std::vector<FixedText<12>> list(4);
+    list[1].Store("Clerk");
+    list[2].Store("clerk");
+    list[3].Store("Clerk");
+    EXPECT_EQ(PositionLookup(list, " Clerk  "), 3);
+    EXPECT_EQ(PositionLookup(list, "clerk"), 2);
+    EXPECT_EQ(PositionLookup(list, "Boss"), 0);
+    EXPECT_EQ(PositionLookup(list, ""), 0);
 }
 
 TEST_F(RecommendTest, PositionAveragesRoundHoldersMeansAndLeaveUnheldRowsZero) {
@@ -210,12 +212,12 @@ TEST_F(RecommendTest, PositionAveragesRoundHoldersMeansAndLeaveUnheldRowsZero) {
     people[2].CompatLevels[1] = -2; // mean -1.5
     people[3].CompatLevels[0] = -3;
     OpenPool(people);
-    ComputePositionAverages(p);
-    ASSERT_EQ(p.PositionAverages.size(), 3u); // empty entry 0, Clerk, Boss
-    EXPECT_EQ(p.PositionAverages[0], (std::array<std::int16_t, AttributeCount>{}));
-    EXPECT_EQ(p.PositionAverages[1][0], 2);
-    EXPECT_EQ(p.PositionAverages[1][1], -2);
-    EXPECT_EQ(p.PositionAverages[2][0], -3);
+    const PositionAverages averages = ComputePositionAverages(p.Pool);
+    ASSERT_EQ(averages.size(), 3u); // empty entry 0, Clerk, Boss
+    EXPECT_EQ(averages[0], (std::array<std::int16_t, AttributeCount>{}));
+    EXPECT_EQ(averages[1][0], 2);
+    EXPECT_EQ(averages[1][1], -2);
+    EXPECT_EQ(averages[2][0], -3);
 }
 
 // With every importance 0 every score is 0, so the list order decides along the
@@ -244,20 +246,20 @@ TEST_P(RecommendRuns, FillsAlongTheSerpentine) {
     for (const auto& [record, team, slot] : r.byHand)
         PlaceByHand(record, team, slot);
     CheckRecords(static_cast<int>(r.byHand.size()) + 1, r.people);
-    const int checked = p.Available.CheckedCount();
+    const int checked = p.Setup.Available.CheckedCount();
 
     ASSERT_TRUE(Recommend(p).ok());
     EXPECT_EQ(Rows(), r.rows);
     EXPECT_EQ(CheckedLeft(), r.left);
-    EXPECT_EQ(p.TeamSize, r.teamSize);
-    EXPECT_EQ(static_cast<int>(p.ParticipantList.size()), r.byHand.size() + checked);
-    EXPECT_EQ(p.Controls.Calculate, !r.left.empty());
-    EXPECT_EQ(p.Controls.Place, !r.left.empty());
-    EXPECT_TRUE(p.Controls.TeamOutput);
-    EXPECT_TRUE(p.Controls.Simulator);
-    EXPECT_EQ(p.Controls.IncludeCaption,
+    EXPECT_EQ(p.Teams.TeamSize, r.teamSize);
+    EXPECT_EQ(static_cast<int>(p.Teams.ParticipantList.size()), r.byHand.size() + checked);
+    EXPECT_EQ(p.Setup.Controls.Calculate, !r.left.empty());
+    EXPECT_EQ(p.Setup.Controls.Place, !r.left.empty());
+    EXPECT_TRUE(p.Setup.Controls.TeamOutput);
+    EXPECT_TRUE(p.Setup.Controls.Simulator);
+    EXPECT_EQ(p.Setup.Controls.IncludeCaption,
               "Available (" + std::to_string(r.left.size()) + " Selected)");
-    EXPECT_EQ(p.Controls.Results, ResultsTextOf(p));
+    EXPECT_EQ(p.Setup.Controls.Results, ResultsTextOf(p.Teams));
 }
 
 const RunCase kRuns[] = {
@@ -300,9 +302,9 @@ TEST_F(RecommendTest, BestEmployeeHasTheHighestFitEarliestOnATie) {
     people[1].OwnLevels[0] = 3;
     people[2].OwnLevels[0] = 3;
     OpenPool(people);
-    p.AttributeTable[0].GeneralImportance = 1;
-    p.AttributeTable[0].RelevanceBySelf = 1;
-    p.AttributeTable[0].Occurrence = 1;
+    p.Pool.AttributeTable[0].GeneralImportance = 1;
+    p.Pool.AttributeTable[0].RelevanceBySelf = 1;
+    p.Pool.AttributeTable[0].Occurrence = 1;
     Shape(Objective{}, 1, 1);
     CheckRecords(1, 3);
     ASSERT_TRUE(Recommend(p).ok());
@@ -323,71 +325,75 @@ TEST_F(RecommendTest, StructurePositionsComeFirstThenTheBest) {
 TEST_F(RecommendTest, RefusesAShapeBeyondTheLimitChangingNothing) {
     OpenPool(3);
     Shape(Fixed(2, 2), 2, 2);
-    p.Objective = Fixed(999, 999);
+    p.Setup.Objective = Fixed(999, 999);
     CheckRecords(1, 3);
     const Status status = Recommend(p);
     ASSERT_FALSE(status.ok());
     EXPECT_NE(status.error().reason.find("32767"), std::string::npos);
-    EXPECT_EQ(p.TeamCount, 2);
-    EXPECT_EQ(p.TeamGrid.Slots(), 2);
-    EXPECT_EQ(p.Available.CheckedCount(), 3);
-    EXPECT_EQ(p.ParticipantList.size(), 1u);
+    EXPECT_EQ(p.Teams.TeamCount, 2);
+    EXPECT_EQ(p.Teams.TeamGrid.Slots(), 2);
+    EXPECT_EQ(p.Setup.Available.CheckedCount(), 3);
+    EXPECT_EQ(p.Teams.ParticipantList.size(), 1u);
 }
 
 TEST_F(RecommendTest, RefusesAnUnreadablePoolNamingTheFile) {
     OpenPool(2);
     Shape(Fixed(1, 2), 1, 2);
     CheckRecords(1, 2);
-    fs::remove(p.PoolPath);
-    fs::create_directory(p.PoolPath); // reading a folder fails
+    fs::remove(p.Pool.PoolPath);
+    fs::create_directory(p.Pool.PoolPath); // reading a folder fails
     const Status status = Recommend(p);
     ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().file, p.PoolPath);
-    EXPECT_EQ(p.Available.CheckedCount(), 2);
+    EXPECT_EQ(status.error().file, p.Pool.PoolPath);
+    EXPECT_EQ(p.Setup.Available.CheckedCount(), 2);
 }
 
-// The Part's run taken literally: every candidate scored by SlotScore, eligibility by a
-// scan of the structure, the team and the remaining candidates.
-std::vector<std::string> LiteralRun(Primary& p, std::vector<ProfileRecord> candidates) {
+// The placement written the slow, obvious way, to check the fast one against: every
+// candidate scored afresh by SlotScore, eligibility by a scan of the structure, the team
+// and the remaining candidates.
+std::vector<std::string> LiteralRun(TeamState teams, const Scoring& scoring,
+                                    const std::vector<std::string>& structure,
+                                    std::vector<ProfileRecord> candidates) {
     const auto trim = [](const FixedText<12>& t) { return t.Text(); };
     const auto eligible = [&](const ProfileRecord& c, int t, int s) {
         const auto lacks = [&](const std::string& pos) {
             int required = 0;
             int held = 0;
-            for (const std::string& e : p.Objective.Structure)
+            for (const std::string& e : structure)
                 required += std::string(TrimSpaces(e)) == pos;
             for (int k = 0; k < s; ++k)
-                held += p.TeamGrid.At(t, k).Occupied() && trim(p.TeamGrid.At(t, k).Position) == pos;
+                held += teams.TeamGrid.At(t, k).Occupied() &&
+                        trim(teams.TeamGrid.At(t, k).Position) == pos;
             return required > held;
         };
         bool pressing = false;
-        for (const FixedText<12>& q : p.PositionList)
+        for (const FixedText<12>& q : scoring.PositionList)
             for (const ProfileRecord& other : candidates)
                 pressing = pressing || (lacks(trim(q)) && trim(other.Position) == trim(q));
         return !pressing || lacks(trim(c.Position));
     };
     bool forward = true;
-    for (int s = 0; s < p.TeamSize && !candidates.empty(); ++s, forward = !forward)
-        for (int i = 0; i < p.TeamCount && !candidates.empty(); ++i) {
-            const int t = forward ? i : p.TeamCount - 1 - i;
-            if (p.TeamGrid.At(t, s).Occupied())
+    for (int s = 0; s < teams.TeamSize && !candidates.empty(); ++s, forward = !forward)
+        for (int i = 0; i < teams.TeamCount && !candidates.empty(); ++i) {
+            const int t = forward ? i : teams.TeamCount - 1 - i;
+            if (teams.TeamGrid.At(t, s).Occupied())
                 continue;
             int best = -1;
             std::int64_t bestScore = 0;
             for (std::size_t c = 0; c < candidates.size(); ++c) {
-                const std::int64_t score = SlotScore(p, candidates[c], t, s);
+                const std::int64_t score = SlotScore(teams, scoring, candidates[c], t, s);
                 if ((best < 0 || score > bestScore) && eligible(candidates[c], t, s)) {
                     best = static_cast<int>(c);
                     bestScore = score;
                 }
             }
-            p.TeamGrid.At(t, s) = candidates[best];
+            teams.TeamGrid.At(t, s) = candidates[best];
             candidates.erase(candidates.begin() + best);
         }
     std::vector<std::string> rows;
-    for (int t = 0; t < p.TeamGrid.Teams(); ++t)
-        for (int s = 0; s < p.TeamGrid.Slots(); ++s)
-            rows.push_back(p.TeamGrid.At(t, s).LastName.Text());
+    for (int t = 0; t < teams.TeamGrid.Teams(); ++t)
+        for (int s = 0; s < teams.TeamGrid.Slots(); ++s)
+            rows.push_back(teams.TeamGrid.At(t, s).LastName.Text());
     return rows;
 }
 
@@ -398,10 +404,10 @@ TEST_F(RecommendTest, EqualsTheLiteralRunOnRandomPools) {
     };
     const char* positions[] = {"", "A", "B", "C", " A", "b"};
     for (int round = 0; round < 40; ++round) {
-        Primary fresh;
-        p = fresh;
-        fs::remove(p.PoolPath = (dir_ / "Pool.qcp").string());
-        for (AttributeRecord& a : p.AttributeTable) {
+        p.Teams = TeamState{};
+        p.Setup = SetupState{};
+        fs::remove(p.Pool.PoolPath);
+        for (AttributeRecord& a : p.Pool.AttributeTable) {
             a.GeneralImportance = level(0, 3);
             a.RelevanceBySelf = level(0, 3);
             a.InterpersonalRelevance = level(0, 3);
@@ -428,23 +434,26 @@ TEST_F(RecommendTest, EqualsTheLiteralRunOnRandomPools) {
         for (int n = 1; n <= count / 5; ++n)
             PlaceByHand(n, level(0, teams - 1), level(0, size - 1));
         std::vector<ProfileRecord> candidates;
-        for (int i = 0; i < p.Available.Count(); ++i)
+        for (int i = 0; i < p.Setup.Available.Count(); ++i)
             if (level(0, 3) != 0) {
-                p.Available.SetChecked(i, true);
-                candidates.push_back(p.ProfileTable[p.Available.Item(i).RecordNumber - 1]);
+                p.Setup.Available.SetChecked(i, true);
+                candidates.push_back(
+                    p.Pool.ProfileTable[p.Setup.Available.Item(i).RecordNumber - 1]);
             }
         if (candidates.empty())
             continue;
-        Primary literal = p;
+        TeamState literal = p.Teams;
         literal.TeamCount = static_cast<std::int16_t>(teams);
         literal.TeamSize = static_cast<std::int16_t>(size);
-        ComputePositionAverages(literal);
+        const PositionAverages averages = ComputePositionAverages(p.Pool);
+        const Scoring scoring{p.Pool.AttributeTable, p.Pool.PositionList, averages};
         ASSERT_TRUE(Recommend(p).ok());
+        EXPECT_EQ(p.PositionAverages, averages);
         std::vector<std::string> rows;
-        for (int t = 0; t < p.TeamGrid.Teams(); ++t)
-            for (int s = 0; s < p.TeamGrid.Slots(); ++s)
-                rows.push_back(p.TeamGrid.At(t, s).LastName.Text());
-        EXPECT_EQ(rows, LiteralRun(literal, candidates)) << "round " << round;
+        for (int t = 0; t < p.Teams.TeamGrid.Teams(); ++t)
+            for (int s = 0; s < p.Teams.TeamGrid.Slots(); ++s)
+                rows.push_back(p.Teams.TeamGrid.At(t, s).LastName.Text());
+        EXPECT_EQ(rows, LiteralRun(literal, scoring, o.Structure, candidates)) << "round " << round;
     }
 }
 

@@ -1,6 +1,6 @@
 #include "output/TeamListing.h"
 
-#include "pool/Primary.h"
+#include "session/Primary.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,13 @@ class TeamListingCases : public ::testing::TestWithParam<ListingCase> {};
 TEST_P(TeamListingCases, ListsHeadingTeamsAndMembers) {
     const ListingCase& c = GetParam();
     Primary p;
-    p.PoolPath = c.poolPath;
-    p.TeamCount = static_cast<std::int16_t>(c.teams);
-    p.TeamSize = static_cast<std::int16_t>(c.size);
-    ASSERT_TRUE(ClearTeamGrid(p).ok());
+    p.Pool.PoolPath = c.poolPath;
+    p.Teams.TeamCount = static_cast<std::int16_t>(c.teams);
+    p.Teams.TeamSize = static_cast<std::int16_t>(c.size);
+    ASSERT_TRUE(ClearTeamGrid(p.Teams).ok());
     for (const Placed& placed : c.placed)
-        p.TeamGrid.At(placed.team, placed.slot) = placed.person;
-    EXPECT_EQ(TeamListing(p), c.lines);
+        p.Teams.TeamGrid.At(placed.team, placed.slot) = placed.person;
+    EXPECT_EQ(TeamListing(p.Teams, p.Pool.PoolPath), c.lines);
 }
 
 const std::string kFrom = "Calculated from Quorumcraft Pool File ";

@@ -1,7 +1,7 @@
 #include "pool/AttributeSet.h"
 
 #include "TempFolder.h"
-#include "pool/Primary.h"
+#include "pool/PoolState.h"
 
 #include <filesystem>
 
@@ -34,29 +34,21 @@ std::string AttributeBytes(const std::string& name, std::int16_t importance, std
            Padded(description, 875);
 }
 
-class RecordingEditor : public ProfileEditorLink {
-public:
-    void FillPositionCombo() override { calls += "positions;"; }
-    void AttributeSetLoaded() override { calls += "attributes;"; }
-    void PoolRefreshed(bool) override { calls += "refreshed;"; }
-    std::string calls;
-};
-
 class AttributeSetTest : public test::TempFolder {
 protected:
     void SetUp() override {
         TempFolder::SetUp();
         p_.PoolPath = Path("Team.qcp");
     }
-    Primary p_;
+    PoolState p_;
 };
 
 TEST_F(AttributeSetTest, PoolWithoutAttributeFilesUsesTheDefaultSetAndWritesNothing) {
-    RecordingEditor editor;
-    p_.ProfileEditor = &editor;
+    int told = 0;
+    const auto follower = p_.Events.OnAttributesChanged([&] { ++told; });
     p_.AttributeTable = {};
     ASSERT_TRUE(LoadAttributeSet(p_).ok());
-    EXPECT_EQ(editor.calls, "positions;attributes;");
+    EXPECT_EQ(told, 1);
     EXPECT_TRUE(Names().empty());
     const AttributeTable& t = p_.AttributeTable;
     EXPECT_EQ(t[0].Name.Text(), "Creative");

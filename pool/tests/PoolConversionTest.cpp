@@ -2,7 +2,7 @@
 
 #include "TempFolder.h"
 #include "pool/AttributeSet.h"
-#include "pool/Primary.h"
+#include "pool/PoolState.h"
 
 namespace qc {
 namespace {
@@ -58,7 +58,7 @@ TEST_F(PoolConversionTest, NextAttributeLoadConvertsTheSiblingsAttributeFile) {
     std::string legacy(20 * LegacyAttributeRecordSize, ' ');
     legacy.replace(0, 5, "Brisk");
     WriteBytes(Path("Team.cwa"), legacy);
-    Primary p;
+    PoolState p;
     p.PoolPath = Path("Team.cwp");
     ASSERT_TRUE(*ConvertPool(p.PoolPath));
     EXPECT_EQ(Names(), (std::vector<std::string>{"Team.cwa", "Team.cwp", "Team.qcp"}));

@@ -1,4 +1,5 @@
-#include "pool/Primary.h"
+#include "pool/PoolState.h"
+#include "pool/TeamState.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ ProfileRecord Person(const char* last, const char* position = "") {
 }
 
 TEST(TeamGrid, ShrinkingDropsPeopleInLaterSlots) {
-    Primary p;
+    TeamState p;
     p.TeamCount = 2;
     p.TeamSize = 3;
     ASSERT_TRUE(ClearTeamGrid(p).ok());
@@ -29,7 +30,7 @@ TEST(TeamGrid, ShrinkingDropsPeopleInLaterSlots) {
 }
 
 TEST(TeamGrid, RefusesMoreThanTheLimitAndStaysAsItWas) {
-    Primary p;
+    TeamState p;
     p.TeamCount = 999;
     p.TeamSize = 999;
     const Status status = ClearTeamGrid(p);
@@ -41,7 +42,7 @@ TEST(TeamGrid, RefusesMoreThanTheLimitAndStaysAsItWas) {
 }
 
 TEST(ParticipantList, FirstPersonTakesTheEmptyElement) {
-    Primary p;
+    TeamState p;
     AddParticipant(p, Person("A"));
     AddParticipant(p, Person("B"));
     ASSERT_EQ(p.ParticipantList.size(), 2u);
@@ -63,16 +64,16 @@ TEST(PositionList, Cases) {
         {{"A", "B", "A", ""}, {"A", "B"}, {0, 1, 0, 0}},  //
     };
     for (const Case& c : cases) {
-        Primary p;
-        p.ProfileTable.clear();
+        PoolState pool;
+        pool.ProfileTable.clear();
         for (const char* position : c.positions)
-            p.ProfileTable.push_back(Person("X", position));
-        BuildPositionList(p);
+            pool.ProfileTable.push_back(Person("X", position));
+        BuildPositionList(pool);
         std::vector<std::string> list;
-        for (const auto& entry : p.PositionList)
+        for (const auto& entry : pool.PositionList)
             list.push_back(entry.Text());
         EXPECT_EQ(list, c.list);
-        EXPECT_EQ(p.PositionIndex, c.index);
+        EXPECT_EQ(pool.PositionIndex, c.index);
     }
 }
 

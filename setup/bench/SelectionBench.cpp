@@ -1,4 +1,5 @@
-#include "pool/Primary.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
 #include "setup/Selection.h"
 #include "setup/tests/TestPools.h"
 
@@ -51,10 +52,10 @@ Objective EveryoneByAmount(const char* teams) {
 void BM_OpenPool(benchmark::State& state) {
     for (auto _ : state) {
         Primary p;
-        p.PoolPath = LargePool();
+        p.Pool.PoolPath = LargePool();
         if (!Refresh(p).ok())
             state.SkipWithError("refresh failed");
-        benchmark::DoNotOptimize(p.Controls.Results.data());
+        benchmark::DoNotOptimize(p.Setup.Controls.Results.data());
     }
 }
 BENCHMARK(BM_OpenPool)->Unit(benchmark::kMillisecond);
@@ -65,17 +66,17 @@ void BM_SelectAllEveryoneByAmount(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         Primary p;
-        p.PoolPath = LargePool();
-        p.Objective = EveryoneByAmount("3");
-        p.TeamCount = 3;
+        p.Pool.PoolPath = LargePool();
+        p.Setup.Objective = EveryoneByAmount("3");
+        p.Teams.TeamCount = 3;
         if (!Refresh(p).ok())
             state.SkipWithError("refresh failed");
         state.ResumeTiming();
-        if (!SelectAll(p).ok())
+        if (!SelectAll(p.Teams, p.Setup).ok())
             state.SkipWithError("select all refused");
-        benchmark::DoNotOptimize(p.Controls.Results.data());
+        benchmark::DoNotOptimize(p.Setup.Controls.Results.data());
         state.PauseTiming();
-        if (p.TeamSize != 3334)
+        if (p.Teams.TeamSize != 3334)
             state.SkipWithError("unexpected shape");
         state.ResumeTiming();
     }

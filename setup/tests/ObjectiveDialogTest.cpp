@@ -1,7 +1,7 @@
 #include "setup/ui/ObjectiveDialog.h"
 
 #include "ScriptedDialogs.h"
-#include "pool/Primary.h"
+#include "session/Primary.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+
+#include <memory>
 
 namespace qc::ui {
 
@@ -37,7 +39,7 @@ private:
         child<QAbstractButton>(dialog, name)->click();
     }
 
-    Primary primary_;
+    std::unique_ptr<Primary> p_;
 };
 
 namespace {
@@ -69,8 +71,8 @@ const QString SavePrompt = QStringLiteral("The current objective may have been m
 } // namespace
 
 void ObjectiveDialogTest::init() {
-    primary_ = Primary();
-    primary_.ProfileTable = {Holder("Ames", "Clerk"), Holder("Berg", "Manager"),
+    p_ = std::make_unique<Primary>();
+    p_->Pool.ProfileTable = {Holder("Ames", "Clerk"), Holder("Berg", "Manager"),
                              Holder("Cole", "Accountant")};
 }
 
@@ -98,7 +100,7 @@ void ObjectiveDialogTest::optionsEnableWhatTheyUse() {
     QFETCH(QStringList, clicks);
     QFETCH(QStringList, enabled);
     test::ScriptedDialogs dialogs;
-    ObjectiveDialog dialog(primary_, nullptr);
+    ObjectiveDialog dialog(*p_, nullptr);
     for (const QString& name : clicks)
         click(dialog, qPrintable(name));
     for (const char* name : Dependent)
@@ -134,14 +136,14 @@ void ObjectiveDialogTest::cancelAsksWhenModified() {
     QFETCH(bool, close);
     QFETCH(int, teamSize);
 
-    const Objective before = primary_.Objective;
+    const Objective before = p_->Setup.Objective;
     test::ScriptedDialogs dialogs;
     if (edit)
         dialogs.expectAsk(SavePrompt, yes);
     if (!message.isEmpty())
         dialogs.expectInform(message);
 
-    ObjectiveDialog dialog(primary_, nullptr);
+    ObjectiveDialog dialog(*p_, nullptr);
     dialog.show();
     if (edit) {
         click(dialog, "optSingle");
@@ -154,16 +156,16 @@ void ObjectiveDialogTest::cancelAsksWhenModified() {
 
     QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join("; ")));
     QVERIFY(!dialog.isVisible());
-    QCOMPARE(primary_.TeamSize, teamSize);
+    QCOMPARE(p_->Teams.TeamSize, teamSize);
     const bool saved = edit && yes && message.isEmpty();
-    QCOMPARE(primary_.Objective.Single, saved);
+    QCOMPARE(p_->Setup.Objective.Single, saved);
     if (!saved)
-        QVERIFY(primary_.Objective == before);
+        QVERIFY(p_->Setup.Objective == before);
 }
 
 void ObjectiveDialogTest::timerEnablesTheFirstKLists() {
     test::ScriptedDialogs dialogs;
-    ObjectiveDialog dialog(primary_, nullptr);
+    ObjectiveDialog dialog(*p_, nullptr);
     dialog.show();
     click(dialog, "optSingle");
     auto* size = child<QLineEdit>(dialog, "txtOneTeamOf");
@@ -197,7 +199,7 @@ void ObjectiveDialogTest::okValidatesInOrder() {
     test::ScriptedDialogs dialogs;
     dialogs.expectInform(QStringLiteral("Please enter the amount of teams desired."))
         .expectInform(QStringLiteral("Please enter the amount of employees per team desired."));
-    ObjectiveDialog dialog(primary_, nullptr);
+    ObjectiveDialog dialog(*p_, nullptr);
     dialog.show();
     click(dialog, "optMultiple");
     click(dialog, "optSome");
@@ -212,9 +214,9 @@ void ObjectiveDialogTest::okValidatesInOrder() {
     QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join("; ")));
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(primary_.TeamCount, 2);
-    QCOMPARE(primary_.TeamSize, 3);
-    QCOMPARE(primary_.Controls.ObjectiveText,
+    QCOMPARE(p_->Teams.TeamCount, 2);
+    QCOMPARE(p_->Teams.TeamSize, 3);
+    QCOMPARE(p_->Setup.Controls.ObjectiveText,
              std::string("To determine the best 2 teams of 3 possible, based on my custom "
                          "requirements"));
 }
@@ -222,7 +224,7 @@ void ObjectiveDialogTest::okValidatesInOrder() {
 void ObjectiveDialogTest::opensAsTheObjectiveWasAccepted() {
     test::ScriptedDialogs dialogs;
     {
-        ObjectiveDialog dialog(primary_, nullptr);
+        ObjectiveDialog dialog(*p_, nullptr);
         dialog.show();
         click(dialog, "optMultiple");
         click(dialog, "optPeoplePerTeam");
@@ -234,9 +236,9 @@ void ObjectiveDialogTest::opensAsTheObjectiveWasAccepted() {
         emit list->activated(1);
         click(dialog, "cmdOK");
     }
-    QCOMPARE(primary_.Objective.Structure, std::vector<std::string>{"Manager"});
+    QCOMPARE(p_->Setup.Objective.Structure, std::vector<std::string>{"Manager"});
 
-    ObjectiveDialog again(primary_, nullptr);
+    ObjectiveDialog again(*p_, nullptr);
     QVERIFY(child<QRadioButton>(again, "optPeoplePerTeam")->isChecked());
     QCOMPARE(child<QLineEdit>(again, "txtPeoplePerTeam_0")->text(), QStringLiteral("3"));
     QVERIFY(child<QLineEdit>(again, "txtPeoplePerTeam_0")->isEnabled());
@@ -253,7 +255,7 @@ void ObjectiveDialogTest::screenshot() {
     QWidget owner;
     owner.setGeometry(20, 10, 760, 580); // within the offscreen screen of 800 x 600
     owner.show();
-    ObjectiveDialog dialog(primary_, &owner);
+    ObjectiveDialog dialog(*p_, &owner);
     click(dialog, "optMultiple");
     click(dialog, "optSome");
     dialog.show();

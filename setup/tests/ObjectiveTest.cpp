@@ -1,7 +1,8 @@
 #include "setup/ObjectiveRules.h"
 
 #include "pool/PoolFile.h"
-#include "pool/Primary.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
 #include "setup/Selection.h"
 
 #include <gtest/gtest.h>
@@ -271,7 +272,7 @@ class Validation : public ::testing::TestWithParam<ValidationCase> {};
 
 TEST_P(Validation, RefusesTheFirstMissingNumberOfTheChosenObjective) {
     Primary p;
-    const Status status = CheckObjective(p, GetParam().form);
+    const Status status = CheckObjective(p.Setup, GetParam().form);
     EXPECT_EQ(status ? std::string() : status.error().Message(), GetParam().message);
 }
 
@@ -304,14 +305,14 @@ protected:
              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        p.PoolPath = (dir_ / "Pool.qcp").string();
+        p.Pool.PoolPath = (dir_ / "Pool.qcp").string();
         const char* positions[] = {"Clerk", "Manager", "Clerk", ""};
         for (int n = 1; n <= 10; ++n) {
             ProfileRecord r;
             r.LastName.Store("Person" + std::to_string(n));
             r.Position.Store(positions[(n - 1) % 4]);
             SetProfileFlags(r);
-            ASSERT_TRUE(WriteRecord(p.PoolPath, n, r));
+            ASSERT_TRUE(WriteRecord(p.Pool.PoolPath, n, r));
         }
         ASSERT_TRUE(Refresh(p));
     }
@@ -319,7 +320,7 @@ protected:
 
     void Check(int count) {
         for (int i = 0; i < count; ++i)
-            p.Available.SetChecked(i, true);
+            p.Setup.Available.SetChecked(i, true);
     }
 
     fs::path dir_;
@@ -327,15 +328,15 @@ protected:
 };
 
 TEST_F(ObjectivePool, LoadingShowsTheObjectiveAndOnlyPositionsOfThisPool) {
-    p.Objective.Multiple = true;
-    p.Objective.OnePerson = false;
-    p.Objective.AmountTeamsDesired = "3";
-    p.Objective.StructureSlots[0] = "Manager";
-    p.Objective.StructureSlots[1] = "Pilot"; // chosen in another pool
-    p.Objective.StructureSlots[2] = "  ";
-    p.Objective.ControlEnabled.optEveryone = true;
+    p.Setup.Objective.Multiple = true;
+    p.Setup.Objective.OnePerson = false;
+    p.Setup.Objective.AmountTeamsDesired = "3";
+    p.Setup.Objective.StructureSlots[0] = "Manager";
+    p.Setup.Objective.StructureSlots[1] = "Pilot"; // chosen in another pool
+    p.Setup.Objective.StructureSlots[2] = "  ";
+    p.Setup.Objective.ControlEnabled.optEveryone = true;
 
-    const ObjectiveForm f = LoadObjectiveForm(p);
+    const ObjectiveForm f = LoadObjectiveForm(p.Pool, p.Setup.Objective);
     EXPECT_EQ(f.positionChoices, (std::vector<std::string>{"Clerk", "Manager", "NONE"}));
     EXPECT_EQ(f.cboPosition[0], "Manager");
     EXPECT_EQ(f.cboPosition[1], "NONE");
@@ -344,7 +345,7 @@ TEST_F(ObjectivePool, LoadingShowsTheObjectiveAndOnlyPositionsOfThisPool) {
     EXPECT_TRUE(f.optMultiple);
     EXPECT_FALSE(f.optOnePerson);
     EXPECT_EQ(f.txtAmountTeamsDesired[0], "3");
-    EXPECT_EQ(f.enabled, p.Objective.ControlEnabled);
+    EXPECT_EQ(f.enabled, p.Setup.Objective.ControlEnabled);
     EXPECT_FALSE(f.modified);
 }
 
@@ -364,15 +365,15 @@ TEST_P(AcceptShapes, ShapeFromTheCheckedPeopleThenEveryoneUnchecked) {
     Check(c.checked);
     ObjectiveForm f = c.form;
     ASSERT_TRUE(AcceptObjective(p, f));
-    EXPECT_EQ(p.TeamCount, c.teamCount);
-    EXPECT_EQ(p.TeamSize, c.teamSize);
-    EXPECT_EQ(p.Controls.ObjectiveText, c.description);
-    EXPECT_EQ(p.Controls.TeamChoices, c.teamCount);
-    EXPECT_EQ(p.Available.Count(), 10);
-    EXPECT_EQ(p.Available.CheckedCount(), 0);
-    EXPECT_EQ(TotalPlaced(p), 0);
+    EXPECT_EQ(p.Teams.TeamCount, c.teamCount);
+    EXPECT_EQ(p.Teams.TeamSize, c.teamSize);
+    EXPECT_EQ(p.Setup.Controls.ObjectiveText, c.description);
+    EXPECT_EQ(p.Setup.Controls.TeamChoices, c.teamCount);
+    EXPECT_EQ(p.Setup.Available.Count(), 10);
+    EXPECT_EQ(p.Setup.Available.CheckedCount(), 0);
+    EXPECT_EQ(TotalPlaced(p.Teams), 0);
     EXPECT_FALSE(f.modified);
-    EXPECT_EQ(ObjectiveOf(f).AmountTeamsDesired, p.Objective.AmountTeamsDesired);
+    EXPECT_EQ(ObjectiveOf(f).AmountTeamsDesired, p.Setup.Objective.AmountTeamsDesired);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -388,15 +389,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ObjectivePool, OkEmptiesTheTeamsAndTheParticipantsEvenWhenNothingChanged) {
     Check(1);
-    ASSERT_TRUE(Place(p));
-    ASSERT_EQ(TotalPlaced(p), 1);
-    ObjectiveForm f = LoadObjectiveForm(p);
+    ASSERT_TRUE(Place(p.Pool.PoolPath, p.Teams, p.Setup));
+    ASSERT_EQ(TotalPlaced(p.Teams), 1);
+    ObjectiveForm f = LoadObjectiveForm(p.Pool, p.Setup.Objective);
     ASSERT_TRUE(AcceptObjective(p, f));
-    EXPECT_EQ(TotalPlaced(p), 0);
-    EXPECT_EQ(p.ParticipantList.size(), 1u);
-    EXPECT_FALSE(p.ParticipantList[0].Occupied());
-    EXPECT_EQ(p.Available.Count(), 10);
-    EXPECT_EQ(p.Available.CheckedCount(), 0);
+    EXPECT_EQ(TotalPlaced(p.Teams), 0);
+    EXPECT_EQ(p.Teams.ParticipantList.size(), 1u);
+    EXPECT_FALSE(p.Teams.ParticipantList[0].Occupied());
+    EXPECT_EQ(p.Setup.Available.Count(), 10);
+    EXPECT_EQ(p.Setup.Available.CheckedCount(), 0);
 }
 
 struct StructureCase {
@@ -409,14 +410,14 @@ class StructureOnOk : public ObjectivePool, public ::testing::WithParamInterface
 
 TEST_P(StructureOnOk, TakesEnabledChosenListsInOrder) {
     ObjectiveForm f = GetParam().form;
-    f.positionChoices = LoadObjectiveForm(p).positionChoices;
+    f.positionChoices = LoadObjectiveForm(p.Pool, p.Setup.Objective).positionChoices;
     ChoosePosition(f, 0, "Clerk");
     ChoosePosition(f, 1, "Clerk");
     ChoosePosition(f, 2, "Manager");
     ASSERT_TRUE(AcceptObjective(p, f));
-    EXPECT_EQ(p.Objective.Structure, GetParam().structure);
-    EXPECT_EQ(p.Objective.StructureSlots[2], "Manager");
-    EXPECT_EQ(p.Objective.StructureSlots[3], "") << "NONE is kept as the empty text";
+    EXPECT_EQ(p.Setup.Objective.Structure, GetParam().structure);
+    EXPECT_EQ(p.Setup.Objective.StructureSlots[2], "Manager");
+    EXPECT_EQ(p.Setup.Objective.StructureSlots[3], "") << "NONE is kept as the empty text";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -428,24 +429,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ObjectivePool, ShapeOverTheGridLimitIsRefusedAndChangesNothing) {
-    const Objective before = p.Objective;
+    const Objective before = p.Setup.Objective;
     ObjectiveForm f = Strategic("999", "999");
     const Status status = AcceptObjective(p, f);
     ASSERT_FALSE(status);
     EXPECT_NE(status.error().Message().find("32767"), std::string::npos);
-    EXPECT_EQ(p.Objective, before);
-    EXPECT_EQ(p.TeamCount, 1);
-    EXPECT_EQ(p.TeamSize, 1);
+    EXPECT_EQ(p.Setup.Objective, before);
+    EXPECT_EQ(p.Teams.TeamCount, 1);
+    EXPECT_EQ(p.Teams.TeamSize, 1);
     EXPECT_TRUE(f.modified);
 }
 
 TEST_F(ObjectivePool, ValidationFailureChangesNothing) {
     Check(3);
-    const Objective before = p.Objective;
+    const Objective before = p.Setup.Objective;
     ObjectiveForm f = Everyone(false, "");
     EXPECT_EQ(AcceptObjective(p, f).error().Message(), SizeMissing);
-    EXPECT_EQ(p.Objective, before);
-    EXPECT_EQ(p.Available.CheckedCount(), 3);
+    EXPECT_EQ(p.Setup.Objective, before);
+    EXPECT_EQ(p.Setup.Available.CheckedCount(), 3);
 }
 
 // ---- The save prompt -------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "setup/Selection.h"
 
-#include "pool/Primary.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
 #include "setup/tests/TestPools.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ protected:
              "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
-        p.PoolPath = (dir_ / "Pool.qcp").string();
+        p.Pool.PoolPath = (dir_ / "Pool.qcp").string();
     }
     void TearDown() override { fs::remove_all(dir_); }
 
@@ -42,14 +43,14 @@ protected:
         std::vector<ProfileRecord> people;
         for (int k = 1; k <= count; ++k)
             people.push_back(Person("A" + std::string(k < 10 ? "0" : "") + std::to_string(k)));
-        test::WritePool(p.PoolPath, people);
+        test::WritePool(p.Pool.PoolPath, people);
         ASSERT_TRUE(Refresh(p).ok());
     }
 
     void Shape(int teams, int size) {
-        p.TeamCount = static_cast<std::int16_t>(teams);
-        p.TeamSize = static_cast<std::int16_t>(size);
-        ASSERT_TRUE(ClearTeamGrid(p).ok());
+        p.Teams.TeamCount = static_cast<std::int16_t>(teams);
+        p.Teams.TeamSize = static_cast<std::int16_t>(size);
+        ASSERT_TRUE(ClearTeamGrid(p.Teams).ok());
     }
 
     std::string Message(const Status& status) { return status.ok() ? "" : status.error().reason; }
@@ -96,51 +97,55 @@ TEST(AvailableListText, NamesAndPositions) {
 
 TEST_F(SelectionTest, RefreshListsEveryRecordUncheckedAndResetsTheCommands) {
     OpenPool(3);
-    p.Controls.Calculate = p.Controls.Place = p.Controls.TeamOutput = true;
-    AddParticipant(p, Person("Placed"));
+    p.Setup.Controls.Calculate = p.Setup.Controls.Place = p.Setup.Controls.TeamOutput = true;
+    AddParticipant(p.Teams, Person("Placed"));
     ASSERT_TRUE(Refresh(p).ok());
-    ASSERT_EQ(p.Available.Count(), 3);
-    EXPECT_EQ(p.Available.Item(0).RecordNumber, 1);
-    EXPECT_EQ(p.ProfileTable.size(), 3u);
-    EXPECT_EQ(p.Controls.IncludeCaption, "Available (0 Selected)");
-    EXPECT_FALSE(p.Controls.Calculate || p.Controls.Place || p.Controls.TeamOutput ||
-                 p.Controls.Simulator || p.Controls.TeamForSelected);
-    EXPECT_TRUE(p.Controls.SelectAll && p.Controls.ClearAll && p.Controls.SelectAllIsDefault);
-    ASSERT_EQ(p.ParticipantList.size(), 1u);
-    EXPECT_FALSE(p.ParticipantList[0].Occupied());
+    ASSERT_EQ(p.Setup.Available.Count(), 3);
+    EXPECT_EQ(p.Setup.Available.Item(0).RecordNumber, 1);
+    EXPECT_EQ(p.Pool.ProfileTable.size(), 3u);
+    EXPECT_EQ(p.Setup.Controls.IncludeCaption, "Available (0 Selected)");
+    EXPECT_FALSE(p.Setup.Controls.Calculate || p.Setup.Controls.Place ||
+                 p.Setup.Controls.TeamOutput || p.Setup.Controls.Simulator ||
+                 p.Setup.Controls.TeamForSelected);
+    EXPECT_TRUE(p.Setup.Controls.SelectAll && p.Setup.Controls.ClearAll &&
+                p.Setup.Controls.SelectAllIsDefault);
+    ASSERT_EQ(p.Teams.ParticipantList.size(), 1u);
+    EXPECT_FALSE(p.Teams.ParticipantList[0].Occupied());
 }
 
 TEST_F(SelectionTest, RefreshOnAMissingPoolForgetsThePreviousOne) {
     OpenPool(3);
-    p.PoolPath = (dir_ / "Missing.qcp").string();
+    p.Pool.PoolPath = (dir_ / "Missing.qcp").string();
     ASSERT_TRUE(Refresh(p).ok());
-    EXPECT_EQ(p.Available.Count(), 0);
-    EXPECT_EQ(p.ProfileTable, ProfileTable(1));
-    EXPECT_FALSE(p.Controls.SelectAll || p.Controls.ClearAll);
-    EXPECT_EQ(p.Controls.Results, "NONE");
+    EXPECT_EQ(p.Setup.Available.Count(), 0);
+    EXPECT_EQ(p.Pool.ProfileTable, ProfileTable(1));
+    EXPECT_FALSE(p.Setup.Controls.SelectAll || p.Setup.Controls.ClearAll);
+    EXPECT_EQ(p.Setup.Controls.Results, "NONE");
 }
 
 TEST_F(SelectionTest, RefreshThatCannotReadThePoolNamesItAndChangesNothing) {
     OpenPool(2);
-    p.PoolPath = dir_.string(); // a folder cannot be read as a pool
+    p.Pool.PoolPath = dir_.string(); // a folder cannot be read as a pool
     const Status status = Refresh(p);
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().file, dir_.string());
     EXPECT_FALSE(status.error().reason.empty());
-    EXPECT_EQ(p.Available.Count(), 2);
+    EXPECT_EQ(p.Setup.Available.Count(), 2);
 }
 
 TEST_F(SelectionTest, CheckingUpdatesCaptionAndCommands) {
     OpenPool(2);
-    ASSERT_TRUE(ItemCheck(p, 1, true).ok());
-    EXPECT_EQ(p.Controls.IncludeCaption, "Available (1 Selected)");
-    EXPECT_TRUE(p.Controls.Calculate && p.Controls.Place && p.Controls.TeamForSelected);
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 1, true).ok());
+    EXPECT_EQ(p.Setup.Controls.IncludeCaption, "Available (1 Selected)");
+    EXPECT_TRUE(p.Setup.Controls.Calculate && p.Setup.Controls.Place &&
+                p.Setup.Controls.TeamForSelected);
     // Outside the everyone objective the shape never moves.
-    ASSERT_TRUE(ItemCheck(p, 0, true).ok());
-    EXPECT_EQ(p.TeamSize, 1);
-    ASSERT_TRUE(ItemCheck(p, 1, false).ok());
-    ASSERT_TRUE(ItemCheck(p, 0, false).ok());
-    EXPECT_FALSE(p.Controls.Calculate || p.Controls.Place || p.Controls.TeamForSelected);
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, true).ok());
+    EXPECT_EQ(p.Teams.TeamSize, 1);
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 1, false).ok());
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, false).ok());
+    EXPECT_FALSE(p.Setup.Controls.Calculate || p.Setup.Controls.Place ||
+                 p.Setup.Controls.TeamForSelected);
 }
 
 // Checking a fifth person into two teams of two makes them teams of three, and unchecking
@@ -152,120 +157,121 @@ TEST_F(SelectionTest, CheckGrowsAndUncheckShrinksTheShapeOneStep) {
     } cases[] = {{true, 2, 2, 2, 3}, {false, 2, 2, 3, 2}};
     for (const Case& c : cases) {
         OpenPool(5);
-        p.Objective = Everyone(c.byAmount, "2");
+        p.Setup.Objective = Everyone(c.byAmount, "2");
         Shape(c.fromTeams, c.fromSize);
         for (int i = 0; i < 4; ++i)
-            ASSERT_TRUE(ItemCheck(p, i, true).ok());
-        EXPECT_EQ(p.TeamCount * 10 + p.TeamSize, c.fromTeams * 10 + c.fromSize);
-        ASSERT_TRUE(ItemCheck(p, 4, true).ok());
-        EXPECT_EQ(p.TeamCount, c.grownTeams);
-        EXPECT_EQ(p.TeamSize, c.grownSize);
-        EXPECT_EQ(p.TeamGrid.Teams() * 10 + p.TeamGrid.Slots(), c.grownTeams * 10 + c.grownSize);
-        ASSERT_TRUE(ItemCheck(p, 4, false).ok());
-        EXPECT_EQ(p.TeamCount * 10 + p.TeamSize, c.fromTeams * 10 + c.fromSize);
+            ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, i, true).ok());
+        EXPECT_EQ(p.Teams.TeamCount * 10 + p.Teams.TeamSize, c.fromTeams * 10 + c.fromSize);
+        ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 4, true).ok());
+        EXPECT_EQ(p.Teams.TeamCount, c.grownTeams);
+        EXPECT_EQ(p.Teams.TeamSize, c.grownSize);
+        EXPECT_EQ(p.Teams.TeamGrid.Teams() * 10 + p.Teams.TeamGrid.Slots(),
+                  c.grownTeams * 10 + c.grownSize);
+        ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 4, false).ok());
+        EXPECT_EQ(p.Teams.TeamCount * 10 + p.Teams.TeamSize, c.fromTeams * 10 + c.fromSize);
     }
 }
 
 TEST_F(SelectionTest, UncheckingNeverShrinksBelowOneNorBelowWhatIsNeeded) {
     OpenPool(4);
-    p.Objective = Everyone(true, "2");
+    p.Setup.Objective = Everyone(true, "2");
     Shape(2, 3);
-    p.TeamGrid.At(0, 0) = Person("Placed");
-    ASSERT_TRUE(ItemCheck(p, 0, true).ok()); // need 2: two teams of one would do
-    EXPECT_EQ(p.TeamSize, 2);
-    ASSERT_TRUE(ItemCheck(p, 1, true).ok());  // need 3
-    ASSERT_TRUE(ItemCheck(p, 0, false).ok()); // need 2
-    EXPECT_EQ(p.TeamSize, 1);
-    ASSERT_TRUE(ItemCheck(p, 1, false).ok()); // need 1
-    EXPECT_EQ(p.TeamSize, 1);
-    EXPECT_EQ(p.Controls.Results, "Team 1\r\n\r\n\tPlaced\r\n\r\n\r\nTeam 2\r\n\r\n\tNONE");
+    p.Teams.TeamGrid.At(0, 0) = Person("Placed");
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, true).ok()); // need 2: two teams of one would do
+    EXPECT_EQ(p.Teams.TeamSize, 2);
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 1, true).ok());  // need 3
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, false).ok()); // need 2
+    EXPECT_EQ(p.Teams.TeamSize, 1);
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 1, false).ok()); // need 1
+    EXPECT_EQ(p.Teams.TeamSize, 1);
+    EXPECT_EQ(p.Setup.Controls.Results, "Team 1\r\n\r\n\tPlaced\r\n\r\n\r\nTeam 2\r\n\r\n\tNONE");
 }
 
 TEST_F(SelectionTest, CheckPastTheGridLimitIsRefusedAndTheItemStaysUnchecked) {
     OpenPool(2);
-    p.Objective = Everyone(false, "32");
+    p.Setup.Objective = Everyone(false, "32");
     Shape(1023, 32); // 32736 places, 31 short of the limit
     for (int t = 0; t < 1023; ++t)
         for (int s = 0; s < 32; ++s)
             if (t * 32 + s < 32735)
-                p.TeamGrid.At(t, s).InUse = True16;
-    const std::pair<int, int> before{p.TeamCount, p.TeamSize};
-    ASSERT_TRUE(ItemCheck(p, 0, true).ok()); // need 32736 fits
-    const Status refused = ItemCheck(p, 1, true);
+                p.Teams.TeamGrid.At(t, s).InUse = True16;
+    const std::pair<int, int> before{p.Teams.TeamCount, p.Teams.TeamSize};
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, true).ok()); // need 32736 fits
+    const Status refused = ItemCheck(p.Teams, p.Setup, 1, true);
     ASSERT_FALSE(refused.ok());
     EXPECT_NE(Message(refused).find("32767"), std::string::npos);
-    EXPECT_FALSE(p.Available.Item(1).Checked);
-    EXPECT_EQ(p.Available.CheckedCount(), 1);
-    EXPECT_EQ((std::pair<int, int>{p.TeamCount, p.TeamSize}), before);
-    EXPECT_EQ(p.TeamGrid.Teams(), 1023);
+    EXPECT_FALSE(p.Setup.Available.Item(1).Checked);
+    EXPECT_EQ(p.Setup.Available.CheckedCount(), 1);
+    EXPECT_EQ((std::pair<int, int>{p.Teams.TeamCount, p.Teams.TeamSize}), before);
+    EXPECT_EQ(p.Teams.TeamGrid.Teams(), 1023);
 
-    ASSERT_TRUE(ItemCheck(p, 0, false).ok());
-    EXPECT_EQ(Message(SelectAll(p)), Message(refused)); // told once, first item kept
-    EXPECT_TRUE(p.Available.Item(0).Checked);
-    EXPECT_FALSE(p.Available.Item(1).Checked);
-    EXPECT_EQ(p.Controls.IncludeCaption, "Available (1 Selected)");
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, false).ok());
+    EXPECT_EQ(Message(SelectAll(p.Teams, p.Setup)), Message(refused)); // told once, first item kept
+    EXPECT_TRUE(p.Setup.Available.Item(0).Checked);
+    EXPECT_FALSE(p.Setup.Available.Item(1).Checked);
+    EXPECT_EQ(p.Setup.Controls.IncludeCaption, "Available (1 Selected)");
 }
 
 TEST_F(SelectionTest, PlaceIntoAFullTeamStopsAtTheFirstWhoDoesNotFit) {
     OpenPool(4);
     Shape(1, 2);
     for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(ItemCheck(p, i, true).ok());
-    EXPECT_EQ(Message(Place(p)), "Your desired team is full.");
-    EXPECT_EQ(PersonLabel(p.TeamGrid.At(0, 0)), "A01");
-    EXPECT_EQ(PersonLabel(p.TeamGrid.At(0, 1)), "A02");
-    ASSERT_EQ(p.Available.Count(), 2);
-    EXPECT_EQ(p.Available.Item(0).Text, "A03");
-    EXPECT_TRUE(p.Available.Item(0).Checked);
-    EXPECT_EQ(p.Controls.IncludeCaption, "Available (1 Selected)");
-    EXPECT_TRUE(p.Controls.Place && p.Controls.Calculate);
-    EXPECT_EQ(p.Controls.Results, "A01\r\nA02");
+        ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, i, true).ok());
+    EXPECT_EQ(Message(Place(p.Pool.PoolPath, p.Teams, p.Setup)), "Your desired team is full.");
+    EXPECT_EQ(PersonLabel(p.Teams.TeamGrid.At(0, 0)), "A01");
+    EXPECT_EQ(PersonLabel(p.Teams.TeamGrid.At(0, 1)), "A02");
+    ASSERT_EQ(p.Setup.Available.Count(), 2);
+    EXPECT_EQ(p.Setup.Available.Item(0).Text, "A03");
+    EXPECT_TRUE(p.Setup.Available.Item(0).Checked);
+    EXPECT_EQ(p.Setup.Controls.IncludeCaption, "Available (1 Selected)");
+    EXPECT_TRUE(p.Setup.Controls.Place && p.Setup.Controls.Calculate);
+    EXPECT_EQ(p.Setup.Controls.Results, "A01\r\nA02");
 }
 
 TEST_F(SelectionTest, PlaceIntoATeamTheShapeNoLongerHasIsRefusedAsFull) {
     OpenPool(1);
-    FillTeamCombo(p);
-    p.Controls.TeamChoices = 2;
-    ChooseTeam(p, 1);
-    ASSERT_TRUE(ItemCheck(p, 0, true).ok());
-    EXPECT_EQ(Message(Place(p)), "Your desired team is full.");
-    EXPECT_EQ(p.Available.Count(), 1);
+    FillTeamCombo(p.Teams, p.Setup);
+    p.Setup.Controls.TeamChoices = 2;
+    ChooseTeam(p.Setup, 1);
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, true).ok());
+    EXPECT_EQ(Message(Place(p.Pool.PoolPath, p.Teams, p.Setup)), "Your desired team is full.");
+    EXPECT_EQ(p.Setup.Available.Count(), 1);
 }
 
 TEST_F(SelectionTest, TwoPlaceActionsKeepPlacementOrder) {
     OpenPool(6);
     Shape(2, 3);
-    FillTeamCombo(p);
-    EXPECT_EQ(p.Controls.TeamChoices, 2);
-    ChooseTeam(p, 1);
-    ASSERT_TRUE(ItemCheck(p, 3, true).ok());
-    ASSERT_TRUE(ItemCheck(p, 1, true).ok());
-    ASSERT_TRUE(Place(p).ok());
-    ChooseTeam(p, 0);
-    ASSERT_TRUE(ItemCheck(p, 0, true).ok());
-    ASSERT_TRUE(ItemCheck(p, 2, true).ok());
-    ASSERT_TRUE(Place(p).ok());
+    FillTeamCombo(p.Teams, p.Setup);
+    EXPECT_EQ(p.Setup.Controls.TeamChoices, 2);
+    ChooseTeam(p.Setup, 1);
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 3, true).ok());
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 1, true).ok());
+    ASSERT_TRUE(Place(p.Pool.PoolPath, p.Teams, p.Setup).ok());
+    ChooseTeam(p.Setup, 0);
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, true).ok());
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 2, true).ok());
+    ASSERT_TRUE(Place(p.Pool.PoolPath, p.Teams, p.Setup).ok());
     std::vector<std::string> order;
-    for (const ProfileRecord& r : p.ParticipantList)
+    for (const ProfileRecord& r : p.Teams.ParticipantList)
         order.push_back(PersonLabel(r));
     EXPECT_EQ(order, (std::vector<std::string>{"A02", "A04", "A01", "A05"}));
-    EXPECT_EQ(p.Available.Count(), 2);
-    EXPECT_FALSE(p.Controls.Place || p.Controls.Calculate);
-    EXPECT_TRUE(p.Controls.Simulator);
+    EXPECT_EQ(p.Setup.Available.Count(), 2);
+    EXPECT_FALSE(p.Setup.Controls.Place || p.Setup.Controls.Calculate);
+    EXPECT_TRUE(p.Setup.Controls.Simulator);
 }
 
 TEST_F(SelectionTest, ResetReturnsEveryoneUnchecked) {
     OpenPool(3);
     Shape(1, 3);
-    ASSERT_TRUE(ItemCheck(p, 0, true).ok());
-    ASSERT_TRUE(Place(p).ok());
-    ASSERT_TRUE(ItemCheck(p, 0, true).ok());
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, true).ok());
+    ASSERT_TRUE(Place(p.Pool.PoolPath, p.Teams, p.Setup).ok());
+    ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, true).ok());
     ASSERT_TRUE(Reset(p).ok());
-    EXPECT_EQ(p.Available.Count(), 3);
-    EXPECT_EQ(p.Available.CheckedCount(), 0);
-    EXPECT_EQ(p.Controls.Results, "NONE\r\nNONE\r\nNONE");
-    EXPECT_EQ(p.ParticipantList, std::vector<ProfileRecord>(1));
-    EXPECT_FALSE(p.Controls.Simulator);
+    EXPECT_EQ(p.Setup.Available.Count(), 3);
+    EXPECT_EQ(p.Setup.Available.CheckedCount(), 0);
+    EXPECT_EQ(p.Setup.Controls.Results, "NONE\r\nNONE\r\nNONE");
+    EXPECT_EQ(p.Teams.ParticipantList, std::vector<ProfileRecord>(1));
+    EXPECT_FALSE(p.Setup.Controls.Simulator);
 }
 
 TEST_F(SelectionTest, ResultsTextExactly) {
@@ -289,10 +295,10 @@ TEST_F(SelectionTest, ResultsTextExactly) {
     for (const Case& c : cases) {
         Shape(c.teams, c.size);
         for (auto [t, s] : c.placed)
-            p.TeamGrid.At(t, s) = Person("Smith", "John", "Clerk");
-        ResultsText(p);
-        EXPECT_EQ(p.Controls.Results, c.text);
-        EXPECT_EQ(p.Controls.Simulator, !c.placed.empty());
+            p.Teams.TeamGrid.At(t, s) = Person("Smith", "John", "Clerk");
+        ResultsText(p.Teams, p.Setup);
+        EXPECT_EQ(p.Setup.Controls.Results, c.text);
+        EXPECT_EQ(p.Setup.Controls.Simulator, !c.placed.empty());
     }
 }
 
@@ -317,39 +323,39 @@ TEST_P(SelectAllTest, EqualsCheckingOneByOne) {
     const BatchCase& c = GetParam();
     OpenPool(7);
     Primary q;
-    q.PoolPath = p.PoolPath;
+    q.Pool.PoolPath = p.Pool.PoolPath;
     for (Primary* x : {&p, &q}) {
         ASSERT_TRUE(Refresh(*x).ok());
         if (c.everyone)
-            x->Objective = Everyone(c.byAmount, "3");
-        x->TeamCount = static_cast<std::int16_t>(c.teams);
-        x->TeamSize = static_cast<std::int16_t>(c.size);
-        ASSERT_TRUE(ClearTeamGrid(*x).ok());
+            x->Setup.Objective = Everyone(c.byAmount, "3");
+        x->Teams.TeamCount = static_cast<std::int16_t>(c.teams);
+        x->Teams.TeamSize = static_cast<std::int16_t>(c.size);
+        ASSERT_TRUE(ClearTeamGrid(x->Teams).ok());
         for (auto [t, s] : c.placed)
-            x->TeamGrid.At(t, s) = Person("Placed" + std::to_string(t) + std::to_string(s));
+            x->Teams.TeamGrid.At(t, s) = Person("Placed" + std::to_string(t) + std::to_string(s));
         if (c.uncheck) {
-            for (int i = 0; i < x->Available.Count(); ++i)
-                ASSERT_TRUE(ItemCheck(*x, i, true).ok());
+            for (int i = 0; i < x->Setup.Available.Count(); ++i)
+                ASSERT_TRUE(ItemCheck(x->Teams, x->Setup, i, true).ok());
         }
     }
     if (c.uncheck)
-        ClearAll(p);
+        ClearAll(p.Teams, p.Setup);
     else
-        ASSERT_TRUE(SelectAll(p).ok());
-    for (int i = 0; i < q.Available.Count(); ++i)
-        ASSERT_TRUE(ItemCheck(q, i, !c.uncheck).ok());
+        ASSERT_TRUE(SelectAll(p.Teams, p.Setup).ok());
+    for (int i = 0; i < q.Setup.Available.Count(); ++i)
+        ASSERT_TRUE(ItemCheck(q.Teams, q.Setup, i, !c.uncheck).ok());
     if (c.uncheck)
-        q.Controls.TeamForSelected = q.Controls.Place = false;
+        q.Setup.Controls.TeamForSelected = q.Setup.Controls.Place = false;
 
-    EXPECT_EQ(p.TeamCount, q.TeamCount);
-    EXPECT_EQ(p.TeamSize, q.TeamSize);
-    ASSERT_EQ(p.TeamGrid.Teams(), q.TeamGrid.Teams());
-    ASSERT_EQ(p.TeamGrid.Slots(), q.TeamGrid.Slots());
-    for (int t = 0; t < p.TeamGrid.Teams(); ++t)
-        for (int s = 0; s < p.TeamGrid.Slots(); ++s)
-            EXPECT_EQ(p.TeamGrid.At(t, s), q.TeamGrid.At(t, s)) << t << "," << s;
-    EXPECT_EQ(p.Controls, q.Controls);
-    EXPECT_EQ(p.Available.CheckedCount(), q.Available.CheckedCount());
+    EXPECT_EQ(p.Teams.TeamCount, q.Teams.TeamCount);
+    EXPECT_EQ(p.Teams.TeamSize, q.Teams.TeamSize);
+    ASSERT_EQ(p.Teams.TeamGrid.Teams(), q.Teams.TeamGrid.Teams());
+    ASSERT_EQ(p.Teams.TeamGrid.Slots(), q.Teams.TeamGrid.Slots());
+    for (int t = 0; t < p.Teams.TeamGrid.Teams(); ++t)
+        for (int s = 0; s < p.Teams.TeamGrid.Slots(); ++s)
+            EXPECT_EQ(p.Teams.TeamGrid.At(t, s), q.Teams.TeamGrid.At(t, s)) << t << "," << s;
+    EXPECT_EQ(p.Setup.Controls, q.Setup.Controls);
+    EXPECT_EQ(p.Setup.Available.CheckedCount(), q.Setup.Available.CheckedCount());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,7 +1,7 @@
 #include "setup/ui/ObjectiveDialog.h"
 
-#include "pool/Primary.h"
-#include "shell/ui/Dialogs.h"
+#include "session/Flows.h"
+#include "ui/Dialogs.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -86,7 +86,8 @@ void SetText(QLineEdit* edit, const std::string& text) {
 } // namespace
 
 ObjectiveDialog::ObjectiveDialog(Primary& primary, QWidget* parent)
-    : QDialog(parent), primary_(primary), form_(LoadObjectiveForm(primary)) {
+    : QDialog(parent), primary_(primary),
+      form_(LoadObjectiveForm(primary.Pool, primary.Setup.Objective)) {
     setObjectName(QStringLiteral("frmObjective"));
     setWindowTitle(QStringLiteral("Objective"));
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -301,7 +302,7 @@ void ObjectiveDialog::structureTimer() {
 }
 
 bool ObjectiveDialog::acceptObjective() {
-    if (Status refusal = CheckObjective(primary_, form_); !refusal) {
+    if (Status refusal = CheckObjective(primary_.Setup, form_); !refusal) {
         Dialogs::instance().inform(this, QString::fromStdString(refusal.error().Message()));
         return false;
     }

@@ -1,6 +1,7 @@
 #include "shell/ui/MainWindow.h"
 #include "pool/PoolFile.h"
-#include "pool/Primary.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
 #include "setup/Selection.h"
 #include "setup/tests/TestPools.h"
 #include "shell/ui/AboutSplash.h"
@@ -57,8 +58,8 @@ private slots:
     void splashThenMainWindow() {
         test::ScriptedDialogs dialogs;
         Primary p;
-        p.PoolPath = poolWith(2);
-        p.StartupSplash = true;
+        p.Pool.PoolPath = poolWith(2);
+        p.Shell.StartupSplash = true;
         Launcher launcher(p);
         launcher.start();
         AboutSplash* splash = launcher.splash();
@@ -76,7 +77,7 @@ private slots:
         QCOMPARE(main->size(), QSize(969, 649));
         QVERIFY(!splash->isVisible());
         QVERIFY(!timer->isActive());
-        QVERIFY(!p.StartupSplash);
+        QVERIFY(!p.Shell.StartupSplash);
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
     }
 
@@ -95,9 +96,9 @@ private slots:
             QStringLiteral("Do you want to customize this pool's attributes now (Recommended)?"),
             yes);
         Primary p;
-        p.PoolPath = dir_.filePath(QStringLiteral("Missing.qcp")).toStdString();
-        p.StartupSplash = true;
-        p.CurrentAttributeNumber = 7;
+        p.Pool.PoolPath = dir_.filePath(QStringLiteral("Missing.qcp")).toStdString();
+        p.Shell.StartupSplash = true;
+        p.Editors.CurrentAttributeNumber = 7;
         QString seen;
         Launcher launcher(p, [&](MainWindow& w) {
             w.attributeEditor = [&](QWidget* owner) {
@@ -110,7 +111,7 @@ private slots:
         launcher.splash()->unloadTimer();
         QCOMPARE(seen, opened);
         if (yes)
-            QCOMPARE(p.CurrentAttributeNumber, 1);
+            QCOMPARE(p.Editors.CurrentAttributeNumber, 1);
         QCOMPARE(child<QListView>(launcher.mainWindow(), "lstInclude")->model()->rowCount(), 0);
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
     }
@@ -176,7 +177,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, enabled);
         Primary p;
-        p.PoolPath = poolWith(3);
+        p.Pool.PoolPath = poolWith(3);
         MainWindow w(p);
         QObject* found = w.findChild<QObject*>(name);
         QVERIFY2(found, qPrintable(name));
@@ -205,7 +206,7 @@ private slots:
 
     void layoutAndDefaultButton() {
         Primary p;
-        p.PoolPath = poolWith(3);
+        p.Pool.PoolPath = poolWith(3);
         MainWindow w(p);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -234,7 +235,7 @@ private slots:
     void checkingUpdatesCaptionAndCommands() {
         test::ScriptedDialogs dialogs;
         Primary p;
-        p.PoolPath = poolWith(3);
+        p.Pool.PoolPath = poolWith(3);
         MainWindow w(p);
         check(w, 1);
         QCOMPARE(child<QGroupBox>(&w, "fraInclude")->title(),
@@ -260,7 +261,7 @@ private slots:
         test::ScriptedDialogs dialogs;
         dialogs.expectInform(QStringLiteral("Your desired team is full."));
         Primary p;
-        p.PoolPath = poolWith(2);
+        p.Pool.PoolPath = poolWith(2);
         MainWindow w(p);
         child<QPushButton>(&w, "cmdSelectAll")->click();
         child<QPushButton>(&w, "cmdPlace")->click();
@@ -279,7 +280,7 @@ private slots:
     void objectiveThenRecommend() {
         test::ScriptedDialogs dialogs;
         Primary p;
-        p.PoolPath = poolWith(4);
+        p.Pool.PoolPath = poolWith(4);
         MainWindow w(p);
         w.show();
         QString opened;
@@ -299,7 +300,7 @@ private slots:
         QCOMPARE(child<QComboBox>(&w, "cboTeamForSelected")->count(), 2);
 
         child<QPushButton>(&w, "cmdSelectAll")->click();
-        QCOMPARE(p.TeamSize, 2);
+        QCOMPARE(p.Teams.TeamSize, 2);
         QVERIFY(child<QPlainTextEdit>(&w, "txtResults")->toPlainText().startsWith("Team 1\n"));
         child<QPushButton>(&w, "cmdCalculate")->click();
         QCOMPARE(child<QListView>(&w, "lstInclude")->model()->rowCount(), 0);
@@ -312,16 +313,16 @@ private slots:
 
     void listSurvivesADeleteMadeBehindIt() {
         Primary p;
-        p.PoolPath = dir_.filePath(QStringLiteral("Long.qcp")).toStdString();
+        p.Pool.PoolPath = dir_.filePath(QStringLiteral("Long.qcp")).toStdString();
         // Texts too long to be kept inside the string object itself.
-        test::WritePool(p.PoolPath, {test::Person("Abernathy", "Bartholomew", "Accountant"),
-                                     test::Person("Cavendish", "Dorothea", "Comptroller"),
-                                     test::Person("Fitzgerald", "Gwendolyn", "Supervisor")});
+        test::WritePool(p.Pool.PoolPath, {test::Person("Abernathy", "Bartholomew", "Accountant"),
+                                          test::Person("Cavendish", "Dorothea", "Comptroller"),
+                                          test::Person("Fitzgerald", "Gwendolyn", "Supervisor")});
         MainWindow w(p);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // The profile editor deletes and refreshes while the main window waits behind it.
-        QVERIFY(DeleteRecord(p.PoolPath, 3).ok());
+        QVERIFY(DeleteRecord(p.Pool.PoolPath, 3).ok());
         QVERIFY(Refresh(p).ok());
         auto* list = child<QListView>(&w, "lstInclude");
         QAbstractItemModel* model = list->model();
@@ -334,7 +335,7 @@ private slots:
 
     void helpPagesAndExit() {
         Primary p;
-        p.PoolPath = poolWith(1);
+        p.Pool.PoolPath = poolWith(1);
         MainWindow w(p);
         w.show();
         bool prompted = false;
@@ -353,7 +354,7 @@ private slots:
 
     void exitStaysWhenTheSavePromptSaysSo() {
         Primary p;
-        p.PoolPath = poolWith(1);
+        p.Pool.PoolPath = poolWith(1);
         MainWindow w(p);
         w.show();
         w.promptToSaveProfile = [](QWidget*) { return false; };

@@ -1,6 +1,6 @@
 #include "shell/StartUp.h"
 
-#include "pool/Primary.h"
+#include "session/Primary.h"
 #include "setup/tests/TestPools.h"
 
 #include <gtest/gtest.h>
@@ -50,14 +50,14 @@ TEST_F(StartUpTest, NoArgumentOpensGeneralInTheProgramFolder) {
     auto converted = StartUp(p, {}, dir_.string(), Path("data"));
     ASSERT_TRUE(converted.ok());
     EXPECT_FALSE(*converted);
-    EXPECT_EQ(p.PoolPath, Path("General.qcp"));
-    EXPECT_TRUE(p.StartupSplash);
+    EXPECT_EQ(p.Pool.PoolPath, Path("General.qcp"));
+    EXPECT_TRUE(p.Shell.StartupSplash);
 }
 
 TEST_F(StartUpTest, UnwritableProgramFolderUsesTheDataFolder) {
     Primary p;
     ASSERT_TRUE(StartUp(p, {}, Path("no-such-folder"), Path("data/Quorumcraft")).ok());
-    EXPECT_EQ(p.PoolPath, Path("data/Quorumcraft/General.qcp"));
+    EXPECT_EQ(p.Pool.PoolPath, Path("data/Quorumcraft/General.qcp"));
     EXPECT_TRUE(fs::is_directory(Path("data/Quorumcraft")));
 }
 
@@ -67,37 +67,37 @@ TEST_F(StartUpTest, NamedSiblingPoolIsConvertedOnce) {
     auto converted = StartUp(p, {"\"" + Path("Team.cwp") + "\""}, dir_.string(), {});
     ASSERT_TRUE(converted.ok());
     EXPECT_TRUE(*converted);
-    EXPECT_EQ(p.PoolPath, Path("Team.qcp"));
+    EXPECT_EQ(p.Pool.PoolPath, Path("Team.qcp"));
     EXPECT_EQ(fs::file_size(Path("Team.qcp")), ProfileRecordSize);
 
     Primary again;
     converted = StartUp(again, {Path("Team.cwp")}, dir_.string(), {});
     ASSERT_TRUE(converted.ok());
     EXPECT_FALSE(*converted);
-    EXPECT_EQ(again.PoolPath, Path("Team.qcp"));
+    EXPECT_EQ(again.Pool.PoolPath, Path("Team.qcp"));
 }
 
 TEST_F(StartUpTest, MainWindowCreationStartsFromOneTeamOfOne) {
     test::WritePool(Path("Pool.qcp"),
                     {test::Person("Smith", "Ann", "Clerk"), test::Person("Jones")});
     Primary p;
-    p.PoolPath = Path("Pool.qcp");
-    p.TeamCount = 3;
-    p.TeamSize = 4;
-    p.Objective.OnePerson = false;
-    p.Objective.Multiple = true;
-    p.Objective.Structure = {"Clerk"};
+    p.Pool.PoolPath = Path("Pool.qcp");
+    p.Teams.TeamCount = 3;
+    p.Teams.TeamSize = 4;
+    p.Setup.Objective.OnePerson = false;
+    p.Setup.Objective.Multiple = true;
+    p.Setup.Objective.Structure = {"Clerk"};
     ASSERT_TRUE(PrepareMainWindow(p).ok());
-    EXPECT_EQ(p.TeamCount, 1);
-    EXPECT_EQ(p.TeamSize, 1);
-    EXPECT_EQ(p.TeamGrid.Teams() * p.TeamGrid.Slots(), 1);
-    EXPECT_EQ(p.ProfileTable.size(), 2u);
-    EXPECT_EQ(p.Available.Count(), 2);
-    EXPECT_EQ(p.Controls.Results, "NONE");
-    EXPECT_EQ(p.Controls.TeamChoices, 1);
-    EXPECT_EQ(p.Controls.ObjectiveText, BestEmployeeDescription);
-    EXPECT_EQ(p.Objective, Objective{});
-    EXPECT_TRUE(p.Controls.SelectAll);
+    EXPECT_EQ(p.Teams.TeamCount, 1);
+    EXPECT_EQ(p.Teams.TeamSize, 1);
+    EXPECT_EQ(p.Teams.TeamGrid.Teams() * p.Teams.TeamGrid.Slots(), 1);
+    EXPECT_EQ(p.Pool.ProfileTable.size(), 2u);
+    EXPECT_EQ(p.Setup.Available.Count(), 2);
+    EXPECT_EQ(p.Setup.Controls.Results, "NONE");
+    EXPECT_EQ(p.Setup.Controls.TeamChoices, 1);
+    EXPECT_EQ(p.Setup.Controls.ObjectiveText, BestEmployeeDescription);
+    EXPECT_EQ(p.Setup.Objective, Objective{});
+    EXPECT_TRUE(p.Setup.Controls.SelectAll);
 }
 
 TEST_F(StartUpTest, EmptyPoolMeansNoWholeRecord) {

@@ -1,6 +1,6 @@
 #include "shell/ui/AboutSplash.h"
 
-#include "pool/Primary.h"
+#include "session/Primary.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -14,7 +14,7 @@ namespace qc::ui {
 AboutSplash::AboutSplash(const Primary& primary, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAboutSplash"));
     // No title bar and so no title-bar buttons; a splash or dialog stays out of the task bar.
-    setWindowFlags((primary.StartupSplash ? Qt::SplashScreen : Qt::Dialog) |
+    setWindowFlags((primary.Shell.StartupSplash ? Qt::SplashScreen : Qt::Dialog) |
                    Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("About Quorumcraft"));
     setFixedSize(441, 169);
@@ -46,7 +46,7 @@ AboutSplash::AboutSplash(const Primary& primary, QWidget* parent) : QDialog(pare
     tmrUnload->setInterval(2000);
     connect(tmrUnload, &QTimer::timeout, this, &AboutSplash::unloadTimer);
 
-    if (primary.StartupSplash) {
+    if (primary.Shell.StartupSplash) {
         lblClose->hide();
         tmrUnload->start();
     } else {

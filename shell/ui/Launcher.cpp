@@ -1,6 +1,6 @@
 #include "shell/ui/Launcher.h"
 
-#include "pool/Primary.h"
+#include "session/Primary.h"
 #include "shell/StartUp.h"
 #include "shell/ui/AboutSplash.h"
 #include "shell/ui/MainWindow.h"
@@ -19,13 +19,13 @@ void Launcher::start() {
 }
 
 void Launcher::splashUnloaded() {
-    primary_.StartupSplash = false;
+    primary_.Shell.StartupSplash = false;
     splash_->hide();
     main_ = std::make_unique<MainWindow>(primary_);
     if (wire_)
         wire_(*main_);
     main_->show();
-    if (PoolIsEmpty(primary_.PoolPath))
+    if (PoolIsEmpty(primary_.Pool.PoolPath))
         main_->askToCustomizeEmptyPool();
     splash_->close();
 }

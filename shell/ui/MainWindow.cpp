@@ -2,15 +2,16 @@
 
 #include "engine/Recommend.h"
 #include "pool/PoolFile.h"
-#include "pool/Primary.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
 #include "setup/Selection.h"
 #include "setup/ui/AvailableListModel.h"
 #include "setup/ui/ObjectiveDialog.h"
 #include "shell/StartUp.h"
 #include "shell/ui/AboutSplash.h"
-#include "shell/ui/BusyCursor.h"
-#include "shell/ui/Dialogs.h"
 #include "shell/ui/HelpWindow.h"
+#include "ui/BusyCursor.h"
+#include "ui/Dialogs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -47,10 +48,11 @@ QPushButton* makeButton(const QString& name, const QString& text, QWidget* paren
 MainWindow::MainWindow(Primary& primary, QWidget* parent) : QMainWindow(parent), primary_(primary) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quorumcraft - ") +
-                   QString::fromStdString(FileNameOf(primary_.PoolPath, true)));
+                   QString::fromStdString(FileNameOf(primary_.Pool.PoolPath, true)));
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     buildMenus();
     buildWidgets();
+    poolFollower_ = primary_.Pool.Events.OnPoolChanged([this](bool) { render(); });
     setFixedSize(969, 649);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     if (const QScreen* s = screen())
@@ -146,7 +148,7 @@ void MainWindow::buildWidgets() {
     lstInclude = new QListView(fraInclude);
     lstInclude->setObjectName(QStringLiteral("lstInclude"));
     lstInclude->setUniformItemSizes(true);
-    model_ = new AvailableListModel(primary_.Available, this);
+    model_ = new AvailableListModel(primary_.Setup.Available, this);
     lstInclude->setModel(model_);
     connect(model_, &AvailableListModel::checkRequested, this, &MainWindow::itemCheckRequested);
     lblPreexistingInstructions =
@@ -157,7 +159,7 @@ void MainWindow::buildWidgets() {
     cboTeamForSelected->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(cboTeamForSelected, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
-            ChooseTeam(primary_, index);
+            ChooseTeam(primary_.Setup, index);
     });
     cmdPlace = makeButton(QStringLiteral("cmdPlace"), QStringLiteral("Place"), fraInclude);
     cmdClearAll =
@@ -228,7 +230,7 @@ void MainWindow::buildWidgets() {
 }
 
 void MainWindow::render() {
-    const MainControls& c = primary_.Controls;
+    const MainControls& c = primary_.Setup.Controls;
     lblObjective->setText(QString::fromStdString(c.ObjectiveText));
     fraInclude->setTitle(QString::fromStdString(c.IncludeCaption));
     model_->sync();
@@ -276,7 +278,7 @@ void MainWindow::tell(const Status& status) {
 }
 
 void MainWindow::itemCheckRequested(int row, bool checked) {
-    const Status status = ItemCheck(primary_, row, checked);
+    const Status status = ItemCheck(primary_.Teams, primary_.Setup, row, checked);
     render();
     tell(status);
 }
@@ -289,7 +291,7 @@ void MainWindow::askToCustomizeEmptyPool() {
 }
 
 void MainWindow::openAttributeEditor() {
-    primary_.CurrentAttributeNumber = 1;
+    primary_.Editors.CurrentAttributeNumber = 1;
     if (attributeEditor)
         attributeEditor(this);
     render();
@@ -323,18 +325,18 @@ void MainWindow::recommend() {
 }
 
 void MainWindow::selectAll() {
-    runBusy([this] { return SelectAll(primary_); });
+    runBusy([this] { return SelectAll(primary_.Teams, primary_.Setup); });
 }
 
 void MainWindow::clearAll() {
     runBusy([this] {
-        ClearAll(primary_);
+        ClearAll(primary_.Teams, primary_.Setup);
         return Status();
     });
 }
 
 void MainWindow::place() {
-    const Status status = Place(primary_);
+    const Status status = Place(primary_.Pool.PoolPath, primary_.Teams, primary_.Setup);
     render();
     tell(status);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pool/PoolEvents.h"
+
 #include <QMainWindow>
 
 #include <cstddef>
@@ -71,6 +73,8 @@ private:
     HelpWindow& help();
 
     Primary& primary_;
+    // Shows the pool again whenever it is re-read, whichever window changed it.
+    PoolEvents::Subscription poolFollower_;
     AvailableListModel* model_ = nullptr;
     HelpWindow* help_ = nullptr;
     std::size_t shownResults_ = 0; // hash of the results text on display

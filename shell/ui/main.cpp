@@ -1,11 +1,12 @@
 #include "editors/ProfileEditor.h"
 #include "editors/ui/AttributeEditorWindow.h"
 #include "editors/ui/ProfileEditorWindow.h"
-#include "pool/Primary.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
 #include "shell/StartUp.h"
-#include "shell/ui/Dialogs.h"
 #include "shell/ui/Launcher.h"
 #include "shell/ui/MainWindow.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QFile>
@@ -33,7 +34,7 @@ int main(int argc, char* argv[]) {
     qc::Primary primary;
     // The profile editor's state lives from start-up on, before the main window's first
     // Refresh, so that every load of the attribute set reaches it.
-    qc::ProfileEditor profileEditor(primary);
+    qc::ProfileEditor profileEditor(primary.Pool, primary.Editors, qc::PoolReloader(primary));
     const auto converted = qc::StartUp(primary, arguments, programFolder, dataFolder);
     if (!converted.ok())
         qc::ui::Dialogs::instance().inform(nullptr,
@@ -46,7 +47,7 @@ int main(int argc, char* argv[]) {
             qc::ui::OpenProfileEditor(profileEditor, owner);
         };
         window.attributeEditor = [&](QWidget* owner) {
-            qc::ui::OpenAttributeEditor(primary, owner);
+            qc::ui::OpenAttributeEditor(primary.Pool, primary.Editors, owner);
         };
         window.promptToSaveProfile = [&](QWidget* owner) {
             return qc::ui::PromptToSaveProfile(profileEditor, owner);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QList>
 

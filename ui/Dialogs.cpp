@@ -1,4 +1,4 @@
-#include "shell/ui/Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

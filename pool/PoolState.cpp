@@ -1,0 +1,46 @@
+#include "pool/PoolState.h"
+
+#include "pool/AttributeSet.h"
+
+namespace qc {
+
+PoolState::PoolState()
+    : ProfileTable(1), AttributeTable(DefaultAttributeSet()), PositionList(1), PositionIndex(1, 0),
+      PositionCount(1, 0) {}
+
+void BuildPositionList(PoolState& pool) {
+    pool.PositionList.assign(1, FixedText<12>{});
+    pool.PositionCount.assign(1, 0);
+    pool.PositionIndex.assign(pool.ProfileTable.size(), 0);
+    const int last = static_cast<int>(pool.ProfileTable.size()) - 1;
+    if (last <= 0)
+        return;
+    for (int k = 0; k <= last; ++k) {
+        const ProfileRecord& profile = pool.ProfileTable[k];
+        bool found = false;
+        for (std::size_t j = 0; j < pool.PositionList.size(); ++j) {
+            // An empty entry (no characters at all) equals no profile's position.
+            const auto& entry = pool.PositionList[j];
+            if (entry != FixedText<12>{} && entry == profile.Position) {
+                pool.PositionIndex[k] = static_cast<int>(j);
+                ++pool.PositionCount[j];
+                found = true;
+                break;
+            }
+        }
+        if (found || profile.HasPosition != True16)
+            continue;
+        // Entry 0 belongs to profile 0: when profile 0 has no position it stays empty and
+        // the first position found becomes entry 1.
+        if (k != 0) {
+            pool.PositionList.emplace_back();
+            pool.PositionCount.push_back(0);
+        }
+        const int j = static_cast<int>(pool.PositionList.size()) - 1;
+        pool.PositionList[j] = profile.Position;
+        pool.PositionIndex[k] = j;
+        pool.PositionCount[j] = 1;
+    }
+}
+
+} // namespace qc

@@ -1,0 +1,143 @@
+#include "session/Flows.h"
+
+#include "pool/AtomicFile.h"
+#include "pool/AttributeSet.h"
+#include "pool/PoolFile.h"
+#include "setup/Selection.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace qc {
+namespace {
+
+// The checked records, read from the pool file with one open and one positioned read
+// each; equal to ReadRecord of every number.
+Result<std::vector<ProfileRecord>> ReadRecords(const std::string& path,
+                                               const std::vector<int>& numbers) {
+    std::vector<ProfileRecord> records;
+    records.reserve(numbers.size());
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT)
+            return SystemError(path);
+        for (int n : numbers) {
+            auto record = ReadRecord(path, n);
+            if (!record)
+                return record.error();
+            records.push_back(std::move(*record));
+        }
+        return records;
+    }
+    std::array<char, ProfileRecordSize> bytes{};
+    for (int n : numbers) {
+        if (n < 1) {
+            records.emplace_back();
+            continue;
+        }
+        const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(ProfileRecordSize);
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got =
+                ::pread(fd, bytes.data() + done, bytes.size() - done, offset + done);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                Error error = SystemError(path);
+                ::close(fd);
+                return error;
+            }
+            if (got == 0)
+                break;
+            done += static_cast<std::size_t>(got);
+        }
+        records.push_back(done < bytes.size() ? ProfileRecord{} : DecodeProfile(bytes));
+    }
+    ::close(fd);
+    return records;
+}
+
+} // namespace
+
+Status Refresh(Primary& p) {
+    auto table = LoadProfileTable(p.Pool.PoolPath);
+    if (!table)
+        return table.status();
+    const bool hasRecords = !table->empty();
+    // A missing or empty pool leaves nothing of the previous one behind: the table is one
+    // empty record again, as at start-up.
+    if (hasRecords)
+        p.Pool.ProfileTable = std::move(*table);
+    else
+        p.Pool.ProfileTable.assign(1, ProfileRecord{});
+    if (Status listed = FillAvailable(p.Pool.ProfileTable, hasRecords, p.Teams, p.Setup); !listed)
+        return listed;
+    p.PositionAverages.reset();
+    p.Pool.Events.PoolChanged(hasRecords);
+    return LoadAttributeSet(p.Pool);
+}
+
+std::function<Status()> PoolReloader(Primary& p) {
+    return [&p] { return Refresh(p); };
+}
+
+Status Reset(Primary& p) {
+    if (Status grid = ClearTeamGrid(p.Teams); !grid)
+        return grid;
+    ClearParticipantList(p.Teams);
+    Status refreshed = Refresh(p);
+    ResultsText(p.Teams, p.Setup);
+    return refreshed;
+}
+
+Status AcceptObjective(Primary& p, ObjectiveForm& form) {
+    if (Status refusal = CheckObjective(p.Setup, form); !refusal)
+        return refusal;
+    Status reshaped = ApplyObjective(p.Teams, p.Setup, form);
+    Status refreshed = Refresh(p);
+    ResultsText(p.Teams, p.Setup);
+    FillTeamCombo(p.Teams, p.Setup);
+    if (!reshaped)
+        return reshaped;
+    return refreshed;
+}
+
+Status Recommend(Primary& p) {
+    const int checked = p.Setup.Available.CheckedCount();
+    if (checked == 0)
+        return {};
+    const TeamShape shape = ShapeFor(p.Setup.Objective, checked);
+    if (Status fits = CheckGridShape(shape.TeamCount, shape.TeamSize); !fits)
+        return fits;
+    // The grid grows to the recomputed shape, so the run never leaves a slot of the shape
+    // unvisited; everyone placed stays where they are.
+    const int teams = std::max(p.Teams.TeamGrid.Teams(), shape.TeamCount);
+    const int slots = std::max(p.Teams.TeamGrid.Slots(), shape.TeamSize);
+    if (Status fits = CheckGridShape(teams, slots); !fits)
+        return fits;
+
+    const CheckedItems items = CheckedOf(p.Setup.Available);
+    auto records = ReadRecords(p.Pool.PoolPath, items.RecordNumbers);
+    if (!records)
+        return records.status();
+
+    if (Status grown = ResizeTeamGrid(p.Teams, teams - 1, slots - 1); !grown)
+        return grown;
+    p.Teams.TeamCount = static_cast<std::int16_t>(shape.TeamCount);
+    p.Teams.TeamSize = static_cast<std::int16_t>(shape.TeamSize);
+    p.Teams.ParticipantList.reserve(p.Teams.ParticipantList.size() + records->size());
+    for (const ProfileRecord& r : *records)
+        AddParticipant(p.Teams, r);
+
+    PositionAverages averages = ComputePositionAverages(p.Pool);
+    const Scoring scoring{p.Pool.AttributeTable, p.Pool.PositionList, averages};
+    const std::vector<bool> placed =
+        PlaceCandidates(p.Teams, *records, scoring, p.Setup.Objective.Structure);
+    p.PositionAverages = std::move(averages);
+    TakeRecommended(p.Teams, p.Setup, items, placed);
+    return {};
+}
+
+} // namespace qc

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "pool/Result.h"
+#include "session/Primary.h"
+#include "setup/ObjectiveRules.h"
+
+#include <functional>
+
+namespace qc {
+
+// The commands that span subsystems. Each leaves Primary as the main window is to show
+// it; a returned error is a message for the user (a file failure names the file and the
+// reason).
+
+// Reads the pool file again: the ProfileTable, an unchecked Available list, an empty grid
+// with nobody in play, the team commands off, then the attribute set and the position
+// list. Followers of the pool are told of both.
+Status Refresh(Primary& p);
+// Refresh as a command for an editor that changed the pool file.
+std::function<Status()> PoolReloader(Primary& p);
+
+// Empties the grid and the participants and rebuilds the list.
+Status Reset(Primary& p);
+
+// OK of the objective dialog: refuses as CheckObjective does, leaving everything
+// unchanged. Otherwise stores the objective, empties the teams, rebuilds the list and
+// clears the form's modified flag; a failure to re-read the pool is then returned with
+// the objective already accepted.
+Status AcceptObjective(Primary& p, ObjectiveForm& form);
+
+// The recommendation: recomputes the team shape from the objective and the checked
+// count, reads the checked people from the pool file in Available-list order, adds them
+// to the participants and places them (see PlaceCandidates). Placed people leave the
+// Available list; the averages scored with are kept for the simulator. A grid smaller
+// than the recomputed shape grows to it, keeping everyone placed. Refused with nothing
+// changed: a shape beyond the grid's limit, or a pool file that cannot be read (with the
+// file and the reason). Nothing checked: nothing happens.
+Status Recommend(Primary& p);
+
+} // namespace qc

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "pool/Objective.h"
+#include "setup/AvailableList.h"
+#include "setup/MainControls.h"
+
+namespace qc {
+
+// What team set-up owns: the Available list, the main window's control states and the
+// objective last accepted.
+struct SetupState {
+    AvailableList Available;
+    MainControls Controls;
+    qc::Objective Objective;
+};
+
+} // namespace qc
