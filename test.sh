@@ -10,8 +10,8 @@ echo "== format"
 git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
 
 echo "== build (sanitizers)"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQC_SANITIZE=ON \
-    -DQC_BUILD_BENCH=OFF >/dev/null
+# The benchmarks are built too, not run, so that they keep compiling.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQC_SANITIZE=ON >/dev/null
 cmake --build build/test
 
 echo "== fuzz (clang, 10 seconds a target)"
