@@ -1,4 +1,6 @@
+#include "Child.h"
 #include "EditorFixtures.h"
+#include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "editors/ProfileEditor.h"
 #include "editors/ui/AttributeEditorWindow.h"
@@ -15,7 +17,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -26,6 +27,7 @@
 
 using namespace qc;
 using editortest::Person;
+using qc::test::Child;
 using qc::test::ScriptedDialogs;
 
 namespace {
@@ -35,13 +37,6 @@ const QString kProfilePrompt = QStringLiteral("The current profile may have been
 const QString kAttributePrompt =
     QStringLiteral("The current attribute may have been modified.\r\n\r\n"
                    "Do you want to save any changes before proceeding?");
-
-template <class T> T* Child(QWidget* window, const QString& name) {
-    T* child = window->findChild<T*>(name);
-    if (!child)
-        qFatal("no control %s", qPrintable(name));
-    return child;
-}
 
 QPushButton* Button(QWidget* window, const char* name) {
     return Child<QPushButton>(window, QString::fromLatin1(name));
@@ -454,24 +449,16 @@ void EditorWindowsTest::attributeSaveGivesTheNewSlotItsDefaults() {
     Pool({});
     ScriptedDialogs dialogs;
     auto profiles = ProfileWindow();
-    bool driven = false;
-    // The attribute editor opens modal over the profile editor: drive it from the loop.
-    QTimer::singleShot(0, this, [&] {
-        ui::AttributeEditorWindow* w = nullptr;
-        for (QWidget* top : QApplication::topLevelWidgets())
-            if (auto* found = qobject_cast<ui::AttributeEditorWindow*>(top);
-                found && found->isVisible())
-                w = found;
-        if (!w)
-            return;
-        driven = w->windowTitle() == QStringLiteral("Attributes - 4 of 20");
+    // The attribute editor opens modal over the profile editor.
+    test::ModalDriver attributes("frmAttributes", [](QWidget* w) {
+        QCOMPARE(w->windowTitle(), QStringLiteral("Attributes - 4 of 20"));
         Retype(Child<QLineEdit>(w, "txtAttributeName"), QStringLiteral("Frank"));
         Pick(Child<QComboBox>(w, "cboOwnAttributesDefault"), QStringLiteral("None"));
         Pick(Child<QComboBox>(w, "cboCompatibilityDefault"), QStringLiteral("Extremely Positive"));
         Button(w, "cmdOK")->click();
     });
     QTest::mouseDClick(Child<QLabel>(profiles.get(), "lblCompatibility_3"), Qt::LeftButton);
-    QVERIFY(driven);
+    QVERIFY(attributes.acted());
     QCOMPARE(Child<QLabel>(profiles.get(), "lblOwnAttributes_3")->text(),
              QStringLiteral("Frank       "));
     QCOMPARE(Child<QComboBox>(profiles.get(), "cboOwnAttributes_3")->currentText(),

@@ -1,6 +1,7 @@
 #include "editors/ui/AttributeEditorWindow.h"
 
 #include "editors/ui/EditorWidgets.h"
+#include "ui/Tell.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -26,7 +27,7 @@ AttributeEditorWindow::AttributeEditorWindow(PoolState& pool, EditorState& state
     setModal(true);
     build();
     fitToFont();
-    created_ = Report(owner, editor_.Create());
+    created_ = Tell(owner, editor_.Create());
     render();
     connectControls();
 }
@@ -134,20 +135,20 @@ void AttributeEditorWindow::connectControls() {
         });
     }
     connect(cmdSave, &QPushButton::clicked, this, [this] {
-        report(editor_.Save());
+        Tell(this, editor_.Save());
         render();
     });
     connect(cmdNext, &QPushButton::clicked, this, [this] {
-        report(editor_.Next(AskThrough(this)));
+        Tell(this, editor_.Next(AskThrough(this)));
         render();
     });
     connect(cmdPrevious, &QPushButton::clicked, this, [this] {
-        report(editor_.Previous(AskThrough(this)));
+        Tell(this, editor_.Previous(AskThrough(this)));
         render();
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         // OK writes the shown attribute even when nothing was changed.
-        if (report(editor_.Save()))
+        if (Tell(this, editor_.Save()))
             reject();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &AttributeEditorWindow::reject);
@@ -170,12 +171,8 @@ void AttributeEditorWindow::render() {
     cmdNext->setDefault(!f.PreviousIsDefault);
 }
 
-bool AttributeEditorWindow::report(const Status& status) {
-    return Report(this, status);
-}
-
 void AttributeEditorWindow::reject() {
-    if (!report(editor_.PromptToSaveAttribute(AskThrough(this))))
+    if (!Tell(this, editor_.PromptToSaveAttribute(AskThrough(this))))
         return;
     QDialog::reject();
 }

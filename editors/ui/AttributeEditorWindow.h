@@ -41,7 +41,6 @@ private:
     void fitToFont();
     void connectControls();
     void render();
-    bool report(const Status& status);
     void descriptionChanged();
 
     AttributeEditor editor_;

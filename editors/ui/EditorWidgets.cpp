@@ -89,13 +89,6 @@ Ask AskThrough(QWidget* parent) {
     };
 }
 
-bool Report(QWidget* parent, const Status& status) {
-    if (status)
-        return true;
-    Dialogs::instance().inform(parent, ToQ(status.error().Message()));
-    return false;
-}
-
 QString PlainToolTip(const std::string& utf8) {
     const QString text = ToQ(utf8);
     if (!Qt::mightBeRichText(text))

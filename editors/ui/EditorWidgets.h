@@ -2,7 +2,6 @@
 
 #include "editors/EditorText.h"
 #include "pool/Records.h"
-#include "pool/Result.h"
 
 #include <QRect>
 #include <QString>
@@ -52,8 +51,6 @@ void ShowText(QPlainTextEdit* box, const std::string& utf8);
 
 // Questions answered through the program's message boxes.
 Ask AskThrough(QWidget* parent);
-// Tells a failure in a message box (the file and the reason); true when there was none.
-bool Report(QWidget* parent, const Status& status);
 
 // A tooltip that shows user text as it is, even when it looks like markup.
 QString PlainToolTip(const std::string& utf8);

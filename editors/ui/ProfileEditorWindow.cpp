@@ -3,6 +3,7 @@
 #include "editors/ProfileEditor.h"
 #include "editors/ui/AttributeEditorWindow.h"
 #include "editors/ui/EditorWidgets.h"
+#include "ui/Tell.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -35,7 +36,7 @@ ProfileEditorWindow::ProfileEditorWindow(ProfileEditor& editor, QWidget* owner)
     const Status created = editor_.Create();
     render();
     connectControls();
-    Report(owner, created);
+    Tell(owner, created);
 }
 
 ProfileEditorWindow::~ProfileEditorWindow() {
@@ -172,16 +173,17 @@ void ProfileEditorWindow::connectControls() {
             editor_.PickCompatLevel(i, FromQ(cboCompatibility[i]->itemText(index)));
         });
     }
-    connect(cmdSave, &QPushButton::clicked, this, [this] { report(editor_.Save()); });
-    connect(cmdNew, &QPushButton::clicked, this, [this] { report(editor_.New(AskThrough(this))); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { Tell(this, editor_.Save()); });
+    connect(cmdNew, &QPushButton::clicked, this,
+            [this] { Tell(this, editor_.New(AskThrough(this))); });
     connect(cmdNext, &QPushButton::clicked, this,
-            [this] { report(editor_.Next(AskThrough(this))); });
+            [this] { Tell(this, editor_.Next(AskThrough(this))); });
     connect(cmdPrevious, &QPushButton::clicked, this,
-            [this] { report(editor_.Previous(AskThrough(this))); });
+            [this] { Tell(this, editor_.Previous(AskThrough(this))); });
     connect(cmdDelete, &QPushButton::clicked, this,
-            [this] { report(editor_.Delete(AskThrough(this))); });
+            [this] { Tell(this, editor_.Delete(AskThrough(this))); });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (report(editor_.SaveProfile()))
+        if (Tell(this, editor_.SaveProfile()))
             reject();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &ProfileEditorWindow::reject);
@@ -227,12 +229,8 @@ void ProfileEditorWindow::render() {
     cmdNext->setEnabled(f.NextEnabled);
 }
 
-bool ProfileEditorWindow::report(const Status& status) {
-    return Report(this, status);
-}
-
 void ProfileEditorWindow::reject() {
-    if (!report(editor_.Close(AskThrough(this))))
+    if (!Tell(this, editor_.Close(AskThrough(this))))
         return;
     QDialog::reject();
 }
@@ -260,7 +258,7 @@ void OpenProfileEditor(ProfileEditor& editor, QWidget* owner) {
 }
 
 bool PromptToSaveProfile(ProfileEditor& editor, QWidget* parent) {
-    return Report(parent, editor.PromptToSaveProfile(AskThrough(parent)));
+    return Tell(parent, editor.PromptToSaveProfile(AskThrough(parent)));
 }
 
 } // namespace qc::ui

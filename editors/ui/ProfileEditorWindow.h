@@ -41,8 +41,6 @@ private:
     void fitToFont();
     void connectControls();
     void render();
-    // Tells a failure in a message box; true when there was none.
-    bool report(const Status& status);
     void openAttributeEditor(int row);
     void notesChanged();
 

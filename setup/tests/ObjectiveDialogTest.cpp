@@ -1,5 +1,6 @@
 #include "setup/ui/ObjectiveDialog.h"
 
+#include "Child.h"
 #include "ScriptedDialogs.h"
 #include "session/Primary.h"
 
@@ -13,6 +14,8 @@
 #include <memory>
 
 namespace qc::ui {
+
+using test::Child;
 
 class ObjectiveDialogTest : public QObject {
     Q_OBJECT
@@ -29,14 +32,8 @@ private slots:
     void screenshot();
 
 private:
-    template <class T> static T* child(QDialog& dialog, const char* name) {
-        auto* widget = dialog.findChild<T*>(QString::fromLatin1(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
-    }
     static void click(QDialog& dialog, const char* name) {
-        child<QAbstractButton>(dialog, name)->click();
+        Child<QAbstractButton>(&dialog, name)->click();
     }
 
     std::unique_ptr<Primary> p_;
@@ -104,7 +101,7 @@ void ObjectiveDialogTest::optionsEnableWhatTheyUse() {
     for (const QString& name : clicks)
         click(dialog, qPrintable(name));
     for (const char* name : Dependent)
-        QVERIFY2(child<QWidget>(dialog, name)->isEnabled() ==
+        QVERIFY2(Child<QWidget>(&dialog, name)->isEnabled() ==
                      enabled.contains(QString::fromLatin1(name)),
                  name);
     QCOMPARE(dialog.form().modified, !clicks.isEmpty());
@@ -147,7 +144,7 @@ void ObjectiveDialogTest::cancelAsksWhenModified() {
     dialog.show();
     if (edit) {
         click(dialog, "optSingle");
-        QTest::keyClicks(child<QLineEdit>(dialog, "txtOneTeamOf"), typed);
+        QTest::keyClicks(Child<QLineEdit>(&dialog, "txtOneTeamOf"), typed);
     }
     if (close)
         dialog.close();
@@ -168,15 +165,15 @@ void ObjectiveDialogTest::timerEnablesTheFirstKLists() {
     ObjectiveDialog dialog(*p_, nullptr);
     dialog.show();
     click(dialog, "optSingle");
-    auto* size = child<QLineEdit>(dialog, "txtOneTeamOf");
+    auto* size = Child<QLineEdit>(&dialog, "txtOneTeamOf");
     const auto enabledLists = [&] {
         int k = 0;
         while (k < StructureListCount &&
-               child<QComboBox>(dialog, qPrintable(QStringLiteral("cboPosition_%1").arg(k)))
+               Child<QComboBox>(&dialog, qPrintable(QStringLiteral("cboPosition_%1").arg(k)))
                    ->isEnabled())
             ++k;
         for (int i = k; i < StructureListCount; ++i)
-            if (child<QComboBox>(dialog, qPrintable(QStringLiteral("cboPosition_%1").arg(i)))
+            if (Child<QComboBox>(&dialog, qPrintable(QStringLiteral("cboPosition_%1").arg(i)))
                     ->isEnabled())
                 return -1;
         return k;
@@ -205,10 +202,10 @@ void ObjectiveDialogTest::okValidatesInOrder() {
     click(dialog, "optSome");
     click(dialog, "cmdOK");
     QVERIFY(dialog.isVisible());
-    QTest::keyClicks(child<QLineEdit>(dialog, "txtAmountTeamsDesired_1"), "2");
+    QTest::keyClicks(Child<QLineEdit>(&dialog, "txtAmountTeamsDesired_1"), "2");
     click(dialog, "cmdOK");
     QVERIFY(dialog.isVisible());
-    QTest::keyClicks(child<QLineEdit>(dialog, "txtPeoplePerTeam_1"), "3");
+    QTest::keyClicks(Child<QLineEdit>(&dialog, "txtPeoplePerTeam_1"), "3");
     click(dialog, "cmdOK");
 
     QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join("; ")));
@@ -228,8 +225,8 @@ void ObjectiveDialogTest::opensAsTheObjectiveWasAccepted() {
         dialog.show();
         click(dialog, "optMultiple");
         click(dialog, "optPeoplePerTeam");
-        QTest::keyClicks(child<QLineEdit>(dialog, "txtPeoplePerTeam_0"), "3");
-        auto* list = child<QComboBox>(dialog, "cboPosition_1");
+        QTest::keyClicks(Child<QLineEdit>(&dialog, "txtPeoplePerTeam_0"), "3");
+        auto* list = Child<QComboBox>(&dialog, "cboPosition_1");
         QCOMPARE(list->count(), 4); // the three positions, then "NONE"
         QCOMPARE(list->currentText(), QStringLiteral("NONE"));
         list->setCurrentIndex(1);
@@ -239,12 +236,12 @@ void ObjectiveDialogTest::opensAsTheObjectiveWasAccepted() {
     QCOMPARE(p_->Setup.Objective.Structure, std::vector<std::string>{"Manager"});
 
     ObjectiveDialog again(*p_, nullptr);
-    QVERIFY(child<QRadioButton>(again, "optPeoplePerTeam")->isChecked());
-    QCOMPARE(child<QLineEdit>(again, "txtPeoplePerTeam_0")->text(), QStringLiteral("3"));
-    QVERIFY(child<QLineEdit>(again, "txtPeoplePerTeam_0")->isEnabled());
-    QVERIFY(!child<QLineEdit>(again, "txtAmountTeamsDesired_0")->isEnabled());
-    QVERIFY(child<QComboBox>(again, "cboPosition_2")->isEnabled());
-    QVERIFY(!child<QComboBox>(again, "cboPosition_3")->isEnabled());
+    QVERIFY(Child<QRadioButton>(&again, "optPeoplePerTeam")->isChecked());
+    QCOMPARE(Child<QLineEdit>(&again, "txtPeoplePerTeam_0")->text(), QStringLiteral("3"));
+    QVERIFY(Child<QLineEdit>(&again, "txtPeoplePerTeam_0")->isEnabled());
+    QVERIFY(!Child<QLineEdit>(&again, "txtAmountTeamsDesired_0")->isEnabled());
+    QVERIFY(Child<QComboBox>(&again, "cboPosition_2")->isEnabled());
+    QVERIFY(!Child<QComboBox>(&again, "cboPosition_3")->isEnabled());
     QVERIFY(!again.form().modified);
     again.done(QDialog::Rejected);
 }
@@ -264,7 +261,7 @@ void ObjectiveDialogTest::screenshot() {
             4);
     QVERIFY(dialog.grab().save(QStringLiteral("/tmp/qc-objective-dialog.png")));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Objective"));
-    QVERIFY(child<QPushButton>(dialog, "cmdOK")->isDefault());
+    QVERIFY(Child<QPushButton>(&dialog, "cmdOK")->isDefault());
     dialog.done(QDialog::Rejected);
 }
 

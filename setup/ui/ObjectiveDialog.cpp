@@ -2,6 +2,7 @@
 
 #include "session/Flows.h"
 #include "ui/Dialogs.h"
+#include "ui/Tell.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -302,13 +303,10 @@ void ObjectiveDialog::structureTimer() {
 }
 
 bool ObjectiveDialog::acceptObjective() {
-    if (Status refusal = CheckObjective(primary_.Setup, form_); !refusal) {
-        Dialogs::instance().inform(this, QString::fromStdString(refusal.error().Message()));
+    if (!Tell(this, CheckObjective(primary_.Setup, form_)))
         return false;
-    }
     // Accepted; a pool that could not be read again is told, and the dialog still closes.
-    if (Status accepted = AcceptObjective(primary_, form_); !accepted)
-        Dialogs::instance().inform(this, QString::fromStdString(accepted.error().Message()));
+    Tell(this, AcceptObjective(primary_, form_));
     return true;
 }
 

@@ -8,10 +8,11 @@
 #include "shell/ui/HelpWindow.h"
 #include "shell/ui/Launcher.h"
 
+#include "Child.h"
+#include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,6 +27,7 @@
 
 using namespace qc;
 using namespace qc::ui;
+using qc::test::Child;
 
 class MainWindowTest : public QObject {
     Q_OBJECT
@@ -42,15 +44,8 @@ private:
         return path;
     }
 
-    template <class T> static T* child(QObject* parent, const char* name) {
-        T* found = parent->findChild<T*>(QString::fromLatin1(name));
-        if (!found)
-            qFatal("no child %s", name);
-        return found;
-    }
-
     static void check(MainWindow& w, int row) {
-        QAbstractItemModel* model = child<QListView>(&w, "lstInclude")->model();
+        QAbstractItemModel* model = Child<QListView>(&w, "lstInclude")->model();
         model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
     }
 
@@ -64,8 +59,8 @@ private slots:
         launcher.start();
         AboutSplash* splash = launcher.splash();
         QVERIFY(splash->isVisible());
-        QVERIFY(!child<QLabel>(splash, "lblClose")->isVisible());
-        auto* timer = child<QTimer>(splash, "tmrUnload");
+        QVERIFY(!Child<QLabel>(splash, "lblClose")->isVisible());
+        auto* timer = Child<QTimer>(splash, "tmrUnload");
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 2000);
         QVERIFY(!launcher.mainWindow());
@@ -112,7 +107,7 @@ private slots:
         QCOMPARE(seen, opened);
         if (yes)
             QCOMPARE(p.Editors.CurrentAttributeNumber, 1);
-        QCOMPARE(child<QListView>(launcher.mainWindow(), "lstInclude")->model()->rowCount(), 0);
+        QCOMPARE(Child<QListView>(launcher.mainWindow(), "lstInclude")->model()->rowCount(), 0);
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
     }
 
@@ -122,10 +117,10 @@ private slots:
         about.show();
         QVERIFY(QTest::qWaitForWindowExposed(&about));
         QCOMPARE(about.size(), QSize(441, 169));
-        QCOMPARE(child<QLabel>(&about, "lblVersion")->text(), QStringLiteral("Version 2.6"));
-        auto* close = child<QLabel>(&about, "lblClose");
+        QCOMPARE(Child<QLabel>(&about, "lblVersion")->text(), QStringLiteral("Version 2.6"));
+        auto* close = Child<QLabel>(&about, "lblClose");
         QVERIFY(close->isVisible());
-        QVERIFY(!child<QTimer>(&about, "tmrUnload")->isActive());
+        QVERIFY(!Child<QTimer>(&about, "tmrUnload")->isActive());
         QTest::mouseClick(close, Qt::LeftButton);
         QVERIFY(!about.isVisible());
         QCOMPARE(about.result(), int(QDialog::Accepted));
@@ -212,19 +207,19 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.size(), QSize(969, 649));
         QCOMPARE(w.minimumSize(), w.maximumSize());
-        auto* include = child<QGroupBox>(&w, "fraInclude");
-        auto* results = child<QGroupBox>(&w, "fraRecommendation");
+        auto* include = Child<QGroupBox>(&w, "fraInclude");
+        auto* results = Child<QGroupBox>(&w, "fraRecommendation");
         QCOMPARE(include->size(), QSize(473, 545));
         QCOMPARE(results->size(), QSize(473, 545));
         QCOMPARE(include->y(), results->y());
         QVERIFY(include->geometry().right() < results->x());
-        QVERIFY(child<QGroupBox>(&w, "fraObjective")->geometry().bottom() < include->y());
-        QVERIFY(child<QPushButton>(&w, "cmdSelectAll")->isDefault());
+        QVERIFY(Child<QGroupBox>(&w, "fraObjective")->geometry().bottom() < include->y());
+        QVERIFY(Child<QPushButton>(&w, "cmdSelectAll")->isDefault());
         // Enter outside a button answers with the default button.
-        QTest::keyClick(child<QListView>(&w, "lstInclude"), Qt::Key_Return);
-        QCOMPARE(child<QGroupBox>(&w, "fraInclude")->title(),
+        QTest::keyClick(Child<QListView>(&w, "lstInclude"), Qt::Key_Return);
+        QCOMPARE(Child<QGroupBox>(&w, "fraInclude")->title(),
                  QStringLiteral("Available (3 Selected)"));
-        QVERIFY(child<QPlainTextEdit>(&w, "txtResults")->isReadOnly());
+        QVERIFY(Child<QPlainTextEdit>(&w, "txtResults")->isReadOnly());
         // Every control lies inside the window.
         for (QWidget* control : w.findChildren<QWidget*>(QRegularExpression("^(cmd|lbl|cbo)"))) {
             const QRect inWindow(control->mapTo(&w, QPoint(0, 0)), control->size());
@@ -238,22 +233,22 @@ private slots:
         p.Pool.PoolPath = poolWith(3);
         MainWindow w(p);
         check(w, 1);
-        QCOMPARE(child<QGroupBox>(&w, "fraInclude")->title(),
+        QCOMPARE(Child<QGroupBox>(&w, "fraInclude")->title(),
                  QStringLiteral("Available (1 Selected)"));
         for (const char* name : {"cmdCalculate", "cmdPlace", "cboTeamForSelected"})
-            QVERIFY2(child<QWidget>(&w, name)->isEnabled(), name);
-        QVERIFY(child<QAction>(&w, "mnuCalculate")->isEnabled());
-        QCOMPARE(child<QListView>(&w, "lstInclude")->model()->index(1, 0).data(Qt::CheckStateRole),
+            QVERIFY2(Child<QWidget>(&w, name)->isEnabled(), name);
+        QVERIFY(Child<QAction>(&w, "mnuCalculate")->isEnabled());
+        QCOMPARE(Child<QListView>(&w, "lstInclude")->model()->index(1, 0).data(Qt::CheckStateRole),
                  QVariant(Qt::Checked));
 
-        child<QPushButton>(&w, "cmdSelectAll")->click();
-        QCOMPARE(child<QGroupBox>(&w, "fraInclude")->title(),
+        Child<QPushButton>(&w, "cmdSelectAll")->click();
+        QCOMPARE(Child<QGroupBox>(&w, "fraInclude")->title(),
                  QStringLiteral("Available (3 Selected)"));
-        child<QPushButton>(&w, "cmdClearAll")->click();
-        QCOMPARE(child<QGroupBox>(&w, "fraInclude")->title(),
+        Child<QPushButton>(&w, "cmdClearAll")->click();
+        QCOMPARE(Child<QGroupBox>(&w, "fraInclude")->title(),
                  QStringLiteral("Available (0 Selected)"));
         for (const char* name : {"cmdCalculate", "cmdPlace", "cboTeamForSelected"})
-            QVERIFY2(!child<QWidget>(&w, name)->isEnabled(), name);
+            QVERIFY2(!Child<QWidget>(&w, name)->isEnabled(), name);
         QVERIFY(dialogs.done());
     }
 
@@ -263,18 +258,18 @@ private slots:
         Primary p;
         p.Pool.PoolPath = poolWith(2);
         MainWindow w(p);
-        child<QPushButton>(&w, "cmdSelectAll")->click();
-        child<QPushButton>(&w, "cmdPlace")->click();
-        QCOMPARE(child<QPlainTextEdit>(&w, "txtResults")->toPlainText(), QStringLiteral("A01"));
-        QCOMPARE(child<QListView>(&w, "lstInclude")->model()->rowCount(), 1);
-        QCOMPARE(child<QGroupBox>(&w, "fraInclude")->title(),
+        Child<QPushButton>(&w, "cmdSelectAll")->click();
+        Child<QPushButton>(&w, "cmdPlace")->click();
+        QCOMPARE(Child<QPlainTextEdit>(&w, "txtResults")->toPlainText(), QStringLiteral("A01"));
+        QCOMPARE(Child<QListView>(&w, "lstInclude")->model()->rowCount(), 1);
+        QCOMPARE(Child<QGroupBox>(&w, "fraInclude")->title(),
                  QStringLiteral("Available (1 Selected)"));
-        QVERIFY(child<QPushButton>(&w, "cmdSimulator")->isEnabled());
+        QVERIFY(Child<QPushButton>(&w, "cmdSimulator")->isEnabled());
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
 
-        child<QPushButton>(&w, "cmdReset")->click();
-        QCOMPARE(child<QListView>(&w, "lstInclude")->model()->rowCount(), 2);
-        QCOMPARE(child<QPlainTextEdit>(&w, "txtResults")->toPlainText(), QStringLiteral("NONE"));
+        Child<QPushButton>(&w, "cmdReset")->click();
+        QCOMPARE(Child<QListView>(&w, "lstInclude")->model()->rowCount(), 2);
+        QCOMPARE(Child<QPlainTextEdit>(&w, "txtResults")->toPlainText(), QStringLiteral("NONE"));
     }
 
     void objectiveThenRecommend() {
@@ -283,31 +278,27 @@ private slots:
         p.Pool.PoolPath = poolWith(4);
         MainWindow w(p);
         w.show();
-        QString opened;
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            QVERIFY(dialog);
-            opened = dialog->objectName();
-            child<QAbstractButton>(dialog, "optMultiple")->click();
-            QTest::keyClicks(child<QLineEdit>(dialog, "txtAmountTeamsDesired_0"), "2");
-            child<QAbstractButton>(dialog, "cmdOK")->click();
+        test::ModalDriver objective("frmObjective", [](QWidget* dialog) {
+            Child<QAbstractButton>(dialog, "optMultiple")->click();
+            QTest::keyClicks(Child<QLineEdit>(dialog, "txtAmountTeamsDesired_0"), "2");
+            Child<QAbstractButton>(dialog, "cmdOK")->click();
         });
-        child<QPushButton>(&w, "cmdSet")->click();
-        QCOMPARE(opened, QStringLiteral("frmObjective"));
-        QCOMPARE(child<QLabel>(&w, "lblObjective")->text(),
+        Child<QPushButton>(&w, "cmdSet")->click();
+        QVERIFY(objective.acted());
+        QCOMPARE(Child<QLabel>(&w, "lblObjective")->text(),
                  QStringLiteral("To determine the best 2 teams possible, based on my custom "
                                 "requirements"));
-        QCOMPARE(child<QComboBox>(&w, "cboTeamForSelected")->count(), 2);
+        QCOMPARE(Child<QComboBox>(&w, "cboTeamForSelected")->count(), 2);
 
-        child<QPushButton>(&w, "cmdSelectAll")->click();
+        Child<QPushButton>(&w, "cmdSelectAll")->click();
         QCOMPARE(p.Teams.TeamSize, 2);
-        QVERIFY(child<QPlainTextEdit>(&w, "txtResults")->toPlainText().startsWith("Team 1\n"));
-        child<QPushButton>(&w, "cmdCalculate")->click();
-        QCOMPARE(child<QListView>(&w, "lstInclude")->model()->rowCount(), 0);
-        QVERIFY(!child<QPlainTextEdit>(&w, "txtResults")->toPlainText().contains("NONE"));
+        QVERIFY(Child<QPlainTextEdit>(&w, "txtResults")->toPlainText().startsWith("Team 1\n"));
+        Child<QPushButton>(&w, "cmdCalculate")->click();
+        QCOMPARE(Child<QListView>(&w, "lstInclude")->model()->rowCount(), 0);
+        QVERIFY(!Child<QPlainTextEdit>(&w, "txtResults")->toPlainText().contains("NONE"));
         for (const char* name : {"cmdPrint", "cmdExport", "cmdSimulator"})
-            QVERIFY2(child<QWidget>(&w, name)->isEnabled(), name);
-        QVERIFY(child<QAction>(&w, "mnuPrintTeams")->isEnabled());
+            QVERIFY2(Child<QWidget>(&w, name)->isEnabled(), name);
+        QVERIFY(Child<QAction>(&w, "mnuPrintTeams")->isEnabled());
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
     }
 
@@ -324,7 +315,7 @@ private slots:
         // The profile editor deletes and refreshes while the main window waits behind it.
         QVERIFY(DeleteRecord(p.Pool.PoolPath, 3).ok());
         QVERIFY(Refresh(p).ok());
-        auto* list = child<QListView>(&w, "lstInclude");
+        auto* list = Child<QListView>(&w, "lstInclude");
         QAbstractItemModel* model = list->model();
         QCOMPARE(model->index(2, 0).data(), QVariant());
         QVERIFY(!model->setData(model->index(2, 0), Qt::Checked, Qt::CheckStateRole));
@@ -340,13 +331,13 @@ private slots:
         w.show();
         bool prompted = false;
         w.promptToSaveProfile = [&](QWidget*) { return prompted = true; };
-        child<QAction>(&w, "mnuQuickstart")->trigger();
-        auto* help = child<HelpWindow>(&w, "frmHelp");
+        Child<QAction>(&w, "mnuQuickstart")->trigger();
+        auto* help = Child<HelpWindow>(&w, "frmHelp");
         QVERIFY(help->isVisible());
         QCOMPARE(help->currentPage(), QUrl(QStringLiteral("qrc:/help/quickstart.html")));
-        child<QAction>(&w, "mnuTopics")->trigger();
+        Child<QAction>(&w, "mnuTopics")->trigger();
         QCOMPARE(help->currentPage(), QUrl(QStringLiteral("qrc:/help/index.html")));
-        child<QAction>(&w, "mnuExit")->trigger();
+        Child<QAction>(&w, "mnuExit")->trigger();
         QVERIFY(prompted);
         QVERIFY(!help->isVisible());
         QVERIFY(!w.isVisible());

@@ -12,6 +12,7 @@
 #include "shell/ui/HelpWindow.h"
 #include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
+#include "ui/Tell.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -64,7 +65,7 @@ MainWindow::MainWindow(Primary& primary, QWidget* parent) : QMainWindow(parent),
         created = PrepareMainWindow(primary_);
     }
     render();
-    tell(created);
+    Tell(this, created);
 }
 
 MainWindow::~MainWindow() = default;
@@ -272,15 +273,10 @@ void MainWindow::render() {
     mnuSimulator->setEnabled(c.Simulator);
 }
 
-void MainWindow::tell(const Status& status) {
-    if (!status.ok())
-        Dialogs::instance().inform(this, QString::fromStdString(status.error().Message()));
-}
-
 void MainWindow::itemCheckRequested(int row, bool checked) {
     const Status status = ItemCheck(primary_.Teams, primary_.Setup, row, checked);
     render();
-    tell(status);
+    Tell(this, status);
 }
 
 void MainWindow::askToCustomizeEmptyPool() {
@@ -317,7 +313,7 @@ void MainWindow::runBusy(const std::function<Status()>& command) {
         render();
     }
     // The message comes after the cursor is back, so the user is not kept waiting on it.
-    tell(status);
+    Tell(this, status);
 }
 
 void MainWindow::recommend() {
@@ -338,7 +334,7 @@ void MainWindow::clearAll() {
 void MainWindow::place() {
     const Status status = Place(primary_.Pool.PoolPath, primary_.Teams, primary_.Setup);
     render();
-    tell(status);
+    Tell(this, status);
 }
 
 void MainWindow::reset() {

@@ -66,8 +66,6 @@ private:
     void buildWidgets();
     void buildMenus();
     void itemCheckRequested(int row, bool checked);
-    // Shows a refusal or failure the core returned, if any.
-    void tell(const Status& status);
     // Runs a command under the busy cursor, re-renders, then tells its failure if any.
     void runBusy(const std::function<Status()>& command);
     HelpWindow& help();

@@ -7,6 +7,7 @@
 #include "shell/ui/Launcher.h"
 #include "shell/ui/MainWindow.h"
 #include "ui/Dialogs.h"
+#include "ui/Tell.h"
 
 #include <QApplication>
 #include <QFile>
@@ -37,8 +38,7 @@ int main(int argc, char* argv[]) {
     qc::ProfileEditor profileEditor(primary.Pool, primary.Editors, qc::PoolReloader(primary));
     const auto converted = qc::StartUp(primary, arguments, programFolder, dataFolder);
     if (!converted.ok())
-        qc::ui::Dialogs::instance().inform(nullptr,
-                                           QString::fromStdString(converted.error().Message()));
+        qc::ui::Tell(nullptr, converted.status());
     else if (*converted)
         qc::ui::Dialogs::instance().inform(nullptr, QString::fromLatin1(qc::ConvertedMessage));
 
