@@ -4,16 +4,15 @@
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "setup/Selection.h"
+#include "support/Pools.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 namespace qc {
 namespace {
-
-namespace fs = std::filesystem;
 
 using FormSetup = std::function<void(ObjectiveForm&)>;
 
@@ -296,34 +295,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Loading and OK against a pool -----------------------------------------------------------
 
-class ObjectivePool : public ::testing::Test {
+class ObjectivePool : public test::TempFolder {
 protected:
     void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() /
-            ("qc-objective-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        p.Pool.PoolPath = (dir_ / "Pool.qcp").string();
+        TempFolder::SetUp();
+        p.Pool.PoolPath = Path("Pool.qcp");
         const char* positions[] = {"Clerk", "Manager", "Clerk", ""};
-        for (int n = 1; n <= 10; ++n) {
-            ProfileRecord r;
-            r.LastName.Store("Person" + std::to_string(n));
-            r.Position.Store(positions[(n - 1) % 4]);
-            SetProfileFlags(r);
-            ASSERT_TRUE(WriteRecord(p.Pool.PoolPath, n, r));
-        }
+        for (int n = 1; n <= 10; ++n)
+            ASSERT_TRUE(WriteRecord(
+                p.Pool.PoolPath, n,
+                test::Person("Person" + std::to_string(n), "", positions[(n - 1) % 4])));
         ASSERT_TRUE(Refresh(p));
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void Check(int count) {
         for (int i = 0; i < count; ++i)
             p.Setup.Available.SetChecked(i, true);
     }
 
-    fs::path dir_;
     Primary p;
 };
 
