@@ -73,6 +73,10 @@ struct OpeningCase {
     bool previousIsDefault;
 };
 
+void PrintTo(const OpeningCase& c, std::ostream* os) {
+    *os << "attribute " << c.number;
+}
+
 class Opening : public AttributeEditorTest, public ::testing::WithParamInterface<OpeningCase> {};
 
 TEST_P(Opening, SetsButtonsFromThePosition) {
@@ -89,7 +93,10 @@ TEST_P(Opening, SetsButtonsFromThePosition) {
 INSTANTIATE_TEST_SUITE_P(AttributeEditor, Opening,
                          ::testing::Values(OpeningCase{1, false, true, false},
                                            OpeningCase{7, true, true, false},
-                                           OpeningCase{20, true, false, true}));
+                                           OpeningCase{20, true, false, true}),
+                         [](const auto& info) {
+                             return "Attribute" + std::to_string(info.param.number);
+                         });
 
 TEST_F(AttributeEditorTest, SaveStoresUndefinedForABlankNameAndKeepsReserved) {
     AttributeTable table = DefaultAttributeSet();

@@ -123,10 +123,15 @@ TEST_F(ProfileEditorTest, SaveWithoutNamesIsRefused) {
 }
 
 struct PositionCase {
+    const char* name;
     const char* typed;
     const char* stored;
     std::int16_t inUse;
 };
+
+void PrintTo(const PositionCase& c, std::ostream* os) {
+    *os << c.name << " \"" << c.typed << "\"";
+}
 
 class PositionSpelling : public ProfileEditorTest,
                          public ::testing::WithParamInterface<PositionCase> {};
@@ -143,11 +148,12 @@ TEST_P(PositionSpelling, OnlyNewInCapitalsIsThePlaceholder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProfileEditor, PositionSpelling,
-                         ::testing::Values(PositionCase{"NEW", "", False16},
-                                           PositionCase{" NEW ", "", False16},
-                                           PositionCase{"new", "new", True16},
-                                           PositionCase{"New", "New", True16},
-                                           PositionCase{"Clerk", "Clerk", True16}));
+                         ::testing::Values(PositionCase{"Capitals", "NEW", "", False16},
+                                           PositionCase{"CapitalsInSpaces", " NEW ", "", False16},
+                                           PositionCase{"Lower", "new", "new", True16},
+                                           PositionCase{"Mixed", "New", "New", True16},
+                                           PositionCase{"OtherWord", "Clerk", "Clerk", True16}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileEditorTest, TextsAreTrimmedAndCutToTheirWidth) {
     Open({});

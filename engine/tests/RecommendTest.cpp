@@ -118,6 +118,7 @@ protected:
 // Teams of three; only attribute 0 counts (importance 2, relevance 3 and 3, occurrence
 // 2). The candidate, a Clerk whose holders welcome 1, has own level 2 and compatibility 1.
 struct WorkedScore {
+    const char* name;
     int slot;
     int memberOwn; // of the member in slot 0, when slot > 0
     int memberCompat;
@@ -125,7 +126,7 @@ struct WorkedScore {
 };
 
 void PrintTo(const WorkedScore& c, std::ostream* os) {
-    *os << "slot " << c.slot << " score " << c.score;
+    *os << c.name << ": slot " << c.slot << " score " << c.score;
 }
 
 class WorkedScoreTest : public ::testing::TestWithParam<WorkedScore> {};
@@ -161,11 +162,14 @@ TEST_P(WorkedScoreTest, AddsFitPairAndLookaheadTerms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WorkedScoreTest,
-    ::testing::Values(WorkedScore{0, 0, 0, 96 + 144},           // fit, lookahead weight 4
-                      WorkedScore{1, 3, -1, 96 + 36 - 24 + 72}, // pair weight 1, lookahead 2
-                      WorkedScore{2, 3, 0, 96 + 72},            // last slot: first pair product
-                      WorkedScore{2, 0, -1, 96 - 48},           // last slot: second pair product
-                      WorkedScore{2, 3, -1, 96 + 72 - 48}));
+    ::testing::Values(WorkedScore{"FitAndLookahead", 0, 0, 0,
+                                  96 + 144}, // lookahead weight 4
+                                             // pair weight 1, lookahead weight 2
+                      WorkedScore{"PairAndLookahead", 1, 3, -1, 96 + 36 - 24 + 72},
+                      WorkedScore{"LastSlotFirstProduct", 2, 3, 0, 96 + 72},
+                      WorkedScore{"LastSlotSecondProduct", 2, 0, -1, 96 - 48},
+                      WorkedScore{"LastSlotBothProducts", 2, 3, -1, 96 + 72 - 48}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Rounding, HalfAwayFromZero) {
     const std::pair<float, int> cases[] = {{2.5f, 3},   {-2.5f, -3}, {2.4f, 2},   {-2.6f, -3},

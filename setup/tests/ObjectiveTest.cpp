@@ -53,6 +53,16 @@ ObjectiveForm SingleTeam(const std::string& size) {
 
 // ---- The team shape rule and the description --------------------------------------------
 
+// Each case prints as its name, so that listings and failures say which case it is rather
+// than dumping its bytes.
+template <class Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 struct ShapeCase {
     const char* name;
     ObjectiveForm form;
@@ -197,6 +207,7 @@ TEST(OptionRules, ChoosingAPositionOnlySetsModified) {
 // ---- Number boxes ----------------------------------------------------------------------------
 
 struct KeyCase {
+    const char* name;
     const char* before;
     char key;
     const char* after;
@@ -214,12 +225,16 @@ TEST_P(NumberBoxKeys, TakeDigitsAndBackspaceUpToThree) {
     EXPECT_TRUE(f.modified) << "every key press counts as an edit";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, NumberBoxKeys,
-    ::testing::Values(KeyCase{"", '7', "7", true}, KeyCase{"12", '0', "120", true},
-                      KeyCase{"123", '4', "123", false}, KeyCase{"12", 'a', "12", false},
-                      KeyCase{"12", ' ', "12", false}, KeyCase{"12", '-', "12", false},
-                      KeyCase{"12", '\b', "1", true}, KeyCase{"", '\b', "", false}));
+INSTANTIATE_TEST_SUITE_P(Keys, NumberBoxKeys,
+                         ::testing::Values(KeyCase{"DigitIntoEmpty", "", '7', "7", true},
+                                           KeyCase{"ThirdDigit", "12", '0', "120", true},
+                                           KeyCase{"FourthDigit", "123", '4', "123", false},
+                                           KeyCase{"Letter", "12", 'a', "12", false},
+                                           KeyCase{"Space", "12", ' ', "12", false},
+                                           KeyCase{"Minus", "12", '-', "12", false},
+                                           KeyCase{"Backspace", "12", '\b', "1", true},
+                                           KeyCase{"BackspaceOnEmpty", "", '\b', "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NumberBoxKeys, AnEditInPlaceKeepsThreeDigitsOnly) {
     ObjectiveForm f;
