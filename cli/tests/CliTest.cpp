@@ -1,22 +1,23 @@
 #include "pool/AttributeSet.h"
 #include "pool/Records.h"
+#include "support/Pools.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/wait.h>
-#include <unistd.h>
 
 namespace qc {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Person {
-    const char* first;
+// One person of a test pool, in the order test::Person takes the texts.
+struct Member {
     const char* last;
+    const char* first;
     const char* position;
     int own0 = 0; // own level of attribute 0
 };
@@ -27,13 +28,6 @@ struct Outcome {
     std::string err;
 };
 
-std::string Slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::string Quoted(const std::string& argument) {
     std::string quoted = "'";
     for (char c : argument)
@@ -41,36 +35,21 @@ std::string Quoted(const std::string& argument) {
     return quoted + "'";
 }
 
-class Cli : public ::testing::Test {
+class Cli : public test::TempFolder {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("qc-cli-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // A pool file whose attribute 0 alone counts when `scored`; otherwise every
     // importance is 0, so the list order decides along the serpentine.
-    std::string Pool(const std::vector<Person>& people, const char* name = "Staff.qcp",
+    std::string Pool(const std::vector<Member>& people, const char* name = "Staff.qcp",
                      bool scored = false) {
-        const fs::path path = dir_ / name;
-        std::ofstream file(path, std::ios::binary);
-        std::array<char, ProfileRecordSize> bytes{};
-        for (const Person& person : people) {
-            ProfileRecord r;
-            r.FirstName.Store(person.first);
-            r.LastName.Store(person.last);
-            r.Position.Store(person.position);
-            SetProfileFlags(r);
-            r.OwnLevels[0] = static_cast<std::int16_t>(person.own0);
+        const std::string path = Path(name);
+        std::vector<ProfileRecord> records;
+        for (const Member& m : people) {
+            ProfileRecord r = test::Person(m.last, m.first, m.position);
+            r.OwnLevels[0] = static_cast<std::int16_t>(m.own0);
             r.CompatLevels[0] = 1;
-            EncodeProfile(r, bytes);
-            file.write(bytes.data(), bytes.size());
+            records.push_back(r);
         }
-        file.close();
+        test::WritePool(path, records);
         AttributeTable attributes = DefaultAttributeSet();
         for (AttributeRecord& a : attributes)
             a.GeneralImportance = 0;
@@ -79,17 +58,17 @@ protected:
             attributes[0].RelevanceBySelf = 1;
             attributes[0].Occurrence = 1;
         }
-        EXPECT_TRUE(WriteAttributeFile(AttributePath(path.string()), attributes).ok());
-        return path.string();
+        EXPECT_TRUE(WriteAttributeFile(AttributePath(path), attributes).ok());
+        return path;
     }
 
     // People P01, P02, ... without positions, listed in record order.
-    static std::vector<Person> Numbered(int count) {
+    static std::vector<Member> Numbered(int count) {
         static const char* const names[] = {"P01", "P02", "P03", "P04", "P05",
                                             "P06", "P07", "P08", "P09", "P10"};
-        std::vector<Person> people;
+        std::vector<Member> people;
         for (int k = 0; k < count; ++k)
-            people.push_back({"", names[k], ""});
+            people.push_back({names[k], "", ""});
         return people;
     }
 
@@ -97,17 +76,14 @@ protected:
         std::string command = Quoted(QC_CLI_PATH);
         for (const std::string& argument : arguments)
             command += " " + Quoted(argument);
-        command +=
-            " >" + Quoted((dir_ / "stdout").string()) + " 2>" + Quoted((dir_ / "stderr").string());
+        command += " >" + Quoted(Path("stdout")) + " 2>" + Quoted(Path("stderr"));
         const int raw = std::system(command.c_str());
         Outcome outcome;
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.out = Slurp(dir_ / "stdout");
-        outcome.err = Slurp(dir_ / "stderr");
+        outcome.out = ReadBytes(Path("stdout"));
+        outcome.err = ReadBytes(Path("stderr"));
         return outcome;
     }
-
-    fs::path dir_;
 };
 
 std::string Lines(const std::vector<std::string>& lines, const char* end = "\n") {
@@ -120,9 +96,9 @@ std::string Lines(const std::vector<std::string>& lines, const char* end = "\n")
 const std::string kFrom = "Calculated from Quorumcraft Pool File ";
 
 TEST_F(Cli, BestEmployeeByDefault) {
-    const std::string pool = Pool({{"Anna", "Smith", "Clerk", 1},
-                                   {"Bob", "Jones", "Clerk", 3},
-                                   {"Carl", "Brown", "Clerk", 2}},
+    const std::string pool = Pool({{"Smith", "Anna", "Clerk", 1},
+                                   {"Jones", "Bob", "Clerk", 3},
+                                   {"Brown", "Carl", "Clerk", 2}},
                                   "Staff.qcp", true);
     const Outcome o = Run({"recommend", pool});
     EXPECT_EQ(o.status, 0) << o.err;
@@ -148,7 +124,7 @@ TEST_F(Cli, EveryoneWithTwoPlacedByHandLeavesTwoOver) {
 
 TEST_F(Cli, StructureAndIncludedRecords) {
     const std::string pool = Pool(
-        {{"", "P01", "X"}, {"", "P02", "A"}, {"", "P03", "B"}, {"", "P04", "X"}, {"", "P05", "A"}});
+        {{"P01", "", "X"}, {"P02", "", "A"}, {"P03", "", "B"}, {"P04", "", "X"}, {"P05", "", "A"}});
     const Outcome o = Run(
         {"recommend", pool, "--objective", "team:3", "--structure", "A,B", "--include", "1,3,2,4"});
     EXPECT_EQ(o.status, 0) << o.err;
@@ -157,10 +133,9 @@ TEST_F(Cli, StructureAndIncludedRecords) {
 }
 
 TEST_F(Cli, ExportsWindows1252WithCrLfAndPrintsUtf8) {
-    const std::string pool = Pool({{"Zoë", "Müller", ""}, {"", "P02", ""}});
-    const fs::path file = dir_ / "Teams.txt";
-    const Outcome o =
-        Run({"recommend", pool, "--objective", "per-team:1", "--export", file.string()});
+    const std::string pool = Pool({{"Müller", "Zoë", ""}, {"P02", "", ""}});
+    const std::string file = Path("Teams.txt");
+    const Outcome o = Run({"recommend", pool, "--objective", "per-team:1", "--export", file});
     EXPECT_EQ(o.status, 0) << o.err;
     const std::vector<std::string> lines = {"Team(s)",
                                             "",
@@ -179,7 +154,7 @@ TEST_F(Cli, ExportsWindows1252WithCrLfAndPrintsUtf8) {
     std::string cp1252 = Lines(lines, "\r\n");
     cp1252.replace(cp1252.find("Müller, Zoë"), std::string("Müller, Zoë").size(),
                    "M\xFCller, Zo\xEB");
-    EXPECT_EQ(Slurp(file), cp1252);
+    EXPECT_EQ(ReadBytes(file), cp1252);
 }
 
 TEST_F(Cli, ConvertsASiblingPoolAndSaysSo) {
@@ -188,7 +163,7 @@ TEST_F(Cli, ConvertsASiblingPoolAndSaysSo) {
     EXPECT_EQ(o.status, 0) << o.err;
     EXPECT_EQ(o.err, "This pool has been converted for Quorumcraft Version 2.6.\n");
     EXPECT_EQ(o.out, Lines({"Most Suitable Person", "", kFrom + "Team.qcp", "", "", "P01"}));
-    EXPECT_EQ(Slurp(dir_ / "Team.qcp"), Slurp(pool));
+    EXPECT_EQ(ReadBytes(Path("Team.qcp")), ReadBytes(pool));
 }
 
 TEST_F(Cli, HelpPrintsTheUsage) {
@@ -213,15 +188,15 @@ TEST_P(CliRefuses, WithExitTwoAndNothingWritten) {
     const BadInput& c = GetParam();
     std::vector<std::string> arguments = {"recommend", Pool(Numbered(3))};
     if (std::string(c.name) == "MissingPool")
-        arguments[1] = (dir_ / "Missing.qcp").string();
+        arguments[1] = Path("Missing.qcp");
     arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
     arguments.push_back("--export");
-    arguments.push_back((dir_ / "Teams.txt").string());
+    arguments.push_back(Path("Teams.txt"));
     const Outcome o = Run(arguments);
     EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
     EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
-    EXPECT_FALSE(fs::exists(dir_ / "Teams.txt"));
+    EXPECT_FALSE(fs::exists(Path("Teams.txt")));
 }
 
 const BadInput kBadInput[] = {

@@ -1,10 +1,12 @@
 #include "editors/AttributeEditor.h"
 
-#include "EditorFixtures.h"
 #include "editors/ProfileEditor.h"
 #include "pool/AttributeSet.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
+
+#include "support/Pools.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,7 @@ class AttributeEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         p.Pool.PoolPath = folder.Path("Pool.qcp");
-        editortest::WritePool(p.Pool.PoolPath, {});
+        test::WritePool(p.Pool.PoolPath, {});
     }
 
     std::string Path() const { return AttributePath(p.Pool.PoolPath); }
@@ -30,8 +32,7 @@ protected:
         };
     }
 
-    editortest::ScratchFolder folder{
-        ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    test::ScratchFolder folder;
     Primary p;
     std::vector<std::string> asked;
 };
@@ -72,6 +73,10 @@ struct OpeningCase {
     bool previousIsDefault;
 };
 
+void PrintTo(const OpeningCase& c, std::ostream* os) {
+    *os << "attribute " << c.number;
+}
+
 class Opening : public AttributeEditorTest, public ::testing::WithParamInterface<OpeningCase> {};
 
 TEST_P(Opening, SetsButtonsFromThePosition) {
@@ -88,7 +93,10 @@ TEST_P(Opening, SetsButtonsFromThePosition) {
 INSTANTIATE_TEST_SUITE_P(AttributeEditor, Opening,
                          ::testing::Values(OpeningCase{1, false, true, false},
                                            OpeningCase{7, true, true, false},
-                                           OpeningCase{20, true, false, true}));
+                                           OpeningCase{20, true, false, true}),
+                         [](const auto& info) {
+                             return "Attribute" + std::to_string(info.param.number);
+                         });
 
 TEST_F(AttributeEditorTest, SaveStoresUndefinedForABlankNameAndKeepsReserved) {
     AttributeTable table = DefaultAttributeSet();
@@ -177,14 +185,14 @@ TEST_F(AttributeEditorTest, AFailedWriteLeavesTheFileAndKeepsTheEdits) {
     AttributeEditor editor(p.Pool, p.Editors);
     ASSERT_TRUE(editor.Create());
     editor.EditName("Changed");
-    const std::string before = editortest::ReadBytes(Path());
-    if (!editortest::LockFile(Path()))
+    const std::string before = test::ReadBytes(Path());
+    if (!test::LockFile(Path()))
         GTEST_SKIP() << "cannot make a file read-only here";
     const Status saved = editor.Save();
-    editortest::UnlockFile(Path());
+    test::UnlockFile(Path());
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().file, Path());
-    EXPECT_EQ(editortest::ReadBytes(Path()), before);
+    EXPECT_EQ(test::ReadBytes(Path()), before);
     EXPECT_TRUE(p.Editors.AttributeModified);
 }
 

@@ -6,9 +6,19 @@ namespace qc {
 namespace {
 
 struct LineBreakCase {
+    const char* name;
     const char* shown;
     const char* stored;
 };
+
+// Cases print as their names: their texts hold line breaks and bytes beyond ASCII.
+template <class Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LineBreaks : public ::testing::TestWithParam<LineBreakCase> {};
 
@@ -18,11 +28,14 @@ TEST_P(LineBreaks, ConvertBothWays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EditorText, LineBreaks,
-                         ::testing::Values(LineBreakCase{"", ""}, LineBreakCase{"a", "a"},
-                                           LineBreakCase{"a\nb", "a\r\nb"},
-                                           LineBreakCase{"\n\n", "\r\n\r\n"}));
+                         ::testing::Values(LineBreakCase{"Empty", "", ""},
+                                           LineBreakCase{"NoBreak", "a", "a"},
+                                           LineBreakCase{"OneBreak", "a\nb", "a\r\nb"},
+                                           LineBreakCase{"BreaksOnly", "\n\n", "\r\n\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct FitCase {
+    const char* name;
     const char* shown;
     std::size_t width;
     const char* fitted;
@@ -35,10 +48,13 @@ TEST_P(Fit, CountsStoredCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EditorText, Fit,
-                         ::testing::Values(FitCase{"abcd", 4, "abcd"}, FitCase{"abcde", 4, "abcd"},
-                                           FitCase{"ab\ncd", 4, "ab\n"},
-                                           FitCase{"abc\nd", 4, "abc"}, // no half line break
-                                           FitCase{"\xc3\xa9t\xc3\xa9", 2, "\xc3\xa9t"}));
+                         ::testing::Values(FitCase{"Exact", "abcd", 4, "abcd"},
+                                           FitCase{"OneOver", "abcde", 4, "abcd"},
+                                           FitCase{"BreakCountsTwo", "ab\ncd", 4, "ab\n"},
+                                           // no half line break
+                                           FitCase{"BreakAtTheEdge", "abc\nd", 4, "abc"},
+                                           FitCase{"Accents", "\xc3\xa9t\xc3\xa9", 2, "\xc3\xa9t"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace qc

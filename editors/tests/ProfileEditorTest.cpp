@@ -1,10 +1,12 @@
 #include "editors/ProfileEditor.h"
 #include "session/Flows.h"
 
-#include "EditorFixtures.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
 #include "setup/Selection.h"
+
+#include "support/Pools.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +15,7 @@
 namespace qc {
 namespace {
 
-using editortest::Person;
+using test::Person;
 
 // Answers every question the same way and remembers what was asked.
 struct Answers {
@@ -40,15 +42,14 @@ protected:
 
     // Opens the editor on a pool of these records, as the program does after loading it.
     void Open(const std::vector<ProfileRecord>& records) {
-        editortest::WritePool(p.Pool.PoolPath, records);
+        test::WritePool(p.Pool.PoolPath, records);
         ASSERT_TRUE(Refresh(p));
         ASSERT_TRUE(editor.Create());
     }
 
     ProfileRecord Stored(int n) { return *ReadRecord(p.Pool.PoolPath, n); }
 
-    editortest::ScratchFolder folder{
-        ::testing::UnitTest::GetInstance()->current_test_info()->name()};
+    test::ScratchFolder folder;
     Primary p;
     ProfileEditor editor{p.Pool, p.Editors, PoolReloader(p)};
     Answers answers;
@@ -79,7 +80,7 @@ TEST_F(ProfileEditorTest, OpeningANewPoolCreatesItsFile) {
 }
 
 TEST_F(ProfileEditorTest, SaveOnTheNewSlotAppendsAndNextLeadsToAFreshSlot) {
-    Open({Person("Ann")});
+    Open({Person("", "Ann")});
     ASSERT_TRUE(editor.New(Never()));
     EXPECT_EQ(editor.Form().Caption, "Profiles - 2 (1 Saved)");
     EXPECT_TRUE(editor.Form().PreviousEnabled);
@@ -122,10 +123,15 @@ TEST_F(ProfileEditorTest, SaveWithoutNamesIsRefused) {
 }
 
 struct PositionCase {
+    const char* name;
     const char* typed;
     const char* stored;
     std::int16_t inUse;
 };
+
+void PrintTo(const PositionCase& c, std::ostream* os) {
+    *os << c.name << " \"" << c.typed << "\"";
+}
 
 class PositionSpelling : public ProfileEditorTest,
                          public ::testing::WithParamInterface<PositionCase> {};
@@ -142,11 +148,12 @@ TEST_P(PositionSpelling, OnlyNewInCapitalsIsThePlaceholder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ProfileEditor, PositionSpelling,
-                         ::testing::Values(PositionCase{"NEW", "", False16},
-                                           PositionCase{" NEW ", "", False16},
-                                           PositionCase{"new", "new", True16},
-                                           PositionCase{"New", "New", True16},
-                                           PositionCase{"Clerk", "Clerk", True16}));
+                         ::testing::Values(PositionCase{"Capitals", "NEW", "", False16},
+                                           PositionCase{"CapitalsInSpaces", " NEW ", "", False16},
+                                           PositionCase{"Lower", "new", "new", True16},
+                                           PositionCase{"Mixed", "New", "New", True16},
+                                           PositionCase{"OtherWord", "Clerk", "Clerk", True16}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileEditorTest, TextsAreTrimmedAndCutToTheirWidth) {
     Open({});
@@ -162,7 +169,7 @@ TEST_F(ProfileEditorTest, TextsAreTrimmedAndCutToTheirWidth) {
 }
 
 TEST_F(ProfileEditorTest, DeletingAMiddleRecordShowsTheOneThatFollowed) {
-    Open({Person("A"), Person("B"), Person("C")});
+    Open({Person("", "A"), Person("", "B"), Person("", "C")});
     ASSERT_TRUE(editor.Next(Never()));
     answers.yes = false;
     ASSERT_TRUE(editor.Delete(answers.ask()));
@@ -179,9 +186,9 @@ TEST_F(ProfileEditorTest, DeletingAMiddleRecordShowsTheOneThatFollowed) {
 }
 
 TEST_F(ProfileEditorTest, DeletingTheLastRecordLeavesTheNewSlot) {
-    ProfileRecord c = Person("C", "", "Clerk");
+    ProfileRecord c = Person("", "C", "Clerk");
     c.OwnLevels[0] = 0;
-    Open({Person("A"), c});
+    Open({Person("", "A"), c});
     ASSERT_TRUE(editor.Next(Never()));
     EXPECT_EQ(editor.Form().OwnLevels[0], "None");
     ASSERT_TRUE(editor.Delete(answers.ask()));
@@ -192,14 +199,14 @@ TEST_F(ProfileEditorTest, DeletingTheLastRecordLeavesTheNewSlot) {
 }
 
 TEST_F(ProfileEditorTest, DeletingTheOnlyRecordEmptiesTheFile) {
-    Open({Person("A")});
+    Open({Person("", "A")});
     ASSERT_TRUE(editor.Delete(answers.ask()));
     EXPECT_EQ(std::filesystem::file_size(p.Pool.PoolPath), 0u);
     EXPECT_EQ(editor.Form().Caption, "Profiles - 1 (0 Saved)");
 }
 
 TEST_F(ProfileEditorTest, LeavingAModifiedProfileAsksAndYesSaves) {
-    Open({Person("A"), Person("B")});
+    Open({Person("", "A"), Person("", "B")});
     editor.EditLastName("Smith");
     ASSERT_TRUE(editor.Next(answers.ask()));
     ASSERT_EQ(answers.asked.size(), 1u);
@@ -226,7 +233,7 @@ TEST_F(ProfileEditorTest, AProfileWithoutNamesIsNeverPromptedFor) {
 }
 
 TEST_F(ProfileEditorTest, ReservedLevelEntriesSurviveASave) {
-    ProfileRecord a = Person("A");
+    ProfileRecord a = Person("", "A");
     a.OwnLevels[25] = 7;
     a.CompatLevels[39] = -5;
     Open({a});
@@ -238,10 +245,10 @@ TEST_F(ProfileEditorTest, ReservedLevelEntriesSurviveASave) {
 }
 
 TEST_F(ProfileEditorTest, ALevelOutsideItsScaleKeepsTheSelectorText) {
-    ProfileRecord odd = Person("B");
+    ProfileRecord odd = Person("", "B");
     odd.OwnLevels[0] = 9;
     odd.CompatLevels[0] = -4;
-    ProfileRecord first = Person("A");
+    ProfileRecord first = Person("", "A");
     first.OwnLevels[0] = 1;
     first.CompatLevels[0] = -1;
     Open({first, odd});
@@ -255,7 +262,7 @@ TEST_F(ProfileEditorTest, ALevelOutsideItsScaleKeepsTheSelectorText) {
 }
 
 TEST_F(ProfileEditorTest, PreviousAndNextGuardsAndButtons) {
-    Open({Person("A"), Person("B")});
+    Open({Person("", "A"), Person("", "B")});
     ASSERT_TRUE(editor.Previous(Never()));
     EXPECT_EQ(p.Editors.CurrentProfileNumber, 1);
     ASSERT_TRUE(editor.Next(Never()));
@@ -272,8 +279,8 @@ TEST_F(ProfileEditorTest, PreviousAndNextGuardsAndButtons) {
 }
 
 TEST_F(ProfileEditorTest, ThePositionListHoldsThePoolsPositionsNeverNew) {
-    Open(
-        {Person("A"), Person("B", "", "Clerk"), Person("C", "", "Boss"), Person("D", "", "Clerk")});
+    Open({Person("", "A"), Person("", "B", "Clerk"), Person("", "C", "Boss"),
+          Person("", "D", "Clerk")});
     EXPECT_EQ(editor.Form().PositionItems, (std::vector<std::string>{"", "Clerk", "Boss"}));
     EXPECT_EQ(editor.Form().PositionText, "NEW");
     ASSERT_TRUE(editor.Next(Never()));
@@ -281,7 +288,7 @@ TEST_F(ProfileEditorTest, ThePositionListHoldsThePoolsPositionsNeverNew) {
 }
 
 TEST_F(ProfileEditorTest, AttributeSetDefaultsReachOnlyAnUntouchedNewSlot) {
-    Open({Person("A")}); // its levels are all 0, "None"
+    Open({Person("", "A")}); // its levels are all 0, "None"
     p.Pool.AttributeTable[0].OwnLevelDefault = 3;
     p.Pool.AttributeTable[0].Name.Store("Bold");
     ASSERT_TRUE(WriteAttributeFile(AttributePath(p.Pool.PoolPath), p.Pool.AttributeTable));
@@ -312,32 +319,32 @@ TEST_F(ProfileEditorTest, TooltipsFollowTheDescriptions) {
 }
 
 TEST_F(ProfileEditorTest, AFailedSaveLeavesThePoolAndKeepsTheEdits) {
-    Open({Person("A")});
+    Open({Person("", "A")});
     editor.EditFirstName("Changed");
-    const std::string before = editortest::ReadBytes(p.Pool.PoolPath);
-    if (!editortest::LockFile(p.Pool.PoolPath))
+    const std::string before = test::ReadBytes(p.Pool.PoolPath);
+    if (!test::LockFile(p.Pool.PoolPath))
         GTEST_SKIP() << "cannot make a file read-only here";
     const Status saved = editor.Save();
     const Status deleted = editor.Delete(answers.ask());
-    editortest::UnlockFile(p.Pool.PoolPath);
+    test::UnlockFile(p.Pool.PoolPath);
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().file, p.Pool.PoolPath);
     EXPECT_FALSE(saved.error().reason.empty());
     ASSERT_FALSE(deleted);
     EXPECT_EQ(deleted.error().file, p.Pool.PoolPath);
-    EXPECT_EQ(editortest::ReadBytes(p.Pool.PoolPath), before);
+    EXPECT_EQ(test::ReadBytes(p.Pool.PoolPath), before);
     EXPECT_TRUE(p.Editors.ProfileModified);
     EXPECT_EQ(editor.Form().FirstName, "Changed");
     EXPECT_EQ(editor.Form().Caption, "Profiles - 1 (1 Saved)");
 }
 
 TEST_F(ProfileEditorTest, AFailedSaveInThePromptStopsTheMove) {
-    Open({Person("A"), Person("B")});
+    Open({Person("", "A"), Person("", "B")});
     editor.EditFirstName("Changed");
-    if (!editortest::LockFile(p.Pool.PoolPath))
+    if (!test::LockFile(p.Pool.PoolPath))
         GTEST_SKIP() << "cannot make a file read-only here";
     const Status moved = editor.Next(answers.ask());
-    editortest::UnlockFile(p.Pool.PoolPath);
+    test::UnlockFile(p.Pool.PoolPath);
     EXPECT_FALSE(moved);
     EXPECT_EQ(p.Editors.CurrentProfileNumber, 1);
     EXPECT_TRUE(p.Editors.ProfileModified);

@@ -6,11 +6,12 @@
 #include "session/Primary.h"
 #include "setup/AvailableList.h"
 #include "setup/Selection.h"
+#include "support/Pools.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
 
 namespace qc {
@@ -18,13 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ProfileRecord Person(const std::string& last, const std::string& position = "") {
-    ProfileRecord r;
-    r.LastName.Store(last);
-    r.Position.Store(position);
-    SetProfileFlags(r);
-    return r;
-}
+using test::Person;
 
 // Names P01, P02, ... keep the Available list in record order.
 std::string NameOf(int k) {
@@ -50,29 +45,18 @@ Objective EveryoneByAmount(int teams) {
     return o;
 }
 
-class RecommendTest : public ::testing::Test {
+class RecommendTest : public test::TempFolder {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("qc-recommend-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        p.Pool.PoolPath = (dir_ / "Pool.qcp").string();
+        TempFolder::SetUp();
+        p.Pool.PoolPath = Path("Pool.qcp");
         for (AttributeRecord& a : p.Pool.AttributeTable)
             a.GeneralImportance = 0;
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // Writes the pool, loads it into the list (unchecked) and builds the position list.
     void OpenPool(const std::vector<ProfileRecord>& people) {
-        std::ofstream file(p.Pool.PoolPath, std::ios::binary | std::ios::trunc);
-        std::array<char, ProfileRecordSize> bytes{};
-        for (const ProfileRecord& r : people) {
-            EncodeProfile(r, bytes);
-            file.write(bytes.data(), bytes.size());
-        }
-        file.close();
+        test::WritePool(p.Pool.PoolPath, people);
         auto table = LoadProfileTable(p.Pool.PoolPath);
         ASSERT_TRUE(table.ok());
         p.Pool.ProfileTable = *table;
@@ -128,13 +112,13 @@ protected:
         return left;
     }
 
-    fs::path dir_;
     Primary p;
 };
 
 // Teams of three; only attribute 0 counts (importance 2, relevance 3 and 3, occurrence
 // 2). The candidate, a Clerk whose holders welcome 1, has own level 2 and compatibility 1.
 struct WorkedScore {
+    const char* name;
     int slot;
     int memberOwn; // of the member in slot 0, when slot > 0
     int memberCompat;
@@ -142,7 +126,7 @@ struct WorkedScore {
 };
 
 void PrintTo(const WorkedScore& c, std::ostream* os) {
-    *os << "slot " << c.slot << " score " << c.score;
+    *os << c.name << ": slot " << c.slot << " score " << c.score;
 }
 
 class WorkedScoreTest : public ::testing::TestWithParam<WorkedScore> {};
@@ -163,7 +147,7 @@ TEST_P(WorkedScoreTest, AddsFitPairAndLookaheadTerms) {
     averages[1][0] = 1;
     p.Teams.TeamSize = 3;
     ASSERT_TRUE(ClearTeamGrid(p.Teams).ok());
-    ProfileRecord candidate = Person("Cand", "Clerk");
+    ProfileRecord candidate = Person("Cand", "", "Clerk");
     candidate.OwnLevels[0] = 2;
     candidate.CompatLevels[0] = 1;
     candidate.OwnLevels[25] = 3; // beyond the twentieth: no effect
@@ -178,11 +162,14 @@ TEST_P(WorkedScoreTest, AddsFitPairAndLookaheadTerms) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WorkedScoreTest,
-    ::testing::Values(WorkedScore{0, 0, 0, 96 + 144},           // fit, lookahead weight 4
-                      WorkedScore{1, 3, -1, 96 + 36 - 24 + 72}, // pair weight 1, lookahead 2
-                      WorkedScore{2, 3, 0, 96 + 72},            // last slot: first pair product
-                      WorkedScore{2, 0, -1, 96 - 48},           // last slot: second pair product
-                      WorkedScore{2, 3, -1, 96 + 72 - 48}));
+    ::testing::Values(WorkedScore{"FitAndLookahead", 0, 0, 0,
+                                  96 + 144}, // lookahead weight 4
+                                             // pair weight 1, lookahead weight 2
+                      WorkedScore{"PairAndLookahead", 1, 3, -1, 96 + 36 - 24 + 72},
+                      WorkedScore{"LastSlotFirstProduct", 2, 3, 0, 96 + 72},
+                      WorkedScore{"LastSlotSecondProduct", 2, 0, -1, 96 - 48},
+                      WorkedScore{"LastSlotBothProducts", 2, 3, -1, 96 + 72 - 48}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Rounding, HalfAwayFromZero) {
     const std::pair<float, int> cases[] = {{2.5f, 3},   {-2.5f, -3}, {2.4f, 2},   {-2.6f, -3},
@@ -204,8 +191,8 @@ TEST(PositionLookup, LastTrimmedExactMatchElseZero) {
 }
 
 TEST_F(RecommendTest, PositionAveragesRoundHoldersMeansAndLeaveUnheldRowsZero) {
-    std::vector<ProfileRecord> people = {Person("A"), Person("B", "Clerk"), Person("C", "Clerk"),
-                                         Person("D", "Boss")};
+    std::vector<ProfileRecord> people = {Person("A"), Person("B", "", "Clerk"),
+                                         Person("C", "", "Clerk"), Person("D", "", "Boss")};
     people[1].CompatLevels[0] = 1;
     people[2].CompatLevels[0] = 2; // mean 1.5
     people[1].CompatLevels[1] = -1;
@@ -294,8 +281,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecommendRuns, ::testing::ValuesIn(kRuns),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecommendTest, BestEmployeeHasTheHighestFitEarliestOnATie) {
-    std::vector<ProfileRecord> people = {Person("P01", "Clerk"), Person("P02", "Clerk"),
-                                         Person("P03", "Clerk")};
+    std::vector<ProfileRecord> people = {Person("P01", "", "Clerk"), Person("P02", "", "Clerk"),
+                                         Person("P03", "", "Clerk")};
     for (ProfileRecord& r : people)
         r.CompatLevels[0] = 1;
     people[0].OwnLevels[0] = 1;
@@ -313,7 +300,8 @@ TEST_F(RecommendTest, BestEmployeeHasTheHighestFitEarliestOnATie) {
 }
 
 TEST_F(RecommendTest, StructurePositionsComeFirstThenTheBest) {
-    OpenPool({Person("P01", "X"), Person("P02", "A"), Person("P03", "B"), Person("P04", "X")});
+    OpenPool({Person("P01", "", "X"), Person("P02", "", "A"), Person("P03", "", "B"),
+              Person("P04", "", "X")});
     Objective o = Fixed(1, 3);
     o.Structure = {"A", "B"};
     Shape(o, 1, 3);
@@ -416,7 +404,7 @@ TEST_F(RecommendTest, EqualsTheLiteralRunOnRandomPools) {
         const int count = level(6, 30);
         std::vector<ProfileRecord> people;
         for (int k = 1; k <= count; ++k) {
-            ProfileRecord r = Person(NameOf(k), positions[level(0, 5)]);
+            ProfileRecord r = Person(NameOf(k), "", positions[level(0, 5)]);
             for (int a = 0; a < AttributeCount; ++a) {
                 r.OwnLevels[a] = level(0, 3);
                 // Mostly welcoming, so that positions' averages and the fit term matter.

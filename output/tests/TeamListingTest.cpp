@@ -1,27 +1,20 @@
 #include "output/TeamListing.h"
 
 #include "session/Primary.h"
+#include "support/Pools.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace qc {
 namespace {
 
 namespace fs = std::filesystem;
 
-ProfileRecord Person(const char* first, const char* last, const char* position) {
-    ProfileRecord r;
-    r.FirstName.Store(first);
-    r.LastName.Store(last);
-    r.Position.Store(position);
-    SetProfileFlags(r);
-    return r;
-}
+using test::Person;
 
 struct Placed {
     int team, slot;
@@ -61,67 +54,51 @@ const ListingCase kCases[] = {
      "/pools/General.qcp",
      1,
      1,
-     {{0, 0, Person("Anna", "Smith", "Clerk")}},
+     {{0, 0, Person("Smith", "Anna", "Clerk")}},
      {"Most Suitable Person", "", kFrom + "General.qcp", "", "", "Smith, Anna (Clerk)"}},
     {"OneTeamOfFourWithAnEmptySlot",
      "General.qcp",
      1,
      4,
-     {{0, 0, Person("Anna", "Smith", "")},
-      {0, 1, Person("Bob", "Jones", "")},
-      {0, 3, Person("", "Brown", "Manager")}},
+     {{0, 0, Person("Smith", "Anna", "")},
+      {0, 1, Person("Jones", "Bob", "")},
+      {0, 3, Person("Brown", "", "Manager")}},
      {"Team(s)", "", kFrom + "General.qcp", "", "", "Smith, Anna", "Jones, Bob", "NONE",
       "Brown (Manager)"}},
     {"ThreeTeamsOfOne",
      "/a/b/Staff.qcp",
      3,
      1,
-     {{0, 0, Person("Anna", "Smith", "")}, {2, 0, Person("Carl", "Brown", "")}},
+     {{0, 0, Person("Smith", "Anna", "")}, {2, 0, Person("Brown", "Carl", "")}},
      {"Team(s)", "", kFrom + "Staff.qcp", "", "", "Team 1", "", "\tSmith, Anna", "", "", "Team 2",
       "", "\tNONE", "", "", "Team 3", "", "\tBrown, Carl"}},
     {"TwoTeamsOfTwo",
      "/pools/General.qcp",
      2,
      2,
-     {{0, 0, Person("Anna", "Smith", "Clerk")},
-      {0, 1, Person("Bob", "Jones", "")},
-      {1, 0, Person("Carl", "Brown", "Manager")}},
+     {{0, 0, Person("Smith", "Anna", "Clerk")},
+      {0, 1, Person("Jones", "Bob", "")},
+      {1, 0, Person("Brown", "Carl", "Manager")}},
      {"Team(s)", "", kFrom + "General.qcp", "", "", "Team 1", "", "\tSmith, Anna (Clerk)",
       "\tJones, Bob", "", "", "Team 2", "", "\tBrown, Carl (Manager)", "\tNONE"}},
     {"NamesOnly",
      "/pools/Names.qcp",
      1,
      2,
-     {{0, 0, Person("", "  Smith ", "")}, {0, 1, Person("Anna", "", "")}},
+     {{0, 0, Person("  Smith ", "", "")}, {0, 1, Person("", "Anna", "")}},
      {"Team(s)", "", kFrom + "Names.qcp", "", "", "Smith", "Anna"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TeamListingCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class TeamExport : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("qc-listing-" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    static std::string Contents(const fs::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        return bytes.str();
-    }
-
-    fs::path dir_;
-};
+using TeamExport = test::TempFolder;
 
 TEST_F(TeamExport, WritesWindows1252WithCrLfAfterEveryLineReplacingTheFile) {
     const fs::path file = dir_ / "Teams.txt";
     std::ofstream(file) << "an older and much longer content that must go entirely\n";
     ASSERT_TRUE(WriteTeamListing(file.string(), {"Team(s)", "", "\tMüller, Zoë", "\tNONE"}).ok());
-    EXPECT_EQ(Contents(file), "Team(s)\r\n\r\n\tM\xFCller, Zo\xEB\r\n\tNONE\r\n");
+    EXPECT_EQ(ReadBytes(file.string()), "Team(s)\r\n\r\n\tM\xFCller, Zo\xEB\r\n\tNONE\r\n");
 }
 
 TEST_F(TeamExport, FailureNamesTheFileAndLeavesNothingBehind) {

@@ -1,7 +1,7 @@
 #include "pool/AttributeSet.h"
 
-#include "TempFolder.h"
 #include "pool/PoolState.h"
+#include "support/TempFolder.h"
 
 #include <filesystem>
 

@@ -1,8 +1,8 @@
 #include "pool/PoolConversion.h"
 
-#include "TempFolder.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolState.h"
+#include "support/TempFolder.h"
 
 namespace qc {
 namespace {

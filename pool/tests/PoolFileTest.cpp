@@ -1,6 +1,6 @@
 #include "pool/PoolFile.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,18 +1,13 @@
 #include "pool/PoolState.h"
 #include "pool/TeamState.h"
+#include "support/Pools.h"
 
 #include <gtest/gtest.h>
 
 namespace qc {
 namespace {
 
-ProfileRecord Person(const char* last, const char* position = "") {
-    ProfileRecord r;
-    r.LastName.Store(last);
-    r.Position.Store(position);
-    SetProfileFlags(r);
-    return r;
-}
+using test::Person;
 
 TEST(TeamGrid, ShrinkingDropsPeopleInLaterSlots) {
     TeamState p;
@@ -67,7 +62,7 @@ TEST(PositionList, Cases) {
         PoolState pool;
         pool.ProfileTable.clear();
         for (const char* position : c.positions)
-            pool.ProfileTable.push_back(Person("X", position));
+            pool.ProfileTable.push_back(Person("X", "", position));
         BuildPositionList(pool);
         std::vector<std::string> list;
         for (const auto& entry : pool.PositionList)

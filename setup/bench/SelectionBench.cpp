@@ -1,35 +1,25 @@
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "setup/Selection.h"
-#include "setup/tests/TestPools.h"
+#include "support/Pools.h"
+#include "support/TempFolder.h"
 
 #include <benchmark/benchmark.h>
-
-#include <filesystem>
 
 namespace qc {
 namespace {
 
-namespace fs = std::filesystem;
-
 constexpr int PoolSize = 10'000;
 
-// One pool of 10,000 people for every benchmark of this run, removed when the run ends.
+// One pool of 10,000 people for every benchmark of this run, in a folder of its own that
+// goes when the run ends.
 class LargePoolFile {
 public:
-    LargePoolFile() : dir_(fs::temp_directory_path() / "qc-selection-bench") {
-        fs::create_directories(dir_);
-        path_ = (dir_ / "Large.qcp").string();
-        test::WriteLargePool(path_, PoolSize);
-    }
-    ~LargePoolFile() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    LargePoolFile() : path_(folder_.Path("Large.qcp")) { test::WriteLargePool(path_, PoolSize); }
     const std::string& Path() const { return path_; }
 
 private:
-    fs::path dir_;
+    test::ScratchFolder folder_{"selection-bench"};
     std::string path_;
 };
 

@@ -4,16 +4,15 @@
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "setup/Selection.h"
+#include "support/Pools.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 namespace qc {
 namespace {
-
-namespace fs = std::filesystem;
 
 using FormSetup = std::function<void(ObjectiveForm&)>;
 
@@ -53,6 +52,16 @@ ObjectiveForm SingleTeam(const std::string& size) {
 }
 
 // ---- The team shape rule and the description --------------------------------------------
+
+// Each case prints as its name, so that listings and failures say which case it is rather
+// than dumping its bytes.
+template <class Case>
+requires requires(const Case& c) {
+    c.name;
+}
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 struct ShapeCase {
     const char* name;
@@ -198,6 +207,7 @@ TEST(OptionRules, ChoosingAPositionOnlySetsModified) {
 // ---- Number boxes ----------------------------------------------------------------------------
 
 struct KeyCase {
+    const char* name;
     const char* before;
     char key;
     const char* after;
@@ -215,12 +225,16 @@ TEST_P(NumberBoxKeys, TakeDigitsAndBackspaceUpToThree) {
     EXPECT_TRUE(f.modified) << "every key press counts as an edit";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, NumberBoxKeys,
-    ::testing::Values(KeyCase{"", '7', "7", true}, KeyCase{"12", '0', "120", true},
-                      KeyCase{"123", '4', "123", false}, KeyCase{"12", 'a', "12", false},
-                      KeyCase{"12", ' ', "12", false}, KeyCase{"12", '-', "12", false},
-                      KeyCase{"12", '\b', "1", true}, KeyCase{"", '\b', "", false}));
+INSTANTIATE_TEST_SUITE_P(Keys, NumberBoxKeys,
+                         ::testing::Values(KeyCase{"DigitIntoEmpty", "", '7', "7", true},
+                                           KeyCase{"ThirdDigit", "12", '0', "120", true},
+                                           KeyCase{"FourthDigit", "123", '4', "123", false},
+                                           KeyCase{"Letter", "12", 'a', "12", false},
+                                           KeyCase{"Space", "12", ' ', "12", false},
+                                           KeyCase{"Minus", "12", '-', "12", false},
+                                           KeyCase{"Backspace", "12", '\b', "1", true},
+                                           KeyCase{"BackspaceOnEmpty", "", '\b', "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NumberBoxKeys, AnEditInPlaceKeepsThreeDigitsOnly) {
     ObjectiveForm f;
@@ -296,34 +310,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Loading and OK against a pool -----------------------------------------------------------
 
-class ObjectivePool : public ::testing::Test {
+class ObjectivePool : public test::TempFolder {
 protected:
     void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() /
-            ("qc-objective-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        p.Pool.PoolPath = (dir_ / "Pool.qcp").string();
+        TempFolder::SetUp();
+        p.Pool.PoolPath = Path("Pool.qcp");
         const char* positions[] = {"Clerk", "Manager", "Clerk", ""};
-        for (int n = 1; n <= 10; ++n) {
-            ProfileRecord r;
-            r.LastName.Store("Person" + std::to_string(n));
-            r.Position.Store(positions[(n - 1) % 4]);
-            SetProfileFlags(r);
-            ASSERT_TRUE(WriteRecord(p.Pool.PoolPath, n, r));
-        }
+        for (int n = 1; n <= 10; ++n)
+            ASSERT_TRUE(WriteRecord(
+                p.Pool.PoolPath, n,
+                test::Person("Person" + std::to_string(n), "", positions[(n - 1) % 4])));
         ASSERT_TRUE(Refresh(p));
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     void Check(int count) {
         for (int i = 0; i < count; ++i)
             p.Setup.Available.SetChecked(i, true);
     }
 
-    fs::path dir_;
     Primary p;
 };
 

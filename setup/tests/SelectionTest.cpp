@@ -2,7 +2,8 @@
 
 #include "session/Flows.h"
 #include "session/Primary.h"
-#include "setup/tests/TestPools.h"
+#include "support/Pools.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 namespace qc {
 namespace {
 
-namespace fs = std::filesystem;
 using test::Person;
 
 Objective Everyone(bool byAmount, const char* number) {
@@ -25,18 +25,12 @@ Objective Everyone(bool byAmount, const char* number) {
     return o;
 }
 
-class SelectionTest : public ::testing::Test {
+class SelectionTest : public test::TempFolder {
 protected:
     void SetUp() override {
-        dir_ =
-            fs::temp_directory_path() /
-            ("qc-selection-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        p.Pool.PoolPath = (dir_ / "Pool.qcp").string();
+        TempFolder::SetUp();
+        p.Pool.PoolPath = Path("Pool.qcp");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     // A pool of people named A1, A2, ... in record order; the list shows them in that order.
     void OpenPool(int count) {
@@ -55,7 +49,6 @@ protected:
 
     std::string Message(const Status& status) { return status.ok() ? "" : status.error().reason; }
 
-    fs::path dir_;
     Primary p;
 };
 
@@ -115,7 +108,7 @@ TEST_F(SelectionTest, RefreshListsEveryRecordUncheckedAndResetsTheCommands) {
 
 TEST_F(SelectionTest, RefreshOnAMissingPoolForgetsThePreviousOne) {
     OpenPool(3);
-    p.Pool.PoolPath = (dir_ / "Missing.qcp").string();
+    p.Pool.PoolPath = Path("Missing.qcp");
     ASSERT_TRUE(Refresh(p).ok());
     EXPECT_EQ(p.Setup.Available.Count(), 0);
     EXPECT_EQ(p.Pool.ProfileTable, ProfileTable(1));

@@ -3,10 +3,10 @@
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "setup/Selection.h"
-#include "setup/tests/TestPools.h"
 #include "shell/ui/AboutSplash.h"
 #include "shell/ui/HelpWindow.h"
 #include "shell/ui/Launcher.h"
+#include "support/Pools.h"
 
 #include "Child.h"
 #include "ModalDriver.h"

@@ -1,7 +1,8 @@
 #include "shell/StartUp.h"
 
 #include "session/Primary.h"
-#include "setup/tests/TestPools.h"
+#include "support/Pools.h"
+#include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,21 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class StartUpTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("qc-startup-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Path(const char* name) const { return (dir_ / name).string(); }
-
-    fs::path dir_;
-};
+using StartUpTest = test::TempFolder;
 
 TEST(PoolPathFromArgument, OnlyOneEnclosingPairOfQuotesIsRemoved) {
     struct Case {

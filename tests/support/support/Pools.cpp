@@ -1,4 +1,4 @@
-#include "setup/tests/TestPools.h"
+#include "support/Pools.h"
 
 #include <array>
 #include <fstream>
@@ -6,12 +6,12 @@
 
 namespace qc::test {
 
-ProfileRecord Person(const std::string& last, const std::string& first,
-                     const std::string& position) {
+ProfileRecord Person(std::string_view last, std::string_view first, std::string_view position) {
     ProfileRecord r;
-    r.LastName.Store(last);
     r.FirstName.Store(first);
+    r.LastName.Store(last);
     r.Position.Store(position);
+    r.Notes.Store("");
     SetProfileFlags(r);
     return r;
 }
