@@ -1,5 +1,4 @@
 #include "Child.h"
-#include "EditorFixtures.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "editors/ProfileEditor.h"
@@ -9,6 +8,8 @@
 #include "pool/PoolFile.h"
 #include "session/Flows.h"
 #include "setup/Selection.h"
+#include "support/Pools.h"
+#include "support/TempFolder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,9 +27,9 @@
 #include <unistd.h>
 
 using namespace qc;
-using editortest::Person;
 using qc::test::Child;
 using qc::test::ScriptedDialogs;
+using test::Person;
 
 namespace {
 
@@ -105,13 +106,13 @@ private:
     std::unique_ptr<ui::ProfileEditorWindow> ProfileWindow();
     ProfileRecord Stored(int n) const { return *ReadRecord(p_->Pool.PoolPath, n); }
 
-    std::unique_ptr<editortest::ScratchFolder> folder_;
+    std::unique_ptr<test::ScratchFolder> folder_;
     std::unique_ptr<Primary> p_;
     std::unique_ptr<ProfileEditor> editor_;
 };
 
 void EditorWindowsTest::init() {
-    folder_ = std::make_unique<editortest::ScratchFolder>(QTest::currentTestFunction());
+    folder_ = std::make_unique<test::ScratchFolder>(QTest::currentTestFunction());
     p_ = std::make_unique<Primary>();
     p_->Pool.PoolPath = folder_->Path("Pool.qcp");
     editor_ = std::make_unique<ProfileEditor>(p_->Pool, p_->Editors, PoolReloader(*p_));
@@ -124,7 +125,7 @@ void EditorWindowsTest::cleanup() {
 }
 
 void EditorWindowsTest::Pool(const std::vector<ProfileRecord>& records) {
-    editortest::WritePool(p_->Pool.PoolPath, records);
+    test::WritePool(p_->Pool.PoolPath, records);
     QVERIFY(Refresh(*p_));
 }
 
@@ -162,7 +163,7 @@ void EditorWindowsTest::emptyPoolShowsTheNewProfileSlot() {
 }
 
 void EditorWindowsTest::saveOnTheNewSlotAppends() {
-    Pool({Person("Ann")});
+    Pool({Person("", "Ann")});
     ScriptedDialogs dialogs;
     auto w = ProfileWindow();
     Button(w.get(), "cmdNew")->click();
@@ -221,7 +222,7 @@ void EditorWindowsTest::aTypedPositionIsStoredAsShown_data() {
 
 void EditorWindowsTest::aTypedPositionIsStoredAsShown() {
     QFETCH(QString, typed);
-    Pool({Person("Al", "", "Clerk"), Person("Bo", "", "Clerk")});
+    Pool({Person("", "Al", "Clerk"), Person("", "Bo", "Clerk")});
     ScriptedDialogs dialogs;
     auto w = ProfileWindow();
     QApplication::setActiveWindow(w.get());
@@ -251,7 +252,7 @@ void EditorWindowsTest::deleteShowsWhatFollows() {
     QFETCH(int, record);
     QFETCH(QString, caption);
     QFETCH(QString, shown);
-    Pool({Person("Al"), Person("Bo"), Person("Cy")});
+    Pool({Person("", "Al"), Person("", "Bo"), Person("", "Cy")});
     ScriptedDialogs dialogs;
     auto w = ProfileWindow();
     for (int k = 1; k < record; ++k)
@@ -271,7 +272,7 @@ void EditorWindowsTest::deleteShowsWhatFollows() {
 }
 
 void EditorWindowsTest::deletingTheOnlyRecordEmptiesTheFile() {
-    Pool({Person("Al")});
+    Pool({Person("", "Al")});
     ScriptedDialogs dialogs;
     auto w = ProfileWindow();
     dialogs.expectAsk(QStringLiteral("Are you sure you want to delete the current profile?"), true);
@@ -282,7 +283,7 @@ void EditorWindowsTest::deletingTheOnlyRecordEmptiesTheFile() {
 }
 
 void EditorWindowsTest::cancelOnAModifiedProfileAsksAndYesSaves() {
-    Pool({Person("Al")});
+    Pool({Person("", "Al")});
     ScriptedDialogs dialogs;
     auto w = ProfileWindow();
     QTest::keyClicks(Child<QLineEdit>(w.get(), "txtLastName"), QStringLiteral("Stone"));
@@ -307,7 +308,7 @@ void EditorWindowsTest::aProfileWithoutNamesIsNeverPrompted() {
 }
 
 void EditorWindowsTest::okKeepsTheReservedLevelEntries() {
-    ProfileRecord al = Person("Al");
+    ProfileRecord al = Person("", "Al");
     al.OwnLevels[20] = 5;
     al.CompatLevels[39] = -7;
     Pool({al});
@@ -323,7 +324,7 @@ void EditorWindowsTest::okKeepsTheReservedLevelEntries() {
 }
 
 void EditorWindowsTest::notesKeepToTheirStoredWidth() {
-    Pool({Person("Al")});
+    Pool({Person("", "Al")});
     ScriptedDialogs dialogs;
     auto w = ProfileWindow();
     auto* notes = Child<QPlainTextEdit>(w.get(), "txtNotes");
@@ -338,9 +339,9 @@ void EditorWindowsTest::notesKeepToTheirStoredWidth() {
 }
 
 void EditorWindowsTest::aReadOnlyPoolTellsTheFailure() {
-    Pool({Person("Al")});
-    const std::string before = editortest::ReadBytes(p_->Pool.PoolPath);
-    if (!editortest::LockFile(p_->Pool.PoolPath))
+    Pool({Person("", "Al")});
+    const std::string before = test::ReadBytes(p_->Pool.PoolPath);
+    if (!test::LockFile(p_->Pool.PoolPath))
         QSKIP("cannot make a file read-only here");
     const QString failure = WriteFailure(p_->Pool.PoolPath);
     {
@@ -356,9 +357,9 @@ void EditorWindowsTest::aReadOnlyPoolTellsTheFailure() {
         QVERIFY(!w->isVisible());
         QVERIFY(dialogs.done());
     }
-    editortest::UnlockFile(p_->Pool.PoolPath);
+    test::UnlockFile(p_->Pool.PoolPath);
     QVERIFY(!failure.isEmpty());
-    QVERIFY(editortest::ReadBytes(p_->Pool.PoolPath) == before);
+    QVERIFY(test::ReadBytes(p_->Pool.PoolPath) == before);
 }
 
 void EditorWindowsTest::attributeEditorOpenings_data() {

@@ -4,10 +4,11 @@
 #include "session/Primary.h"
 #include "setup/Selection.h"
 
+#include "support/Pools.h"
+#include "support/TempFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <type_traits>
 
@@ -18,24 +19,15 @@ namespace {
 // let a worker see a half-changed pool.
 static_assert(!std::is_copy_constructible_v<Primary> && !std::is_copy_assignable_v<Primary>);
 
-class FlowsTest : public ::testing::Test {
+class FlowsTest : public test::TempFolder {
 protected:
     void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "qc-flows-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        p.Pool.PoolPath = (dir_ / "Pool.qcp").string();
-        for (const char* name : {"Ames", "Berg"}) {
-            ProfileRecord r;
-            r.LastName.Store(name);
-            r.Position.Store("Clerk");
-            SetProfileFlags(r);
-            ASSERT_TRUE(WriteRecord(p.Pool.PoolPath, *RecordCount(p.Pool.PoolPath) + 1, r));
-        }
+        TempFolder::SetUp();
+        p.Pool.PoolPath = Path("Pool.qcp");
+        test::WritePool(p.Pool.PoolPath,
+                        {test::Person("Ames", "", "Clerk"), test::Person("Berg", "", "Clerk")});
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    std::filesystem::path dir_;
     Primary p;
 };
 

@@ -259,7 +259,7 @@ void ObjectiveDialogTest::screenshot() {
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QVERIFY((dialog.frameGeometry().center() - owner.frameGeometry().center()).manhattanLength() <
             4);
-    QVERIFY(dialog.grab().save(QStringLiteral("/tmp/qc-objective-dialog.png")));
+    QVERIFY(!dialog.grab().isNull());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Objective"));
     QVERIFY(Child<QPushButton>(&dialog, "cmdOK")->isDefault());
     dialog.done(QDialog::Rejected);
