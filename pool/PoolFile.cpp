@@ -137,6 +137,29 @@ Result<ProfileRecord> ReadRecord(const std::string& path, int n) {
     return DecodeProfile(bytes);
 }
 
+Result<std::vector<ProfileRecord>> ReadListedRecords(const std::string& path,
+                                                     std::span<const int> numbers) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsOpen())
+        return SystemError(path);
+    std::vector<ProfileRecord> records;
+    records.reserve(numbers.size());
+    std::array<char, ProfileRecordSize> bytes{};
+    for (const int n : numbers) {
+        std::size_t got = 0;
+        if (n >= 1) {
+            auto read = PreadFull(fd.Get(), bytes.data(), bytes.size(), RecordOffset(n), path);
+            if (!read)
+                return read.error();
+            got = *read;
+        }
+        if (got < bytes.size())
+            return Error{path, "record " + std::to_string(n) + " is no longer in the pool"};
+        records.push_back(DecodeProfile(bytes));
+    }
+    return records;
+}
+
 Status WriteRecord(const std::string& path, int n, const ProfileRecord& record) {
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     if (!fd.IsOpen())
