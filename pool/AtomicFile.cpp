@@ -26,10 +26,17 @@ std::string FolderFor(const std::string& target) {
     return parent.empty() ? std::string(".") : parent.string();
 }
 
-mode_t NewFileMode() {
+// The process's file creation mask, read once during static initialisation, before main
+// and so before any thread exists. Reading it means setting it: a thread creating a file
+// while it was briefly changed would get the wrong mode, so it is never read again.
+const mode_t kCreationMask = [] {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return mask;
+}();
+
+mode_t NewFileMode() {
+    return 0666 & ~kCreationMask;
 }
 
 // Some file systems cannot sync a folder at all; there the rename is as durable as the

@@ -233,6 +233,16 @@ TEST_F(PoolFileTest, CopyIsByteForByte) {
     EXPECT_EQ(ReadBytes(Path("Team.qcp")), bytes);
 }
 
+TEST_F(PoolFileTest, ANewFileTakesTheModeTheCreationMaskLeaves) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    WriteBytes(Path("Team.cwp"), a_);
+    ASSERT_TRUE(CopyPoolFile(Path("Team.cwp"), Path("Team.qcp")).ok());
+    struct stat st {};
+    ASSERT_EQ(::stat(Path("Team.qcp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
+}
+
 TEST(PoolPaths, FileNameAndFolder) {
     struct Case {
         const char* path;
