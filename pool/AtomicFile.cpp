@@ -5,47 +5,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 #include <vector>
 
 namespace qc {
-
-Error SystemError(const std::string& path) {
-    return Error{path, std::generic_category().message(errno)};
-}
-
-Status WriteAll(int fd, const char* data, std::size_t size, const std::string& path) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return SystemError(path);
-        }
-        if (n == 0)
-            return Error{path, std::generic_category().message(ENOSPC)};
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return {};
-}
-
-Result<std::size_t> ReadFull(int fd, char* data, std::size_t size, const std::string& path) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, data + done, size - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return SystemError(path);
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
-}
 
 Result<bool> FileExists(const std::string& path) {
     struct stat st {};
@@ -63,10 +26,17 @@ std::string FolderFor(const std::string& target) {
     return parent.empty() ? std::string(".") : parent.string();
 }
 
-mode_t NewFileMode() {
+// The process's file creation mask, read once during static initialisation, before main
+// and so before any thread exists. Reading it means setting it: a thread creating a file
+// while it was briefly changed would get the wrong mode, so it is never read again.
+const mode_t kCreationMask = [] {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return 0666 & ~mask;
+    return mask;
+}();
+
+mode_t NewFileMode() {
+    return 0666 & ~kCreationMask;
 }
 
 // Some file systems cannot sync a folder at all; there the rename is as durable as the
@@ -80,27 +50,6 @@ bool LinksUnsupported(int error) {
     return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
-// Closes a descriptor on every return path.
-class ScopedFd {
-public:
-    explicit ScopedFd(int fd) : fd_(fd) {}
-    ~ScopedFd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    ScopedFd(const ScopedFd&) = delete;
-    ScopedFd& operator=(const ScopedFd&) = delete;
-    int get() const { return fd_; }
-    int release() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
-
 } // namespace
 
 Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
@@ -108,8 +57,8 @@ Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
     const std::string folder = FolderFor(target);
     // The folder is opened first so that a folder we could not sync stops the operation
     // before anything changed.
-    ScopedFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0)
+    UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.IsOpen())
         return SystemError(target);
 
     std::string pattern = (std::filesystem::path(folder) / (tempPrefix + ".XXXXXX")).string();
@@ -117,20 +66,19 @@ Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
     name.push_back('\0');
     // mkstemp creates the file exclusively (O_EXCL) under a fresh name, so neither a
     // leftover from an earlier crash nor a file placed there by someone else is reused.
-    ScopedFd out(::mkostemp(name.data(), O_CLOEXEC));
-    if (out.get() < 0)
+    UniqueFd out(::mkostemp(name.data(), O_CLOEXEC));
+    if (!out.IsOpen())
         return SystemError(target);
     const std::string tempPath(name.data());
     // Errors on the temporary file are told against the target: that is the file the user
     // asked to save, and the temporary one is gone by the time the error is shown.
     auto fail = [&](Error error) -> Status {
-        if (out.get() >= 0)
-            ::close(out.release());
+        out.Reset();
         ::unlink(tempPath.c_str());
         return error;
     };
 
-    if (Status written = write(out.get(), tempPath); !written) {
+    if (Status written = write(out.Get(), tempPath); !written) {
         Error error = written.error();
         if (error.file == tempPath)
             error.file = target;
@@ -146,12 +94,12 @@ Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
         targetExists = false;
     }
     const mode_t mode = targetExists ? (st.st_mode & 07777) : NewFileMode();
-    if (::fchmod(out.get(), mode) != 0)
+    if (::fchmod(out.Get(), mode) != 0)
         return fail(SystemError(target));
-    if (::fsync(out.get()) != 0)
+    if (::fsync(out.Get()) != 0)
         return fail(SystemError(target));
-    if (::close(out.release()) != 0)
-        return fail(SystemError(target));
+    if (Status closed = out.Close(target); !closed)
+        return fail(closed.error());
 
     // A second name for the old version, so that a folder sync that fails after the rename
     // can still put it back: a failed save must leave the original as it was.
@@ -174,13 +122,13 @@ Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
         dropBackup();
         return fail(error);
     }
-    if (::fsync(dir.get()) != 0 && !FolderSyncUnsupported(errno)) {
+    if (::fsync(dir.Get()) != 0 && !FolderSyncUnsupported(errno)) {
         Error error = SystemError(target);
         if (!backup.empty())
             ::rename(backup.c_str(), target.c_str());
         else if (!targetExists)
             ::unlink(target.c_str());
-        ::fsync(dir.get());
+        ::fsync(dir.Get());
         return error;
     }
     dropBackup();

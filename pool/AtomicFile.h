@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pool/FileIo.h"
 #include "pool/Result.h"
 
 #include <functional>
@@ -18,15 +19,7 @@ namespace qc {
 Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
                    const std::function<Status(int fd, const std::string& tempPath)>& write);
 
-// write(2) in full, retrying on short writes and EINTR.
-Status WriteAll(int fd, const char* data, std::size_t size, const std::string& path);
-// read(2) until size bytes or the end of the file; returns the bytes read.
-Result<std::size_t> ReadFull(int fd, char* data, std::size_t size, const std::string& path);
-
 // Whether anything exists at the path; an error when that cannot be found out.
 Result<bool> FileExists(const std::string& path);
-
-// The system's reason for errno, as the error of a file operation.
-Error SystemError(const std::string& path);
 
 } // namespace qc

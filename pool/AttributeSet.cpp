@@ -51,6 +51,11 @@ std::string WithExtension(const std::string& poolPath, const char* extension) {
     return path.string();
 }
 
+// Where record n (from 1) starts.
+off_t AttributeOffset(int n) {
+    return static_cast<off_t>(n - 1) * static_cast<off_t>(AttributeRecordSize);
+}
+
 } // namespace
 
 AttributeTable DefaultAttributeSet() {
@@ -80,38 +85,24 @@ std::string LegacyAttributePath(const std::string& poolPath) {
 Result<AttributeRecord> ReadAttributeRecord(const std::string& attributePath, int n) {
     if (n < 1 || n > AttributeCount)
         return AttributeRecord{};
-    const int fd = ::open(attributePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(attributePath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsOpen())
         return SystemError(attributePath);
     std::array<char, AttributeRecordSize> bytes{};
-    const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(AttributeRecordSize);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done, offset + done);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            Error error = SystemError(attributePath);
-            ::close(fd);
-            return error;
-        }
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    ::close(fd);
-    if (done < bytes.size())
+    auto got = PreadFull(fd.Get(), bytes.data(), bytes.size(), AttributeOffset(n), attributePath);
+    if (!got)
+        return got.error();
+    if (*got < bytes.size())
         return AttributeRecord{};
     return DecodeAttribute(bytes);
 }
 
 Result<AttributeTable> ReadAttributeFile(const std::string& attributePath) {
-    const int fd = ::open(attributePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(attributePath.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsOpen())
         return SystemError(attributePath);
     std::vector<char> bytes(AttributeRecordSize * AttributeCount, '\0');
-    auto got = ReadFull(fd, bytes.data(), bytes.size(), attributePath);
-    ::close(fd);
+    auto got = ReadFull(fd.Get(), bytes.data(), bytes.size(), attributePath);
     if (!got)
         return got.error();
     AttributeTable table{};
@@ -127,32 +118,18 @@ Status WriteAttributeRecord(const std::string& attributePath, int n,
                             const AttributeRecord& record) {
     if (n < 1 || n > AttributeCount)
         return Error{attributePath, "there is no attribute " + std::to_string(n)};
-    const int fd = ::open(attributePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
+    UniqueFd fd(::open(attributePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd.IsOpen())
         return SystemError(attributePath);
     std::array<char, AttributeRecordSize> bytes{};
     EncodeAttribute(record, bytes);
-    const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(AttributeRecordSize);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0) {
-            Error error = SystemError(attributePath);
-            ::close(fd);
-            return error;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    if (::fsync(fd) != 0) {
-        Error error = SystemError(attributePath);
-        ::close(fd);
-        return error;
-    }
-    if (::close(fd) != 0)
+    if (Status put =
+            PwriteFull(fd.Get(), bytes.data(), bytes.size(), AttributeOffset(n), attributePath);
+        !put)
+        return put;
+    if (::fsync(fd.Get()) != 0)
         return SystemError(attributePath);
-    return {};
+    return fd.Close(attributePath);
 }
 
 Status WriteAttributeFile(const std::string& attributePath, const AttributeTable& table) {
@@ -183,12 +160,12 @@ Status ConvertLegacyAttributes(const std::string& poolPath) {
         return hasLegacy.error();
     if (!*hasLegacy)
         return {};
-    const int in = ::open(legacy.c_str(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
+    UniqueFd in(::open(legacy.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in.IsOpen())
         return SystemError(legacy);
     std::vector<char> bytes(LegacyAttributeRecordSize * AttributeCount, '\0');
-    auto got = ReadFull(in, bytes.data(), bytes.size(), legacy);
-    ::close(in);
+    auto got = ReadFull(in.Get(), bytes.data(), bytes.size(), legacy);
+    in.Reset();
     if (!got)
         return got.error();
     // A short legacy file reads as empty records past its end.

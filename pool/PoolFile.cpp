@@ -18,28 +18,10 @@ constexpr const char* kTempPrefix = "TempQcpDB.dat";
 // Records moved per read or write when streaming a whole file.
 constexpr std::size_t kChunkRecords = 256;
 
-// Closes a descriptor on every return path.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-    // Closes now, so that a failing close is seen.
-    int close() {
-        const int rc = ::close(fd_);
-        fd_ = -1;
-        return rc;
-    }
-
-private:
-    int fd_;
-};
+// Where record n (from 1) starts.
+off_t RecordOffset(int n) {
+    return static_cast<off_t>(n - 1) * static_cast<off_t>(ProfileRecordSize);
+}
 
 Result<long long> FileSize(int fd, const std::string& path) {
     struct stat st {};
@@ -48,10 +30,10 @@ Result<long long> FileSize(int fd, const std::string& path) {
     return static_cast<long long>(st.st_size);
 }
 
-// Opens for reading; a missing file is reported as -1 with errno ENOENT.
-Result<int> OpenForReading(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT)
+// Opens for reading; a missing file gives a descriptor that is not open.
+Result<UniqueFd> OpenForReading(const std::string& path) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsOpen() && errno != ENOENT)
         return SystemError(path);
     return fd;
 }
@@ -85,23 +67,21 @@ Status CopyRecords(int in, const std::string& inPath, int out, const std::string
 
 // Creates a missing pool file, empty, as record access does.
 Status CreateIfMissing(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0)
+    const UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd.IsOpen())
         return SystemError(path);
-    ::close(fd);
     return {};
 }
 
 } // namespace
 
 Result<int> RecordCount(const std::string& path) {
-    auto opened = OpenForReading(path);
-    if (!opened)
-        return opened.error();
-    if (*opened < 0)
+    auto fd = OpenForReading(path);
+    if (!fd)
+        return fd.error();
+    if (!fd->IsOpen())
         return 0;
-    Fd fd(*opened);
-    auto size = FileSize(fd.get(), path);
+    auto size = FileSize(fd->Get(), path);
     if (!size)
         return size.error();
     return static_cast<int>(std::min<long long>(*size / static_cast<long long>(ProfileRecordSize),
@@ -109,14 +89,13 @@ Result<int> RecordCount(const std::string& path) {
 }
 
 Result<ProfileTable> LoadProfileTable(const std::string& path) {
-    auto opened = OpenForReading(path);
-    if (!opened)
-        return opened.error();
+    auto fd = OpenForReading(path);
+    if (!fd)
+        return fd.error();
     ProfileTable table;
-    if (*opened < 0)
+    if (!fd->IsOpen())
         return table;
-    Fd fd(*opened);
-    auto size = FileSize(fd.get(), path);
+    auto size = FileSize(fd->Get(), path);
     if (!size)
         return size.error();
     const auto count = static_cast<std::size_t>(*size / static_cast<long long>(ProfileRecordSize));
@@ -124,7 +103,7 @@ Result<ProfileTable> LoadProfileTable(const std::string& path) {
     std::vector<char> buffer(kChunkRecords * ProfileRecordSize);
     while (table.size() < count) {
         const std::size_t want = std::min(kChunkRecords, count - table.size());
-        auto got = ReadFull(fd.get(), buffer.data(), want * ProfileRecordSize, path);
+        auto got = ReadFull(fd->Get(), buffer.data(), want * ProfileRecordSize, path);
         if (!got)
             return got.error();
         const std::size_t whole = *got / ProfileRecordSize;
@@ -138,43 +117,54 @@ Result<ProfileTable> LoadProfileTable(const std::string& path) {
 }
 
 Result<ProfileRecord> ReadRecord(const std::string& path, int n) {
-    auto opened = OpenForReading(path);
-    if (!opened)
-        return opened.error();
-    if (*opened < 0) {
+    auto fd = OpenForReading(path);
+    if (!fd)
+        return fd.error();
+    if (!fd->IsOpen()) {
         // Record access creates a missing pool, empty: this is how a new pool is made.
         if (Status created = CreateIfMissing(path); !created)
             return created.error();
         return ProfileRecord{};
     }
-    Fd fd(*opened);
     if (n < 1)
         return ProfileRecord{};
     std::array<char, ProfileRecordSize> bytes{};
-    const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(ProfileRecordSize);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got =
-            ::pread(fd.get(), bytes.data() + done, bytes.size() - done, offset + done);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return SystemError(path);
-        }
-        if (got == 0)
-            break;
-        done += static_cast<std::size_t>(got);
-    }
-    if (done < bytes.size())
+    auto got = PreadFull(fd->Get(), bytes.data(), bytes.size(), RecordOffset(n), path);
+    if (!got)
+        return got.error();
+    if (*got < bytes.size())
         return ProfileRecord{}; // past the last whole record
     return DecodeProfile(bytes);
 }
 
-Status WriteRecord(const std::string& path, int n, const ProfileRecord& record) {
-    Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
-    if (!fd.ok())
+Result<std::vector<ProfileRecord>> ReadListedRecords(const std::string& path,
+                                                     std::span<const int> numbers) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd.IsOpen())
         return SystemError(path);
-    auto size = FileSize(fd.get(), path);
+    std::vector<ProfileRecord> records;
+    records.reserve(numbers.size());
+    std::array<char, ProfileRecordSize> bytes{};
+    for (const int n : numbers) {
+        std::size_t got = 0;
+        if (n >= 1) {
+            auto read = PreadFull(fd.Get(), bytes.data(), bytes.size(), RecordOffset(n), path);
+            if (!read)
+                return read.error();
+            got = *read;
+        }
+        if (got < bytes.size())
+            return Error{path, "record " + std::to_string(n) + " is no longer in the pool"};
+        records.push_back(DecodeProfile(bytes));
+    }
+    return records;
+}
+
+Status WriteRecord(const std::string& path, int n, const ProfileRecord& record) {
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    if (!fd.IsOpen())
+        return SystemError(path);
+    auto size = FileSize(fd.Get(), path);
     if (!size)
         return size.error();
     const long long count = *size / static_cast<long long>(ProfileRecordSize);
@@ -182,39 +172,27 @@ Status WriteRecord(const std::string& path, int n, const ProfileRecord& record) 
         return Error{path, "record " + std::to_string(n) + " is beyond the end of the pool"};
     std::array<char, ProfileRecordSize> bytes{};
     EncodeProfile(record, bytes);
-    const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(ProfileRecordSize);
-    std::size_t done = 0;
     auto undo = [&](Error error) -> Status {
         // A failed append must not leave a partial record behind.
         if (n == count + 1)
-            (void)::ftruncate(fd.get(), static_cast<off_t>(*size));
+            (void)::ftruncate(fd.Get(), static_cast<off_t>(*size));
         return error;
     };
-    while (done < bytes.size()) {
-        const ssize_t put =
-            ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done, offset + done);
-        if (put < 0) {
-            if (errno == EINTR)
-                continue;
-            return undo(SystemError(path));
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    if (::fsync(fd.get()) != 0)
+    if (Status put = PwriteFull(fd.Get(), bytes.data(), bytes.size(), RecordOffset(n), path); !put)
+        return undo(put.error());
+    if (::fsync(fd.Get()) != 0)
         return undo(SystemError(path));
-    if (fd.close() != 0)
-        return SystemError(path);
-    return {};
+    return fd.Close(path);
 }
 
 Status AppendRecords(const std::string& path, const std::string& sourcePath) {
     auto source = OpenForReading(sourcePath);
     if (!source)
         return source.error();
-    if (*source < 0)
+    if (!source->IsOpen())
         return Error{sourcePath, std::generic_category().message(ENOENT)};
-    Fd in(*source);
-    auto sourceSize = FileSize(in.get(), sourcePath);
+    const UniqueFd in = std::move(*source);
+    auto sourceSize = FileSize(in.Get(), sourcePath);
     if (!sourceSize)
         return sourceSize.error();
     const long long m = *sourceSize / static_cast<long long>(ProfileRecordSize);
@@ -222,10 +200,10 @@ Status AppendRecords(const std::string& path, const std::string& sourcePath) {
     auto pool = OpenForReading(path);
     if (!pool)
         return pool.error();
-    Fd old(*pool);
+    const UniqueFd old = std::move(*pool);
     long long d = 0;
-    if (old.ok()) {
-        auto poolSize = FileSize(old.get(), path);
+    if (old.IsOpen()) {
+        auto poolSize = FileSize(old.Get(), path);
         if (!poolSize)
             return poolSize.error();
         d = *poolSize / static_cast<long long>(ProfileRecordSize);
@@ -233,42 +211,40 @@ Status AppendRecords(const std::string& path, const std::string& sourcePath) {
     // The grafted pool is written whole beside the old one and replaces it in one step,
     // so a failure at any point leaves the open pool exactly as it was.
     return ReplaceFile(path, kTempPrefix, [&](int out, const std::string& tempPath) -> Status {
-        if (old.ok())
-            if (Status copied = CopyRecords(old.get(), path, out, tempPath, d, 0); !copied)
+        if (old.IsOpen())
+            if (Status copied = CopyRecords(old.Get(), path, out, tempPath, d, 0); !copied)
                 return copied;
-        return CopyRecords(in.get(), sourcePath, out, tempPath, m, 0);
+        return CopyRecords(in.Get(), sourcePath, out, tempPath, m, 0);
     });
 }
 
 Status DeleteRecord(const std::string& path, int n) {
-    auto pool = OpenForReading(path);
-    if (!pool)
-        return pool.error();
-    if (*pool < 0)
+    auto in = OpenForReading(path);
+    if (!in)
+        return in.error();
+    if (!in->IsOpen())
         return {};
-    Fd in(*pool);
-    auto size = FileSize(in.get(), path);
+    auto size = FileSize(in->Get(), path);
     if (!size)
         return size.error();
     const long long count = *size / static_cast<long long>(ProfileRecordSize);
     if (n < 1 || n > count)
         return {};
     return ReplaceFile(path, kTempPrefix, [&](int out, const std::string& tempPath) {
-        return CopyRecords(in.get(), path, out, tempPath, count, n);
+        return CopyRecords(in->Get(), path, out, tempPath, count, n);
     });
 }
 
 Status CopyPoolFile(const std::string& from, const std::string& to) {
-    auto source = OpenForReading(from);
-    if (!source)
-        return source.error();
-    if (*source < 0)
+    auto in = OpenForReading(from);
+    if (!in)
+        return in.error();
+    if (!in->IsOpen())
         return Error{from, std::generic_category().message(ENOENT)};
-    Fd in(*source);
     return ReplaceFile(to, kTempPrefix, [&](int out, const std::string& tempPath) -> Status {
         std::vector<char> buffer(kChunkRecords * ProfileRecordSize);
         for (;;) {
-            auto got = ReadFull(in.get(), buffer.data(), buffer.size(), from);
+            auto got = ReadFull(in->Get(), buffer.data(), buffer.size(), from);
             if (!got)
                 return got.error();
             if (*got == 0)

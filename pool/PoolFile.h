@@ -3,7 +3,9 @@
 #include "pool/Records.h"
 #include "pool/Result.h"
 
+#include <span>
 #include <string>
+#include <vector>
 
 namespace qc {
 
@@ -18,6 +20,14 @@ Result<ProfileTable> LoadProfileTable(const std::string& path);
 
 // Record n; past the last record, the empty record. Creates a missing file, empty.
 Result<ProfileRecord> ReadRecord(const std::string& path, int n);
+
+// The records of the given numbers, in their order, for people listed from the pool
+// earlier. The pool may have vanished or shrunk since the list was made; unlike ReadRecord
+// this then never creates the file nor reads the empty record, but fails naming the file:
+// a missing file with the system's reason, a number the file no longer holds whole with
+// "record N is no longer in the pool".
+Result<std::vector<ProfileRecord>> ReadListedRecords(const std::string& path,
+                                                     std::span<const int> numbers);
 
 // Replaces record n, or appends it when n is one past the last. Creates a missing file.
 Status WriteRecord(const std::string& path, int n, const ProfileRecord& record);

@@ -24,7 +24,12 @@ public:
 
     bool ok() const { return !error_; }
     explicit operator bool() const { return ok(); }
-    const Error& error() const { return *error_; }
+    // On success there is no error to tell: an empty one (no file, no reason), so that a
+    // caller who asks anyway reads empty text rather than memory that holds no Error.
+    const Error& error() const {
+        static const Error none;
+        return error_ ? *error_ : none;
+    }
 
 private:
     std::optional<Error> error_;

@@ -83,6 +83,52 @@ TEST_F(PoolFileTest, MissingFileIsAnEmptyPoolUntilRecordAccessCreatesIt) {
     EXPECT_EQ(std::filesystem::file_size(pool), 0u);
 }
 
+TEST_F(PoolFileTest, ListedRecordsReadAsReadRecordReadsEachNumber) {
+    const std::string pool = Path("p.qcp");
+    WriteBytes(pool, a_ + b_ + c_);
+    const std::vector<int> numbers = {3, 1, 3, 2};
+    auto records = ReadListedRecords(pool, numbers);
+    ASSERT_TRUE(records.ok()) << records.error().Message();
+    ASSERT_EQ(records->size(), numbers.size());
+    for (std::size_t i = 0; i < numbers.size(); ++i)
+        EXPECT_EQ((*records)[i], *ReadRecord(pool, numbers[i])) << numbers[i];
+    EXPECT_EQ((*records)[1].LastName.Text(), "Berg");
+}
+
+// The list was filled from a bigger pool: a record it names is gone or only partly there.
+TEST_F(PoolFileTest, ListedRecordsNoLongerInThePoolAreAnErrorNamingThePool) {
+    const std::string pool = Path("p.qcp");
+    struct Case {
+        std::string bytes;
+        std::vector<int> numbers;
+        std::string reason;
+    } cases[] = {
+        {a_ + b_, {1, 3, 2}, "record 3 is no longer in the pool"},
+        {a_ + b_.substr(0, 100), {1, 2}, "record 2 is no longer in the pool"},
+        {"", {1}, "record 1 is no longer in the pool"},
+        {a_, {0}, "record 0 is no longer in the pool"},
+        {a_, {-1}, "record -1 is no longer in the pool"},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(pool, c.bytes);
+        auto records = ReadListedRecords(pool, c.numbers);
+        ASSERT_FALSE(records.ok()) << c.reason;
+        EXPECT_EQ(records.error().file, pool) << c.reason;
+        EXPECT_EQ(records.error().reason, c.reason);
+        EXPECT_EQ(ReadBytes(pool), c.bytes) << c.reason;
+    }
+}
+
+TEST_F(PoolFileTest, ListedRecordsOfAVanishedPoolAreAnErrorAndMakeNoFile) {
+    const std::string pool = Path("gone.qcp");
+    const std::vector<int> numbers = {1};
+    auto records = ReadListedRecords(pool, numbers);
+    ASSERT_FALSE(records.ok());
+    EXPECT_EQ(records.error().file, pool);
+    EXPECT_EQ(records.error().reason, "No such file or directory");
+    EXPECT_TRUE(Names().empty());
+}
+
 TEST_F(PoolFileTest, WriteReplacesOrAppendsTheRecordAsTheFileLaysItOut) {
     const std::string pool = Path("p.qcp");
     WriteBytes(pool, a_ + b_);
@@ -185,6 +231,16 @@ TEST_F(PoolFileTest, CopyIsByteForByte) {
     WriteBytes(Path("Team.cwp"), bytes);
     ASSERT_TRUE(CopyPoolFile(Path("Team.cwp"), Path("Team.qcp")).ok());
     EXPECT_EQ(ReadBytes(Path("Team.qcp")), bytes);
+}
+
+TEST_F(PoolFileTest, ANewFileTakesTheModeTheCreationMaskLeaves) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    WriteBytes(Path("Team.cwp"), a_);
+    ASSERT_TRUE(CopyPoolFile(Path("Team.cwp"), Path("Team.qcp")).ok());
+    struct stat st {};
+    ASSERT_EQ(::stat(Path("Team.qcp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u & ~mask);
 }
 
 TEST(PoolPaths, FileNameAndFolder) {

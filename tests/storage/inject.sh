@@ -142,7 +142,7 @@ for row in "${operations[@]}"; do
 
     # Count each call before and between the two markers around the operation.
     setup
-    (cd "$dir" && strace -f -q -o "$log" -e trace=%file,%desc,getppid "$tool" "${args[@]}" >/dev/null)
+    (cd "$dir" && strace -f -q -o "$log" -e trace=%file,%desc,getppid,umask "$tool" "${args[@]}" >/dev/null)
     declare -A before_op=() in_op=()
     while read -r call; do
         if [ "$call" = getppid ]; then
@@ -154,6 +154,9 @@ for row in "${operations[@]}"; do
         fi
     done < <(sed -nE 's/^[0-9]+ +([a-z0-9_]+)\(.*/\1/p' "$log")
     unset marks
+    # Reading the creation mask means setting it for a moment, which gives a file another
+    # thread creates then the wrong mode: it is read once at start-up, never in an operation.
+    [ "${in_op[umask]:-0}" -eq 0 ] || complain "$name: changes the creation mask (umask) while it runs"
     points=0
     for call in "${!in_op[@]}"; do
         case "$file_calls" in *" $call "* | *" $call"$'\n'*) ;; *) continue ;; esac
