@@ -1,66 +1,12 @@
 #include "session/Flows.h"
 
-#include "pool/AtomicFile.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
 #include "setup/Selection.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace qc {
-namespace {
-
-// The checked records, read from the pool file with one open and one positioned read
-// each; equal to ReadRecord of every number.
-Result<std::vector<ProfileRecord>> ReadRecords(const std::string& path,
-                                               const std::vector<int>& numbers) {
-    std::vector<ProfileRecord> records;
-    records.reserve(numbers.size());
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT)
-            return SystemError(path);
-        for (int n : numbers) {
-            auto record = ReadRecord(path, n);
-            if (!record)
-                return record.error();
-            records.push_back(std::move(*record));
-        }
-        return records;
-    }
-    std::array<char, ProfileRecordSize> bytes{};
-    for (int n : numbers) {
-        if (n < 1) {
-            records.emplace_back();
-            continue;
-        }
-        const off_t offset = static_cast<off_t>(n - 1) * static_cast<off_t>(ProfileRecordSize);
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got =
-                ::pread(fd, bytes.data() + done, bytes.size() - done, offset + done);
-            if (got < 0) {
-                if (errno == EINTR)
-                    continue;
-                Error error = SystemError(path);
-                ::close(fd);
-                return error;
-            }
-            if (got == 0)
-                break;
-            done += static_cast<std::size_t>(got);
-        }
-        records.push_back(done < bytes.size() ? ProfileRecord{} : DecodeProfile(bytes));
-    }
-    ::close(fd);
-    return records;
-}
-
-} // namespace
-
 Status Refresh(Primary& p) {
     auto table = LoadProfileTable(p.Pool.PoolPath);
     if (!table)
@@ -119,7 +65,7 @@ Status Recommend(Primary& p) {
         return fits;
 
     const CheckedItems items = CheckedOf(p.Setup.Available);
-    auto records = ReadRecords(p.Pool.PoolPath, items.RecordNumbers);
+    auto records = ReadListedRecords(p.Pool.PoolPath, items.RecordNumbers);
     if (!records)
         return records.status();
 

@@ -218,18 +218,20 @@ Status Place(const std::string& poolPath, TeamState& teams, SetupState& setup) {
         team >= 0 && team < std::min<int>(teams.TeamCount, teams.TeamGrid.Teams());
     const int slots = std::min<int>(teams.TeamSize, teams.TeamGrid.Slots());
 
+    // Everyone is read before anyone is placed: a pool that lost people since the list was
+    // filled changes nothing.
+    const CheckedItems checked = CheckedOf(setup.Available);
+    auto records = ReadListedRecords(poolPath, checked.RecordNumbers);
+    if (!records) {
+        SetSelectionCommands(setup);
+        return records.status();
+    }
+
     Status outcome;
     std::vector<bool> placed(static_cast<std::size_t>(setup.Available.Count()), false);
     bool any = false;
-    for (int i = 0; i < setup.Available.Count(); ++i) {
-        const AvailableItem& item = setup.Available.Item(i);
-        if (!item.Checked)
-            continue;
-        auto record = ReadRecord(poolPath, item.RecordNumber);
-        if (!record) {
-            outcome = record.status();
-            break;
-        }
+    for (std::size_t c = 0; c < records->size(); ++c) {
+        const ProfileRecord& record = (*records)[c];
         int slot = -1;
         for (int s = 0; teamExists && s < slots && slot < 0; ++s)
             if (!teams.TeamGrid.At(team, s).Occupied())
@@ -238,9 +240,9 @@ Status Place(const std::string& poolPath, TeamState& teams, SetupState& setup) {
             outcome = Error{"", TeamFullMessage};
             break;
         }
-        teams.TeamGrid.At(team, slot) = *record;
-        AddParticipant(teams, *record);
-        placed[static_cast<std::size_t>(i)] = true;
+        teams.TeamGrid.At(team, slot) = record;
+        AddParticipant(teams, record);
+        placed[static_cast<std::size_t>(checked.ListIndexes[c])] = true;
         any = true;
     }
     if (any) {

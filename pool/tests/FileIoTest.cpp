@@ -1,6 +1,6 @@
 #include "pool/FileIo.h"
 
-#include "TempFolder.h"
+#include "support/TempFolder.h"
 
 #include <fcntl.h>
 #include <unistd.h>

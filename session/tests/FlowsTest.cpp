@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <type_traits>
 
@@ -52,6 +53,40 @@ TEST_F(FlowsTest, RecommendHandsOverItsAveragesAndReadingThePoolDropsThem) {
     EXPECT_EQ(*p.PositionAverages, ComputePositionAverages(p.Pool));
     ASSERT_TRUE(Refresh(p));
     EXPECT_FALSE(p.PositionAverages.has_value()); // the teams it belonged to are gone
+}
+
+// The pool file may lose people after the list was filled (another program, a restored
+// backup). Placing or recommending must then refuse, naming the file, and change nothing:
+// not create the file, not drop anyone from the list, not place an empty record.
+TEST_F(FlowsTest, PeopleGoneFromThePoolFileAreRefusedChangingNothing) {
+    const std::string pool = Path("Pool.qcp");
+    struct Case {
+        const char* name;
+        bool vanished;  // else shrunk to one record
+        bool recommend; // else Place
+    } cases[] = {{"vanished, Place", true, false},
+                 {"vanished, Recommend", true, true},
+                 {"shrunk, Place", false, false},
+                 {"shrunk, Recommend", false, true}};
+    for (const Case& c : cases) {
+        test::WritePool(pool,
+                        {test::Person("Ames", "", "Clerk"), test::Person("Berg", "", "Clerk")});
+        ASSERT_TRUE(Refresh(p)) << c.name;
+        ASSERT_TRUE(SelectAll(p.Teams, p.Setup)) << c.name;
+        const std::string results = p.Setup.Controls.Results;
+        if (c.vanished)
+            std::filesystem::remove(pool);
+        else
+            test::WritePool(pool, {test::Person("Ames", "", "Clerk")});
+        const Status status = c.recommend ? Recommend(p) : Place(pool, p.Teams, p.Setup);
+        ASSERT_FALSE(status.ok()) << c.name;
+        EXPECT_EQ(status.error().file, pool) << c.name;
+        EXPECT_EQ(std::filesystem::exists(pool), !c.vanished) << c.name;
+        EXPECT_EQ(p.Setup.Available.Count(), 2) << c.name;
+        EXPECT_EQ(p.Setup.Available.CheckedCount(), 2) << c.name;
+        EXPECT_EQ(TotalPlaced(p.Teams), 0) << c.name;
+        EXPECT_EQ(p.Setup.Controls.Results, results) << c.name;
+    }
 }
 
 } // namespace
