@@ -2,7 +2,9 @@
 
 #include "support/TempFolder.h"
 
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qc {
@@ -196,18 +198,42 @@ TEST_F(PoolFileTest, FailureNamesTheFileAndLeavesThePoolAsItWas) {
     EXPECT_EQ(ReadBytes(pool), a_);
 }
 
+// Root writes into read-only folders, so there the rewrite is tried by a child process
+// that gave up root first. Returns the Status as an exit code: 0 for the refusal expected,
+// 1 for success, 2 for another error, 3 when the privileges could not be dropped.
+int RewriteAsNobody(const std::string& pool) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const Status status = DeleteRecord(pool, 1);
+        if (status.ok())
+            ::_exit(1);
+        ::_exit(status.error().file == pool && status.error().reason == "Permission denied" ? 0
+                                                                                            : 2);
+    }
+    int wait = 0;
+    if (child < 0 || ::waitpid(child, &wait, 0) != child || !WIFEXITED(wait))
+        return -1;
+    return WEXITSTATUS(wait);
+}
+
 TEST_F(PoolFileTest, ReadOnlyFolderRefusesTheRewriteAndKeepsThePool) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders; the storage tests cover this";
     const std::string pool = Path("p.qcp");
     WriteBytes(pool, a_ + b_);
+    ::chmod(pool.c_str(), 0644);
     ::chmod(dir_.c_str(), 0555);
-    const Status status = DeleteRecord(pool, 1);
+    if (::geteuid() == 0) {
+        EXPECT_EQ(RewriteAsNobody(pool), 0);
+    } else {
+        const Status status = DeleteRecord(pool, 1);
+        ASSERT_FALSE(status.ok());
+        EXPECT_EQ(status.error().file, pool);
+        EXPECT_EQ(status.error().reason, "Permission denied");
+    }
     ::chmod(dir_.c_str(), 0755);
-    ASSERT_FALSE(status.ok());
-    EXPECT_EQ(status.error().file, pool);
-    EXPECT_EQ(status.error().reason, "Permission denied");
     EXPECT_EQ(ReadBytes(pool), a_ + b_);
+    EXPECT_EQ(Names(), std::vector<std::string>{"p.qcp"});
 }
 
 // A crash may leave temporary files behind, and anybody may place files of those names.
