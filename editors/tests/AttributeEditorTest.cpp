@@ -187,7 +187,7 @@ TEST_F(AttributeEditorTest, AFailedWriteLeavesTheFileAndKeepsTheEdits) {
     editor.EditName("Changed");
     const std::string before = test::ReadBytes(Path());
     if (!test::LockFile(Path()))
-        GTEST_SKIP() << "cannot make a file read-only here";
+        QC_SKIP_OUTSIDE_CI("cannot make a file read-only here");
     const Status saved = editor.Save();
     test::UnlockFile(Path());
     ASSERT_FALSE(saved);

@@ -341,8 +341,11 @@ void EditorWindowsTest::notesKeepToTheirStoredWidth() {
 void EditorWindowsTest::aReadOnlyPoolTellsTheFailure() {
     Pool({Person("", "Al")});
     const std::string before = test::ReadBytes(p_->Pool.PoolPath);
-    if (!test::LockFile(p_->Pool.PoolPath))
+    if (!test::LockFile(p_->Pool.PoolPath)) {
+        if (qEnvironmentVariableIsSet("CI"))
+            QFAIL("cannot make a file read-only here");
         QSKIP("cannot make a file read-only here");
+    }
     const QString failure = WriteFailure(p_->Pool.PoolPath);
     {
         ScriptedDialogs dialogs;

@@ -323,7 +323,7 @@ TEST_F(ProfileEditorTest, AFailedSaveLeavesThePoolAndKeepsTheEdits) {
     editor.EditFirstName("Changed");
     const std::string before = test::ReadBytes(p.Pool.PoolPath);
     if (!test::LockFile(p.Pool.PoolPath))
-        GTEST_SKIP() << "cannot make a file read-only here";
+        QC_SKIP_OUTSIDE_CI("cannot make a file read-only here");
     const Status saved = editor.Save();
     const Status deleted = editor.Delete(answers.ask());
     test::UnlockFile(p.Pool.PoolPath);
@@ -342,7 +342,7 @@ TEST_F(ProfileEditorTest, AFailedSaveInThePromptStopsTheMove) {
     Open({Person("", "A"), Person("", "B")});
     editor.EditFirstName("Changed");
     if (!test::LockFile(p.Pool.PoolPath))
-        GTEST_SKIP() << "cannot make a file read-only here";
+        QC_SKIP_OUTSIDE_CI("cannot make a file read-only here");
     const Status moved = editor.Next(answers.ask());
     test::UnlockFile(p.Pool.PoolPath);
     EXPECT_FALSE(moved);

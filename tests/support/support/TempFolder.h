@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -18,6 +19,15 @@ std::string ReadBytes(const std::string& path);
 // can be had here.
 bool LockFile(const std::string& path);
 void UnlockFile(const std::string& path);
+
+// For a test that cannot run on this machine: in continuous integration (CI set), where
+// every test must run, a failure; elsewhere a skip that says why.
+#define QC_SKIP_OUTSIDE_CI(why)                                                                    \
+    do {                                                                                           \
+        if (std::getenv("CI"))                                                                     \
+            FAIL() << why;                                                                         \
+        GTEST_SKIP() << why;                                                                       \
+    } while (false)
 
 // The running GoogleTest test as "Suite.Name", or "" outside one (a Qt test, a benchmark).
 std::string CurrentTestName();
