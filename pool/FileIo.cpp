@@ -35,70 +35,63 @@ Status UniqueFd::Close(const std::string& path) {
     return {};
 }
 
-Status WriteAll(int fd, const char* data, std::size_t size, const std::string& path) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return SystemError(path);
-        }
-        if (n == 0)
-            return Error{path, std::generic_category().message(ENOSPC)};
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return {};
-}
+namespace {
 
-Result<std::size_t> ReadFull(int fd, char* data, std::size_t size, const std::string& path) {
+enum class Direction { Read, Write };
+
+// Moves `size` bytes by repeated calls of `transfer(done)`, which moves part of what is
+// left after `done` bytes, retrying on EINTR and short transfers. Nothing moved ends a
+// read (the end of the file) but fails a write: a disk that took nothing would take
+// nothing on the next try either, and retrying would spin for ever.
+template <class Transfer>
+Result<std::size_t> TransferFull(Direction direction, std::size_t size, const std::string& path,
+                                 Transfer transfer) {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::read(fd, data + done, size - done);
+        const ssize_t n = transfer(done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return SystemError(path);
         }
-        if (n == 0)
+        if (n == 0) {
+            if (direction == Direction::Write)
+                return Error{path, std::generic_category().message(ENOSPC)};
             break;
+        }
         done += static_cast<std::size_t>(n);
     }
     return done;
+}
+
+} // namespace
+
+Status WriteAll(int fd, const char* data, std::size_t size, const std::string& path) {
+    return TransferFull(Direction::Write, size, path,
+                        [&](std::size_t done) { return ::write(fd, data + done, size - done); })
+        .status();
+}
+
+Result<std::size_t> ReadFull(int fd, char* data, std::size_t size, const std::string& path) {
+    return TransferFull(Direction::Read, size, path,
+                        [&](std::size_t done) { return ::read(fd, data + done, size - done); });
 }
 
 Status PwriteFull(int fd, const char* data, std::size_t size, off_t offset,
                   const std::string& path) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(fd, data + done, size - done, offset + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return SystemError(path);
-        }
-        if (n == 0)
-            return Error{path, std::generic_category().message(ENOSPC)};
-        done += static_cast<std::size_t>(n);
-    }
-    return {};
+    return TransferFull(Direction::Write, size, path,
+                        [&](std::size_t done) {
+                            return ::pwrite(fd, data + done, size - done,
+                                            offset + static_cast<off_t>(done));
+                        })
+        .status();
 }
 
 Result<std::size_t> PreadFull(int fd, char* data, std::size_t size, off_t offset,
                               const std::string& path) {
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pread(fd, data + done, size - done, offset + static_cast<off_t>(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return SystemError(path);
-        }
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return done;
+    return TransferFull(Direction::Read, size, path, [&](std::size_t done) {
+        return ::pread(fd, data + done, size - done, offset + static_cast<off_t>(done));
+    });
 }
 
 } // namespace qc
