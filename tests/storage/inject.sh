@@ -26,6 +26,17 @@ file_calls=" openat open creat read write pread64 pwrite64 readv writev lseek fs
     rename renameat renameat2 link linkat unlink unlinkat close ftruncate fstat newfstatat
     statx stat lstat fchmod fchmodat getdents64 fcntl "
 
+# skip REASON: this test cannot run here. Outside continuous integration that is a skip;
+# in it (CI set) a failure, since a skipped test there would hide that nothing was checked.
+skip() {
+    if [ -n "${CI:-}" ]; then
+        echo "FAIL: $1 (CI is set: the storage tests must run)"
+        exit 1
+    fi
+    echo "SKIP: $1"
+    exit 77
+}
+
 # A memory file system when there is one: every run syncs, and disks sync slowly.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
     work=$(mktemp -d -p /dev/shm)
@@ -45,8 +56,7 @@ complain() {
 }
 
 if ! strace -f -q -o /dev/null true 2>/dev/null; then
-    echo "SKIP: strace cannot trace processes here"
-    exit 77
+    skip "strace cannot trace processes here"
 fi
 
 # make_fixtures FIXTURES: the operation's files, made once per operation.
@@ -125,8 +135,7 @@ for row in "${operations[@]}"; do
             setpriv --reuid=65534 --regid=65534 --clear-groups "$bin/pool_op" 2>/dev/null
             if [ $? -ne 2 ]; then
                 rm -rf "$bin"
-                echo "SKIP: cannot run as an unprivileged user"
-                exit 77
+                skip "cannot run as an unprivileged user"
             fi
             run setpriv --reuid=65534 --regid=65534 --clear-groups "$bin/pool_op" "${args[@]}"
             rm -rf "$bin"
