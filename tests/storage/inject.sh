@@ -1,30 +1,55 @@
 #!/usr/bin/env bash
-# Runs each pool rewrite once per file system call it makes, under strace, and checks the
+# Runs each pool write once per file system call it makes, under strace, and checks the
 # outcome of every run.
 #   crash      SIGKILL at that call: afterwards the file is byte-identical to its image
 #              before or after the operation, and a rerun from the before-image succeeds
 #              despite whatever the killed run left behind.
-#   errors     ENOSPC, EIO and EACCES from that call: a reported success leaves the
-#              after-image, a reported failure the before-image and names a file and the
-#              reason. Nothing else (a crash, a sanitizer report) is allowed.
-#   read-only  the folder cannot be written: every operation fails, nothing changes.
+#   errors     ENOSPC, EIO and EACCES from that call, and 0 bytes from a write: the outcome
+#              each call's failure requires (see outcome_of), a file named with the reason,
+#              and nothing else (a hang, a crash, a sanitizer report) is allowed.
+#   read-only  the folder cannot be written: every rewrite fails, nothing changes.
+# After every run the folder holds the fixtures, unchanged but for the target, the target,
+# and no file the operation made for itself.
 # Usage: inject.sh POOL_OP crash|errors|read-only
 set -uo pipefail
 
 tool=$1
 mode=$2
 
-# One row per operation: name | fixtures (file:size:seed) | arguments | the file it changes.
+# One row per operation: name | fixtures (file:size:seed) | arguments | the file it changes
+# | kind. A rewrite replaces the whole file in one step, so that every failure leaves the
+# file as it was. An in-place write stores one record where it stands: once its bytes
+# are in the file a failing sync or close cannot take them back, so in the errors mode
+# only its writes are failed.
 operations=(
-    "delete|pool.qcp:5856:1|delete pool.qcp 2|pool.qcp"
-    "append|pool.qcp:5856:1 src.qcp:3904:2|append pool.qcp src.qcp|pool.qcp"
-    "convert-attributes|Team.cwa:17900:3|convert-attributes Team.qcp|Team.qca"
-    "convert-pool|Team.cwp:5856:4|convert-pool Team.cwp|Team.qcp"
+    "delete|pool.qcp:5856:1|delete pool.qcp 2|pool.qcp|rewrite"
+    "append|pool.qcp:5856:1 src.qcp:3904:2|append pool.qcp src.qcp|pool.qcp|rewrite"
+    "convert-attributes|Team.cwa:17900:3|convert-attributes Team.qcp|Team.qca|rewrite"
+    "convert-pool|Team.cwp:5856:4|convert-pool Team.cwp|Team.qcp|rewrite"
+    "write-record|pool.qcp:5856:1|write-record pool.qcp 4|pool.qcp|in-place"
+    "write-attribute|Team.qca:18020:5|write-attribute Team.qca 3|Team.qca|in-place"
 )
 # The calls that touch files; others in the window (the allocator's mmap) are left alone.
 file_calls=" openat open creat read write pread64 pwrite64 readv writev lseek fsync fdatasync
     rename renameat renameat2 link linkat unlink unlinkat close ftruncate fstat newfstatat
     statx stat lstat fchmod fchmodat getdents64 fcntl "
+write_calls=" write pwrite64 writev pwritev "
+# The names a rewrite gives its temporary file and the second name of the old version.
+temp_name='^TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}(\.old)?$'
+backup_name='^TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}\.old$'
+# An operation takes well under a second; this only stops one that would never end.
+limit=120
+
+# skip REASON: this test cannot run here. Outside continuous integration that is a skip;
+# in it (CI set) a failure, since a skipped test there would hide that nothing was checked.
+skip() {
+    if [ -n "${CI:-}" ]; then
+        echo "FAIL: $1 (CI is set: the storage tests must run)"
+        exit 1
+    fi
+    echo "SKIP: $1"
+    exit 77
+}
 
 # A memory file system when there is one: every run syncs, and disks sync slowly.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
@@ -45,8 +70,7 @@ complain() {
 }
 
 if ! strace -f -q -o /dev/null true 2>/dev/null; then
-    echo "SKIP: strace cannot trace processes here"
-    exit 77
+    skip "strace cannot trace processes here"
 fi
 
 # make_fixtures FIXTURES: the operation's files, made once per operation.
@@ -74,15 +98,44 @@ image() {
 
 # run ARGS...: the operation in the pool folder; sets rc and output.
 run() {
-    output=$(cd "$dir" && "$@" 2>&1)
+    output=$(cd "$dir" && timeout "$limit" "$@" 2>&1)
     rc=$?
     runs=$((runs + 1))
 }
 
-check_error_run() { # name target errno_text
-    local name=$1 target=$2 reason=$3
+# others: the names in the folder other than the target's and the fixtures'.
+others() {
+    local path name
+    for path in "$dir"/* "$dir"/.[!.]*; do
+        [ -e "$path" ] || continue
+        name=${path##*/}
+        case " $target $fixture_names " in *" $name "*) ;; *) echo "$name" ;; esac
+    done
+}
+
+# check_folder WHAT [EXTRA...]: the folder holds the fixtures, each unchanged unless it is
+# the target, the target when there is one, and of other names only EXTRA.
+check_folder() {
+    local what=$1 name fixture
+    shift
+    while IFS= read -r name; do
+        case " $* " in
+            *" $name "*) ;;
+            *) complain "$what: left $name in the folder" ;;
+        esac
+    done < <(others)
+    for fixture in $fixture_names; do
+        [ "$fixture" = "$target" ] && continue
+        cmp -s "$dir/$fixture" "$work/fixtures/$fixture" || complain "$what: $fixture changed"
+    done
+}
+
+check_error_run() { # name target errno_text outcome(fail|either)
+    local name=$1 target=$2 reason=$3 outcome=$4
     image "$dir/$target" "$work/now"
-    if [ "$rc" -eq 0 ]; then
+    if [ "$rc" -eq 0 ] && [ "$outcome" = fail ]; then
+        complain "$name: reported success where the failure must be reported"
+    elif [ "$rc" -eq 0 ]; then
         cmp -s "$work/now" "$work/after" || complain "$name: reported success but $target is not the after-image"
     elif [ "$rc" -eq 1 ]; then
         cmp -s "$work/now" "$work/before" || complain "$name: reported failure but $target changed"
@@ -95,15 +148,53 @@ check_error_run() { # name target errno_text
             case "$output" in "error: "*"$file: "*) named=yes ;; esac
         done
         [ $named = yes ] || complain "$name: error does not name a file: $output"
+    elif [ "$rc" -eq 124 ]; then
+        complain "$name: did not end within $limit seconds"
     else
         complain "$name: neither success nor a reported failure (exit $rc): $output"
     fi
 }
 
+# outcome_of CALL ARGS: what a failure of this call, as the uninjected run made it (its
+# descriptors shown with their paths), must lead to.
+#   fail    the failure must be reported, with the file as it was: a write or sync that
+#           did not happen, a rename that did not put the new version in place, wrong
+#           permissions, a close of the temporary file (some file systems report a failed
+#           write only there), or an open of the temporary file or of the folder whose
+#           sync makes the rename last. Going on would promise a save that is not there.
+#   either  success with the after-image is as right as a reported failure with the
+#           before-image: reads and look-ups (a failure the operation got past would show
+#           in the bytes it wrote), the second name of the old version (file systems
+#           without hard links save without it), closing a descriptor that was only read,
+#           and the clean-up after the new version is in place.
+outcome_of() {
+    local call=$1 args=$2
+    case $call in
+        write | pwrite64 | writev | pwritev | fsync | fdatasync) echo fail ;;
+        rename | renameat | renameat2 | fchmod) echo fail ;;
+        close)
+            if [[ $args =~ ^[0-9]+\<[^\>]*/TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}\> ]]; then
+                echo fail
+            else
+                echo either
+            fi
+            ;;
+        openat | open | creat)
+            case $args in *O_CREAT* | *O_DIRECTORY*) echo fail ;; *) echo either ;; esac
+            ;;
+        *) echo either ;;
+    esac
+}
+
 for row in "${operations[@]}"; do
-    IFS='|' read -r name fixtures arguments target <<<"$row"
+    IFS='|' read -r name fixtures arguments target kind <<<"$row"
     read -r -a args <<<"$arguments"
-    files="$target $(sed -E 's/:[^ ]*//g' <<<"$fixtures")"
+    fixture_names=$(sed -E 's/:[^ ]*//g' <<<"$fixtures")
+    files="$target $fixture_names"
+
+    if [ "$mode" = read-only ] && [ "$kind" != rewrite ]; then
+        continue # the folder's permissions are no matter to a write in place
+    fi
 
     make_fixtures "$fixtures"
     setup
@@ -112,6 +203,7 @@ for row in "${operations[@]}"; do
     [ "$rc" -eq 0 ] || { complain "$name: fails without injection: $output"; continue; }
     image "$dir/$target" "$work/after"
     cmp -s "$work/before" "$work/after" && complain "$name: the operation changes nothing"
+    check_folder "$name"
 
     if [ "$mode" = read-only ]; then
         setup
@@ -125,8 +217,7 @@ for row in "${operations[@]}"; do
             setpriv --reuid=65534 --regid=65534 --clear-groups "$bin/pool_op" 2>/dev/null
             if [ $? -ne 2 ]; then
                 rm -rf "$bin"
-                echo "SKIP: cannot run as an unprivileged user"
-                exit 77
+                skip "cannot run as an unprivileged user"
             fi
             run setpriv --reuid=65534 --regid=65534 --clear-groups "$bin/pool_op" "${args[@]}"
             rm -rf "$bin"
@@ -135,68 +226,115 @@ for row in "${operations[@]}"; do
             run "$tool" "${args[@]}"
             chmod 755 "$dir"
         fi
-        [ "$rc" -eq 1 ] || complain "$name: read-only folder gave exit $rc: $output"
-        check_error_run "$name read-only" "$target" "Permission denied"
+        check_error_run "$name read-only" "$target" "Permission denied" fail
+        check_folder "$name read-only"
         continue
     fi
 
-    # Count each call before and between the two markers around the operation.
+    # The calls before and between the two markers around the operation, from one run
+    # with each descriptor shown with its path.
     setup
-    (cd "$dir" && strace -f -q -o "$log" -e trace=%file,%desc,getppid,umask "$tool" "${args[@]}" >/dev/null)
+    (cd "$dir" && strace -f -q -y -o "$log" -e trace=%file,%desc,getppid,umask \
+        "$tool" "${args[@]}" >/dev/null)
     declare -A before_op=() in_op=()
-    while read -r call; do
+    points=()
+    marks=0
+    while IFS= read -r line; do
+        [[ $line =~ ^[0-9]+\ +([a-z0-9_]+)\((.*)$ ]] || continue
+        call=${BASH_REMATCH[1]}
         if [ "$call" = getppid ]; then
-            marks=$((${marks:-0} + 1))
-        elif [ "${marks:-0}" -eq 0 ]; then
+            marks=$((marks + 1))
+        elif [ $marks -eq 0 ]; then
             before_op[$call]=$((${before_op[$call]:-0} + 1))
-        elif [ "${marks:-0}" -eq 1 ]; then
+        elif [ $marks -eq 1 ]; then
             in_op[$call]=$((${in_op[$call]:-0} + 1))
+            case "$file_calls" in *" $call "* | *" $call"$'\n'*) ;; *) continue ;; esac
+            if [ "$mode" = errors ] && [ "$kind" != rewrite ]; then
+                case "$write_calls" in *" $call "*) ;; *) continue ;; esac
+            fi
+            # Each point: the call, its number among all its calls (strace's when=) and the
+            # outcome its failure requires.
+            points+=("$call $((${before_op[$call]:-0} + ${in_op[$call]})) $(outcome_of "$call" "${BASH_REMATCH[2]}")")
         fi
-    done < <(sed -nE 's/^[0-9]+ +([a-z0-9_]+)\(.*/\1/p' "$log")
-    unset marks
+    done <"$log"
+    [ $marks -eq 2 ] || complain "$name: the operation is not between two markers"
     # Reading the creation mask means setting it for a moment, which gives a file another
     # thread creates then the wrong mode: it is read once at start-up, never in an operation.
     [ "${in_op[umask]:-0}" -eq 0 ] || complain "$name: changes the creation mask (umask) while it runs"
-    points=0
-    for call in "${!in_op[@]}"; do
-        case "$file_calls" in *" $call "* | *" $call"$'\n'*) ;; *) continue ;; esac
-        for ((k = 1; k <= in_op[$call]; k++)); do
-            when=$((${before_op[$call]:-0} + k))
-            points=$((points + 1))
+
+    for point in "${points[@]}"; do
+        read -r call when outcome <<<"$point"
+        if [ "$mode" = crash ]; then
+            injections=("signal=KILL:when=$when")
+        else
+            injections=("error=ENOSPC:when=$when" "error=EIO:when=$when" "error=EACCES:when=$when")
+            # Writes that store nothing, this one and every later one of the operation, must
+            # end in a failure rather than be tried again for ever. (Not every later one of
+            # the process: the tool's own report of the outcome is written, too.)
+            last=$((${before_op[$call]:-0} + ${in_op[$call]}))
+            case "$write_calls" in *" $call "*) injections+=("retval=0:when=$when..$last") ;; esac
+        fi
+        for injection in "${injections[@]}"; do
+            what="$name, $call #$((when - ${before_op[$call]:-0})), ${injection%%:*}"
+            setup
+            run strace -f -q -o "$log" -e trace="$call,getppid" \
+                -e inject="$call:$injection" "$tool" "${args[@]}"
+            # The injected call must lie inside the operation: after the first marker, and
+            # before the second, which a killed run never reaches.
             if [ "$mode" = crash ]; then
-                injections=("signal=KILL")
+                grep -qF '+++ killed by SIGKILL +++' "$log" || complain "$what: the injection did not happen"
+                [ "$(grep -c ' getppid(' "$log")" -eq 1 ] ||
+                    complain "$what: the call killed is not inside the operation"
             else
-                injections=("error=ENOSPC" "error=EIO" "error=EACCES")
-            fi
-            for injection in "${injections[@]}"; do
-                what="$name, $call #$k, $injection"
-                setup
-                run strace -f -q -o "$log" -e trace="$call" \
-                    -e inject="$call:$injection:when=$when" "$tool" "${args[@]}"
-                if [ "$mode" = crash ]; then hit='+++ killed by SIGKILL +++'; else hit='(INJECTED)'; fi
-                grep -qF "$hit" "$log" || complain "$what: the injection did not happen"
-                if [ "$mode" = crash ]; then
-                    image "$dir/$target" "$work/now"
-                    if cmp -s "$work/now" "$work/before"; then
-                        run "$tool" "${args[@]}"
-                        image "$dir/$target" "$work/now"
-                        [ "$rc" -eq 0 ] && cmp -s "$work/now" "$work/after" ||
-                            complain "$what: the rerun after the crash failed: $output"
-                    elif ! cmp -s "$work/now" "$work/after"; then
-                        complain "$what: $target is neither the before- nor the after-image"
-                    fi
-                else
-                    case $injection in
-                        *ENOSPC) reason="No space left on device" ;;
-                        *EIO) reason="Input/output error" ;;
-                        *EACCES) reason="Permission denied" ;;
-                    esac
-                    check_error_run "$what" "$target" "$reason"
+                hit=$(grep -nF '(INJECTED)' "$log" | head -n 1 | cut -d: -f1)
+                mapfile -t marks_at < <(grep -n ' getppid(' "$log" | cut -d: -f1)
+                if [ -z "$hit" ]; then
+                    complain "$what: the injection did not happen"
+                elif [ ${#marks_at[@]} -ne 2 ] || [ "$hit" -lt "${marks_at[0]}" ] ||
+                    [ "$hit" -gt "${marks_at[1]}" ]; then
+                    complain "$what: the call failed is not inside the operation"
                 fi
-            done
+            fi
+            if [ "$mode" = crash ]; then
+                # A killed run cannot clean up after itself: its temporary file and the
+                # second name of the old version may stay, under the names a rewrite
+                # makes and nothing else. The rerun must neither use nor remove them (it
+                # cannot tell them from those of another save still under way), and must
+                # leave nothing of its own.
+                mapfile -t leftovers < <(others)
+                for leftover in "${leftovers[@]}"; do
+                    [[ $leftover =~ $temp_name ]] || complain "$what: the crash left $leftover"
+                done
+                image "$dir/$target" "$work/now"
+                if cmp -s "$work/now" "$work/before"; then
+                    run "$tool" "${args[@]}"
+                    image "$dir/$target" "$work/now"
+                    [ "$rc" -eq 0 ] && cmp -s "$work/now" "$work/after" ||
+                        complain "$what: the rerun after the crash failed: $output"
+                elif ! cmp -s "$work/now" "$work/after"; then
+                    complain "$what: $target is neither the before- nor the after-image"
+                fi
+                check_folder "$what" "${leftovers[@]}"
+            else
+                case ${injection%%:*} in
+                    *ENOSPC | retval=0) reason="No space left on device" ;;
+                    *EIO) reason="Input/output error" ;;
+                    *EACCES) reason="Permission denied" ;;
+                esac
+                check_error_run "$what" "$target" "$reason" "$outcome"
+                # Only a failed clean-up after the new version is in place leaves anything:
+                # the old version's second name, which the save no longer needs.
+                case $call in
+                    unlink | unlinkat)
+                        mapfile -t kept < <(others | grep -E "$backup_name")
+                        check_folder "$what" "${kept[@]}"
+                        ;;
+                    *) check_folder "$what" ;;
+                esac
+            fi
         done
     done
-    echo "$name: $points injection points"
+    echo "$name: ${#points[@]} injection points"
     unset before_op in_op
 done
 

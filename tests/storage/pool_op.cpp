@@ -22,7 +22,8 @@ void Marker() {
 int Usage() {
     std::fputs("usage: pool_op fixture FILE SIZE SEED\n"
                "       pool_op delete POOL N | append POOL SOURCE\n"
-               "       pool_op convert-attributes POOL | convert-pool POOL\n",
+               "       pool_op convert-attributes POOL | convert-pool POOL\n"
+               "       pool_op write-record POOL N | write-attribute ATTRIBUTES N\n",
                stderr);
     return 2;
 }
@@ -35,6 +36,15 @@ int Fixture(const std::string& path, std::size_t size, unsigned seed) {
         c = static_cast<char>(random() & 0xFF);
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
     return 0;
+}
+
+// Deterministic bytes for a record that the in-place writers store, unlike any fixture's.
+std::string RecordBytes(std::size_t size) {
+    std::mt19937 random(0x5EED);
+    std::string bytes(size, '\0');
+    for (char& c : bytes)
+        c = static_cast<char>(random() & 0xFF);
+    return bytes;
 }
 
 } // namespace
@@ -58,6 +68,12 @@ int main(int argc, char** argv) {
         status = qc::ConvertLegacyAttributes(path);
     else if (op == "convert-pool" && argc == 3)
         status = qc::ConvertPool(poolPath).status();
+    else if (op == "write-record" && argc == 4)
+        status = qc::WriteRecord(path, std::atoi(argv[3]),
+                                 qc::DecodeProfile(RecordBytes(qc::ProfileRecordSize)));
+    else if (op == "write-attribute" && argc == 4)
+        status = qc::WriteAttributeRecord(
+            path, std::atoi(argv[3]), qc::DecodeAttribute(RecordBytes(qc::AttributeRecordSize)));
     else
         return Usage();
     Marker();
