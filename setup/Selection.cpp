@@ -221,7 +221,9 @@ Status Place(const std::string& poolPath, TeamState& teams, SetupState& setup) {
     // Everyone is read before anyone is placed: a pool that lost people since the list was
     // filled changes nothing.
     const CheckedItems checked = CheckedOf(setup.Available);
-    auto records = ReadListedRecords(poolPath, checked.RecordNumbers);
+    auto records = checked.RecordNumbers.empty()
+                       ? Result<std::vector<ProfileRecord>>(std::vector<ProfileRecord>{})
+                       : ReadListedRecords(poolPath, checked.RecordNumbers);
     if (!records) {
         SetSelectionCommands(setup);
         return records.status();
