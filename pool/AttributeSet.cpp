@@ -4,6 +4,7 @@
 #include "pool/Cp1252.h"
 #include "pool/PoolState.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -85,9 +86,10 @@ std::string LegacyAttributePath(const std::string& poolPath) {
 Result<AttributeRecord> ReadAttributeRecord(const std::string& attributePath, int n) {
     if (n < 1 || n > AttributeCount)
         return AttributeRecord{};
-    const UniqueFd fd(::open(attributePath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.IsOpen())
-        return SystemError(attributePath);
+    auto opened = OpenRegularForReading(attributePath);
+    if (!opened)
+        return opened.error();
+    const UniqueFd fd = std::move(*opened);
     std::array<char, AttributeRecordSize> bytes{};
     auto got = PreadFull(fd.Get(), bytes.data(), bytes.size(), AttributeOffset(n), attributePath);
     if (!got)
@@ -98,13 +100,27 @@ Result<AttributeRecord> ReadAttributeRecord(const std::string& attributePath, in
 }
 
 Result<AttributeTable> ReadAttributeFile(const std::string& attributePath) {
-    const UniqueFd fd(::open(attributePath.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.IsOpen())
+    auto opened = OpenRegularForReading(attributePath);
+    if (!opened)
+        return opened.error();
+    const UniqueFd fd = std::move(*opened);
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0)
         return SystemError(attributePath);
+    return ReadAttributeTable(fd.Get(), static_cast<long long>(st.st_size), attributePath);
+}
+
+Result<AttributeTable> ReadAttributeTable(int fd, long long size,
+                                          const std::string& attributePath) {
     std::vector<char> bytes(AttributeRecordSize * AttributeCount, '\0');
-    auto got = ReadFull(fd.Get(), bytes.data(), bytes.size(), attributePath);
+    auto got = ReadFull(fd, bytes.data(), bytes.size(), attributePath);
     if (!got)
         return got.error();
+    // A short file is allowed, but one that gave fewer bytes than its size said was
+    // shortened while it was read, and its records may be half old and half new.
+    if (static_cast<long long>(*got) <
+        std::min<long long>(size, static_cast<long long>(bytes.size())))
+        return Error{attributePath, "the file changed while it was read"};
     AttributeTable table{};
     // Records missing from a short file, and a last partial one, stay empty.
     const std::size_t whole = *got / AttributeRecordSize;
@@ -121,6 +137,8 @@ Status WriteAttributeRecord(const std::string& attributePath, int n,
     UniqueFd fd(::open(attributePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     if (!fd.IsOpen())
         return SystemError(attributePath);
+    if (Status regular = RequireRegularFile(fd.Get(), attributePath); !regular)
+        return regular;
     std::array<char, AttributeRecordSize> bytes{};
     EncodeAttribute(record, bytes);
     if (Status put =
@@ -160,9 +178,10 @@ Status ConvertLegacyAttributes(const std::string& poolPath) {
         return hasLegacy.error();
     if (!*hasLegacy)
         return {};
-    UniqueFd in(::open(legacy.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!in.IsOpen())
-        return SystemError(legacy);
+    auto opened = OpenRegularForReading(legacy);
+    if (!opened)
+        return opened.error();
+    UniqueFd in = std::move(*opened);
     std::vector<char> bytes(LegacyAttributeRecordSize * AttributeCount, '\0');
     auto got = ReadFull(in.Get(), bytes.data(), bytes.size(), legacy);
     in.Reset();

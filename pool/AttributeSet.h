@@ -19,8 +19,11 @@ std::string LegacyAttributePath(const std::string& poolPath);
 
 // Record n (1..20) of an attribute file; a missing record reads as the empty record.
 Result<AttributeRecord> ReadAttributeRecord(const std::string& attributePath, int n);
-// All twenty records in one read; records a short file lacks are empty.
+// All twenty records in one read; records a short file lacks are empty. A file that gives
+// fewer bytes than its size said changed while it was read: an error.
 Result<AttributeTable> ReadAttributeFile(const std::string& attributePath);
+// ReadAttributeFile's reading, from an open file whose size in bytes the caller took.
+Result<AttributeTable> ReadAttributeTable(int fd, long long size, const std::string& attributePath);
 // Writes record n (1..20), creating the file when it is missing.
 Status WriteAttributeRecord(const std::string& attributePath, int n, const AttributeRecord& record);
 // Writes all twenty entries as a new attribute file, Reserved 0, in one atomic step.

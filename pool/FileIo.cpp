@@ -1,6 +1,8 @@
 #include "pool/FileIo.h"
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -33,6 +35,35 @@ Status UniqueFd::Close(const std::string& path) {
     if (::close(Release()) != 0)
         return SystemError(path);
     return {};
+}
+
+Status RequireRegularFile(int fd, const std::string& path) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return SystemError(path);
+    if (S_ISDIR(st.st_mode))
+        return Error{path, "it is a folder, not a file"};
+    if (!S_ISREG(st.st_mode))
+        return Error{path, "it is not a regular file (a pipe, a device or a socket)"};
+    return {};
+}
+
+Result<UniqueFd> OpenRegularForReading(const std::string& path, IfMissing ifMissing) {
+    // Without O_NONBLOCK, opening a FIFO waits until some writer opens it, which may be
+    // never; with it the open returns at once and the check below refuses the FIFO.
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd.IsOpen()) {
+        if (errno == ENOENT && ifMissing == IfMissing::GiveNothing)
+            return UniqueFd{};
+        return SystemError(path);
+    }
+    if (Status regular = RequireRegularFile(fd.Get(), path); !regular)
+        return regular.error();
+    // A regular file never blocks, but the readers expect plain reads all the same.
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return SystemError(path);
+    return fd;
 }
 
 namespace {

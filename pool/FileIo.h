@@ -39,6 +39,23 @@ private:
     int fd_ = -1;
 };
 
+// What opening an input does when the file is not there.
+enum class IfMissing {
+    Fail,        // the system's reason, naming the file
+    GiveNothing, // a descriptor that is not open, for callers to whom missing means empty
+};
+
+// Opens an input file for reading. Only a regular file is accepted: a FIFO would keep the
+// program waiting for a writer that never comes, and a device such as /dev/zero never
+// ends, so anything else is refused naming the file ("it is a folder", "it is not a
+// regular file"). The descriptor returned reads normally (blocking).
+Result<UniqueFd> OpenRegularForReading(const std::string& path,
+                                       IfMissing ifMissing = IfMissing::Fail);
+
+// Refuses a descriptor that is not a regular file, as OpenRegularForReading does; for files
+// opened to be written in place.
+Status RequireRegularFile(int fd, const std::string& path);
+
 // write(2) in full, retrying on short writes and EINTR.
 Status WriteAll(int fd, const char* data, std::size_t size, const std::string& path);
 // read(2) until size bytes or the end of the file; returns the bytes read.

@@ -5,7 +5,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
-#include <limits>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -32,11 +31,34 @@ Result<long long> FileSize(int fd, const std::string& path) {
 
 // Opens for reading; a missing file gives a descriptor that is not open.
 Result<UniqueFd> OpenForReading(const std::string& path) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.IsOpen() && errno != ENOENT)
-        return SystemError(path);
-    return fd;
+    return OpenRegularForReading(path, IfMissing::GiveNothing);
 }
+
+// "more than 100,000 records, the most a pool may hold", the number grouped as people read it.
+std::string BeyondTheMaximum() {
+    std::string digits = std::to_string(MaxPoolRecords);
+    for (auto at = static_cast<long>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return "more than " + digits + " records, the most a pool may hold";
+}
+
+// The whole records of a pool of `size` bytes, refused beyond MaxPoolRecords.
+Result<long long> PoolRecords(long long size, const std::string& path) {
+    const long long records = size / static_cast<long long>(ProfileRecordSize);
+    if (records > MaxPoolRecords)
+        return Error{path, "the pool holds " + BeyondTheMaximum()};
+    return records;
+}
+
+// The whole records of an open pool, refused beyond MaxPoolRecords.
+Result<long long> PoolRecords(int fd, const std::string& path) {
+    auto size = FileSize(fd, path);
+    if (!size)
+        return size.error();
+    return PoolRecords(*size, path);
+}
+
+constexpr const char* kChangedWhileRead = "the file changed while it was read";
 
 // Copies `records` whole records from `in` to `out`, skipping record `skip` (from 1; 0
 // skips none).
@@ -51,7 +73,7 @@ Status CopyRecords(int in, const std::string& inPath, int out, const std::string
         if (!got)
             return got.error();
         if (*got != static_cast<std::size_t>(want) * ProfileRecordSize)
-            return Error{inPath, "the file became shorter while it was read"};
+            return Error{inPath, kChangedWhileRead};
         const char* from = buffer.data();
         for (long long k = 0; k < want; ++k) {
             const long long number = done + k + 1;
@@ -81,37 +103,46 @@ Result<int> RecordCount(const std::string& path) {
         return fd.error();
     if (!fd->IsOpen())
         return 0;
-    auto size = FileSize(fd->Get(), path);
-    if (!size)
-        return size.error();
-    return static_cast<int>(std::min<long long>(*size / static_cast<long long>(ProfileRecordSize),
-                                                std::numeric_limits<int>::max()));
+    auto records = PoolRecords(fd->Get(), path);
+    if (!records)
+        return records.error();
+    return static_cast<int>(*records);
 }
 
 Result<ProfileTable> LoadProfileTable(const std::string& path) {
     auto fd = OpenForReading(path);
     if (!fd)
         return fd.error();
-    ProfileTable table;
     if (!fd->IsOpen())
-        return table;
+        return ProfileTable{};
     auto size = FileSize(fd->Get(), path);
     if (!size)
         return size.error();
-    const auto count = static_cast<std::size_t>(*size / static_cast<long long>(ProfileRecordSize));
+    return ReadProfileTable(fd->Get(), *size, path);
+}
+
+Result<ProfileTable> ReadProfileTable(int fd, long long size, const std::string& path) {
+    // Sized before anything is allocated, so that a huge (or sparse) file is refused
+    // instead of exhausting memory.
+    auto records = PoolRecords(size, path);
+    if (!records)
+        return records.error();
+    const auto count = static_cast<std::size_t>(*records);
+    ProfileTable table;
     table.reserve(count);
     std::vector<char> buffer(kChunkRecords * ProfileRecordSize);
     while (table.size() < count) {
         const std::size_t want = std::min(kChunkRecords, count - table.size());
-        auto got = ReadFull(fd->Get(), buffer.data(), want * ProfileRecordSize, path);
+        auto got = ReadFull(fd, buffer.data(), want * ProfileRecordSize, path);
         if (!got)
             return got.error();
-        const std::size_t whole = *got / ProfileRecordSize;
-        for (std::size_t k = 0; k < whole; ++k)
+        // Fewer bytes than the size promised: someone shortened the pool under us, and
+        // what was read may be half of an old state and half of a new one.
+        if (*got != want * ProfileRecordSize)
+            return Error{path, kChangedWhileRead};
+        for (std::size_t k = 0; k < want; ++k)
             table.push_back(DecodeProfile(
                 std::span<const char>(buffer.data() + k * ProfileRecordSize, ProfileRecordSize)));
-        if (whole < want)
-            break; // the file shrank under us: keep what was whole
     }
     return table;
 }
@@ -139,9 +170,12 @@ Result<ProfileRecord> ReadRecord(const std::string& path, int n) {
 
 Result<std::vector<ProfileRecord>> ReadListedRecords(const std::string& path,
                                                      std::span<const int> numbers) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!fd.IsOpen())
-        return SystemError(path);
+    auto opened = OpenRegularForReading(path);
+    if (!opened)
+        return opened.error();
+    const UniqueFd fd = std::move(*opened);
+    if (auto held = PoolRecords(fd.Get(), path); !held)
+        return held.error();
     std::vector<ProfileRecord> records;
     records.reserve(numbers.size());
     std::array<char, ProfileRecordSize> bytes{};
@@ -164,6 +198,8 @@ Status WriteRecord(const std::string& path, int n, const ProfileRecord& record) 
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     if (!fd.IsOpen())
         return SystemError(path);
+    if (Status regular = RequireRegularFile(fd.Get(), path); !regular)
+        return regular;
     auto size = FileSize(fd.Get(), path);
     if (!size)
         return size.error();
@@ -192,10 +228,10 @@ Status AppendRecords(const std::string& path, const std::string& sourcePath) {
     if (!source->IsOpen())
         return Error{sourcePath, std::generic_category().message(ENOENT)};
     const UniqueFd in = std::move(*source);
-    auto sourceSize = FileSize(in.Get(), sourcePath);
-    if (!sourceSize)
-        return sourceSize.error();
-    const long long m = *sourceSize / static_cast<long long>(ProfileRecordSize);
+    auto sourceRecords = PoolRecords(in.Get(), sourcePath);
+    if (!sourceRecords)
+        return sourceRecords.error();
+    const long long m = *sourceRecords;
 
     auto pool = OpenForReading(path);
     if (!pool)
@@ -203,11 +239,13 @@ Status AppendRecords(const std::string& path, const std::string& sourcePath) {
     const UniqueFd old = std::move(*pool);
     long long d = 0;
     if (old.IsOpen()) {
-        auto poolSize = FileSize(old.Get(), path);
-        if (!poolSize)
-            return poolSize.error();
-        d = *poolSize / static_cast<long long>(ProfileRecordSize);
+        auto poolRecords = PoolRecords(old.Get(), path);
+        if (!poolRecords)
+            return poolRecords.error();
+        d = *poolRecords;
     }
+    if (d + m > MaxPoolRecords)
+        return Error{path, "grafting would make the pool hold " + BeyondTheMaximum()};
     // The grafted pool is written whole beside the old one and replaces it in one step,
     // so a failure at any point leaves the open pool exactly as it was.
     return ReplaceFile(path, kTempPrefix, [&](int out, const std::string& tempPath) -> Status {
@@ -224,10 +262,10 @@ Status DeleteRecord(const std::string& path, int n) {
         return in.error();
     if (!in->IsOpen())
         return {};
-    auto size = FileSize(in->Get(), path);
-    if (!size)
-        return size.error();
-    const long long count = *size / static_cast<long long>(ProfileRecordSize);
+    auto records = PoolRecords(in->Get(), path);
+    if (!records)
+        return records.error();
+    const long long count = *records;
     if (n < 1 || n > count)
         return {};
     return ReplaceFile(path, kTempPrefix, [&](int out, const std::string& tempPath) {
@@ -241,17 +279,28 @@ Status CopyPoolFile(const std::string& from, const std::string& to) {
         return in.error();
     if (!in->IsOpen())
         return Error{from, std::generic_category().message(ENOENT)};
+    auto size = FileSize(in->Get(), from);
+    if (!size)
+        return size.error();
+    if (auto records = PoolRecords(*size, from); !records)
+        return records.error();
+    // Exactly the bytes the file held when it was opened, a trailing partial record
+    // included: a file that keeps growing must not be copied until the disk is full.
     return ReplaceFile(to, kTempPrefix, [&](int out, const std::string& tempPath) -> Status {
         std::vector<char> buffer(kChunkRecords * ProfileRecordSize);
-        for (;;) {
-            auto got = ReadFull(in->Get(), buffer.data(), buffer.size(), from);
+        auto left = static_cast<std::size_t>(*size);
+        while (left > 0) {
+            const std::size_t want = std::min(buffer.size(), left);
+            auto got = ReadFull(in->Get(), buffer.data(), want, from);
             if (!got)
                 return got.error();
-            if (*got == 0)
-                return {};
-            if (Status w = WriteAll(out, buffer.data(), *got, tempPath); !w)
+            if (*got != want)
+                return Error{from, kChangedWhileRead};
+            if (Status w = WriteAll(out, buffer.data(), want, tempPath); !w)
                 return w;
+            left -= want;
         }
+        return Status{};
     });
 }
 

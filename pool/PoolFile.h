@@ -12,11 +12,26 @@ namespace qc {
 // The pool file: fixed 1952-byte records without a header, numbered from 1. Every
 // operation opens the file, does its work and closes it before it returns.
 
+// The most records a pool may hold. Every record of an open pool is held in memory as a
+// ProfileRecord (1952 bytes) and a few operations hold a second copy, so 100,000 records
+// means about 195 MB per copy, which any machine that runs the program can spare; the
+// team grid seats at most 32767 people, so such a pool already holds three times more
+// people than one recommendation can place. A larger file is refused, naming the file and
+// this number, rather than running out of memory part way.
+inline constexpr int MaxPoolRecords = 100'000;
+
+// Every operation below refuses a file that is not a regular file, and those that size or
+// read the whole pool refuse one of more than MaxPoolRecords records.
+
 // Whole records in the file; a missing file has none, a short trailing part is no record.
 Result<int> RecordCount(const std::string& path);
 
-// Every record in file order, read in one buffered pass.
+// Every record in file order, read in one buffered pass. A file that holds fewer bytes
+// than its size said when it was opened changed while it was read: an error, not a table
+// of fewer people.
 Result<ProfileTable> LoadProfileTable(const std::string& path);
+// LoadProfileTable's reading, from an open pool whose size in bytes the caller took.
+Result<ProfileTable> ReadProfileTable(int fd, long long size, const std::string& path);
 
 // Record n; past the last record, the empty record. Creates a missing file, empty.
 Result<ProfileRecord> ReadRecord(const std::string& path, int n);
