@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <exception>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <set>
@@ -372,6 +374,13 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         if (arguments.empty() || arguments[0] != "recommend")
             err << "Try \"quorumcraft-cli --help\".\n";
         return ExitBadInput;
+    } catch (const std::bad_alloc&) {
+        err << "quorumcraft-cli: not enough memory to recommend teams from this pool.\n";
+        return ExitFailed;
+    } catch (const std::exception& failure) {
+        // Nothing below should throw anything else; if it does, say so rather than abort.
+        err << "quorumcraft-cli: the recommendation failed: " << failure.what() << '\n';
+        return ExitFailed;
     }
     out << listing;
     if (!out.flush()) {

@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace qc {
 namespace {
@@ -72,8 +74,10 @@ protected:
         return people;
     }
 
+    // `timeout` turns a tool that would wait for ever into a failed run (status 124),
+    // so that a test of it fails instead of hanging.
     Outcome Run(const std::vector<std::string>& arguments) {
-        std::string command = Quoted(QC_CLI_PATH);
+        std::string command = "timeout -k 10 120 " + Quoted(QC_CLI_PATH);
         for (const std::string& argument : arguments)
             command += " " + Quoted(argument);
         command += " >" + Quoted(Path("stdout")) + " 2>" + Quoted(Path("stderr"));
@@ -230,6 +234,56 @@ const BadInput kBadInput[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliRefuses, ::testing::ValuesIn(kBadInput),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Pools that are no pool files, or more than a pool may hold: refused by name, with no
+// abort (134) for want of memory and no wait (124) on a pipe that nobody writes.
+struct HostilePool {
+    const char* name;
+    const char* file; // made hostile, beside a good pool "Staff.qcp"
+    const char* kind; // "fifo", "huge" (a sparse terabyte) or "folder"
+    const char* reason;
+};
+
+void PrintTo(const HostilePool& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliRefusesHostilePool : public Cli, public ::testing::WithParamInterface<HostilePool> {};
+
+TEST_P(CliRefusesHostilePool, WithExitTwoAndNoAbortOrWait) {
+    const HostilePool& c = GetParam();
+    const std::string good = Pool(Numbered(3));
+    const std::string hostile = Path(c.file);
+    fs::remove(hostile);
+    const std::string kind = c.kind;
+    if (kind == "fifo") {
+        ASSERT_EQ(::mkfifo(hostile.c_str(), 0600), 0);
+    } else if (kind == "folder") {
+        ASSERT_TRUE(fs::create_directory(hostile));
+    } else {
+        WriteBytes(hostile, "");
+        if (::truncate(hostile.c_str(), off_t{1} << 40) != 0)
+            QC_SKIP_OUTSIDE_CI("this file system cannot hold a sparse file of a terabyte");
+    }
+    const std::string pool = std::string(c.file).ends_with(".qca") ? good : hostile;
+    const Outcome o = Run({"recommend", pool, "--export", Path("Teams.txt")});
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find(hostile + ": " + c.reason), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(Path("Teams.txt")));
+}
+
+const HostilePool kHostilePools[] = {
+    {"FifoPool", "Pipe.qcp", "fifo", "it is not a regular file"},
+    {"FifoSiblingPool", "Pipe.cwp", "fifo", "it is not a regular file"},
+    {"FifoAttributes", "Staff.qca", "fifo", "it is not a regular file"},
+    {"HugePool", "Huge.qcp", "huge", "the pool holds more than 100,000 records"},
+    {"HugeSiblingPool", "Huge.cwp", "huge", "the pool holds more than 100,000 records"},
+    {"FolderSiblingPool", "Folder.cwp", "folder", "it is a folder"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliRefusesHostilePool, ::testing::ValuesIn(kHostilePools),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
