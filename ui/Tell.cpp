@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <exception>
+#include <new>
+
 namespace qc::ui {
 
 bool Tell(QWidget* parent, const Status& status) {
@@ -12,6 +15,18 @@ bool Tell(QWidget* parent, const Status& status) {
     // The message box turns the text's CR LF breaks into line breaks itself.
     Dialogs::instance().inform(parent, QString::fromStdString(status.error().Message()));
     return false;
+}
+
+Status Guarded(const std::function<Status()>& command) {
+    try {
+        return command();
+    } catch (const std::bad_alloc&) {
+        return Error{{},
+                     "There is not enough memory to finish this. Close other programs, "
+                     "or use a smaller pool, and try again."};
+    } catch (const std::exception& failure) {
+        return Error{{}, std::string("This could not be finished: ") + failure.what()};
+    }
 }
 
 } // namespace qc::ui

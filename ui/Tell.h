@@ -2,6 +2,8 @@
 
 #include "pool/Result.h"
 
+#include <functional>
+
 class QWidget;
 
 namespace qc::ui {
@@ -10,5 +12,11 @@ namespace qc::ui {
 // (the file, if any, and the reason); nothing is shown when it succeeded. True when it
 // succeeded, so a caller can go on only then.
 bool Tell(QWidget* parent, const Status& status);
+
+// Runs a window's core command and returns its outcome, turning an exception it throws
+// into a failure to tell: memory running out (a pool too large for this machine) must
+// not end the program and lose the user's other windows. The core builds what it loads
+// before it replaces anything, so a command that throws leaves the state as it was.
+Status Guarded(const std::function<Status()>& command);
 
 } // namespace qc::ui

@@ -27,7 +27,7 @@ AttributeEditorWindow::AttributeEditorWindow(PoolState& pool, EditorState& state
     setModal(true);
     build();
     fitToFont();
-    created_ = Tell(owner, editor_.Create());
+    created_ = Tell(owner, Guarded([&] { return editor_.Create(); }));
     render();
     connectControls();
 }
@@ -135,20 +135,20 @@ void AttributeEditorWindow::connectControls() {
         });
     }
     connect(cmdSave, &QPushButton::clicked, this, [this] {
-        Tell(this, editor_.Save());
+        Tell(this, Guarded([&] { return editor_.Save(); }));
         render();
     });
     connect(cmdNext, &QPushButton::clicked, this, [this] {
-        Tell(this, editor_.Next(AskThrough(this)));
+        Tell(this, Guarded([&] { return editor_.Next(AskThrough(this)); }));
         render();
     });
     connect(cmdPrevious, &QPushButton::clicked, this, [this] {
-        Tell(this, editor_.Previous(AskThrough(this)));
+        Tell(this, Guarded([&] { return editor_.Previous(AskThrough(this)); }));
         render();
     });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
         // OK writes the shown attribute even when nothing was changed.
-        if (Tell(this, editor_.Save()))
+        if (Tell(this, Guarded([&] { return editor_.Save(); })))
             reject();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &AttributeEditorWindow::reject);
@@ -172,7 +172,7 @@ void AttributeEditorWindow::render() {
 }
 
 void AttributeEditorWindow::reject() {
-    if (!Tell(this, editor_.PromptToSaveAttribute(AskThrough(this))))
+    if (!Tell(this, Guarded([&] { return editor_.PromptToSaveAttribute(AskThrough(this)); })))
         return;
     QDialog::reject();
 }

@@ -33,7 +33,7 @@ ProfileEditorWindow::ProfileEditorWindow(ProfileEditor& editor, QWidget* owner)
     build();
     fitToFont();
     editor_.SetFormListener([this] { render(); });
-    const Status created = editor_.Create();
+    const Status created = Guarded([this] { return editor_.Create(); });
     render();
     connectControls();
     Tell(owner, created);
@@ -173,17 +173,18 @@ void ProfileEditorWindow::connectControls() {
             editor_.PickCompatLevel(i, FromQ(cboCompatibility[i]->itemText(index)));
         });
     }
-    connect(cmdSave, &QPushButton::clicked, this, [this] { Tell(this, editor_.Save()); });
+    connect(cmdSave, &QPushButton::clicked, this,
+            [this] { Tell(this, Guarded([&] { return editor_.Save(); })); });
     connect(cmdNew, &QPushButton::clicked, this,
-            [this] { Tell(this, editor_.New(AskThrough(this))); });
+            [this] { Tell(this, Guarded([&] { return editor_.New(AskThrough(this)); })); });
     connect(cmdNext, &QPushButton::clicked, this,
-            [this] { Tell(this, editor_.Next(AskThrough(this))); });
+            [this] { Tell(this, Guarded([&] { return editor_.Next(AskThrough(this)); })); });
     connect(cmdPrevious, &QPushButton::clicked, this,
-            [this] { Tell(this, editor_.Previous(AskThrough(this))); });
+            [this] { Tell(this, Guarded([&] { return editor_.Previous(AskThrough(this)); })); });
     connect(cmdDelete, &QPushButton::clicked, this,
-            [this] { Tell(this, editor_.Delete(AskThrough(this))); });
+            [this] { Tell(this, Guarded([&] { return editor_.Delete(AskThrough(this)); })); });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (Tell(this, editor_.SaveProfile()))
+        if (Tell(this, Guarded([&] { return editor_.SaveProfile(); })))
             reject();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &ProfileEditorWindow::reject);
@@ -230,7 +231,7 @@ void ProfileEditorWindow::render() {
 }
 
 void ProfileEditorWindow::reject() {
-    if (!Tell(this, editor_.Close(AskThrough(this))))
+    if (!Tell(this, Guarded([&] { return editor_.Close(AskThrough(this)); })))
         return;
     QDialog::reject();
 }
@@ -258,7 +259,7 @@ void OpenProfileEditor(ProfileEditor& editor, QWidget* owner) {
 }
 
 bool PromptToSaveProfile(ProfileEditor& editor, QWidget* parent) {
-    return Tell(parent, editor.PromptToSaveProfile(AskThrough(parent)));
+    return Tell(parent, Guarded([&] { return editor.PromptToSaveProfile(AskThrough(parent)); }));
 }
 
 } // namespace qc::ui

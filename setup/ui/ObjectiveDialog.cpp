@@ -303,10 +303,10 @@ void ObjectiveDialog::structureTimer() {
 }
 
 bool ObjectiveDialog::acceptObjective() {
-    if (!Tell(this, CheckObjective(primary_.Setup, form_)))
+    if (!Tell(this, Guarded([&] { return CheckObjective(primary_.Setup, form_); })))
         return false;
     // Accepted; a pool that could not be read again is told, and the dialog still closes.
-    Tell(this, AcceptObjective(primary_, form_));
+    Tell(this, Guarded([&] { return AcceptObjective(primary_, form_); }));
     return true;
 }
 

@@ -62,7 +62,7 @@ MainWindow::MainWindow(Primary& primary, QWidget* parent) : QMainWindow(parent),
     Status created;
     {
         BusyCursor busy;
-        created = PrepareMainWindow(primary_);
+        created = Guarded([this] { return PrepareMainWindow(primary_); });
     }
     render();
     Tell(this, created);
@@ -274,7 +274,8 @@ void MainWindow::render() {
 }
 
 void MainWindow::itemCheckRequested(int row, bool checked) {
-    const Status status = ItemCheck(primary_.Teams, primary_.Setup, row, checked);
+    const Status status =
+        Guarded([&] { return ItemCheck(primary_.Teams, primary_.Setup, row, checked); });
     render();
     Tell(this, status);
 }
@@ -309,7 +310,7 @@ void MainWindow::runBusy(const std::function<Status()>& command) {
     Status status;
     {
         BusyCursor busy;
-        status = command();
+        status = Guarded(command);
         render();
     }
     // The message comes after the cursor is back, so the user is not kept waiting on it.
@@ -332,7 +333,8 @@ void MainWindow::clearAll() {
 }
 
 void MainWindow::place() {
-    const Status status = Place(primary_.Pool.PoolPath, primary_.Teams, primary_.Setup);
+    const Status status =
+        Guarded([this] { return Place(primary_.Pool.PoolPath, primary_.Teams, primary_.Setup); });
     render();
     Tell(this, status);
 }
