@@ -171,6 +171,33 @@ std::vector<std::string> ParseStructure(const std::string& text) {
     return positions;
 }
 
+// Every argument that starts with "-" is an option, so that a mistyped one is told as
+// such rather than taken for a second pool.
+bool LooksLikeOption(const std::string& argument) {
+    return argument.size() > 1 && argument[0] == '-';
+}
+
+bool IsHelp(const std::string& argument) {
+    return argument == "--help" || argument == "-h";
+}
+
+bool TakesValue(const std::string& option) {
+    return option == "--objective" || option == "--structure" || option == "--place" ||
+           option == "--include" || option == "--export";
+}
+
+// Whether help is asked for where an option stands; the value of an option ("--export
+// --help") is none, however it looks, so that the mistake is told instead.
+bool WantsHelp(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (IsHelp(arguments[i]))
+            return true;
+        if (TakesValue(arguments[i]))
+            ++i;
+    }
+    return false;
+}
+
 Request Parse(const std::vector<std::string>& arguments) {
     if (arguments.empty() || arguments[0] != "recommend")
         throw Refusal{arguments.empty() ? "No command given."
@@ -180,7 +207,7 @@ Request Parse(const std::vector<std::string>& arguments) {
     std::set<std::string> seen;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         std::string option = arguments[i];
-        if (option.rfind("--", 0) != 0) {
+        if (!LooksLikeOption(option)) {
             if (havePool)
                 throw Refusal{"More than one pool given: \"" + option + "\"."};
             request.pool = option;
@@ -192,13 +219,14 @@ Request Parse(const std::vector<std::string>& arguments) {
             value = option.substr(equals + 1);
             option.resize(equals);
         }
-        const bool known = option == "--objective" || option == "--structure" ||
-                           option == "--place" || option == "--include" || option == "--export";
-        if (!known)
+        if (!TakesValue(option))
             throw Refusal{"Unknown option \"" + option + "\"."};
         if (!value) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0)
-                throw Refusal{"The option " + option + " needs a value."};
+            // "--export -h" is a forgotten value rather than a file named "-h"; such a
+            // value is still given as "--export=-h".
+            if (i + 1 >= arguments.size() || LooksLikeOption(arguments[i + 1]))
+                throw Refusal{"The option " + option + " needs a value (write " + option +
+                              "=VALUE for one that starts with \"-\")."};
             value = arguments[++i];
         }
         if (option != "--place" && !seen.insert(option).second)
@@ -336,9 +364,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 } // namespace
 
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    const bool help = std::any_of(arguments.begin(), arguments.end(),
-                                  [](const std::string& a) { return a == "--help" || a == "-h"; });
-    if (help) {
+    if (WantsHelp(arguments)) {
         out << Usage;
         return out.flush() ? ExitOk : ExitFailed;
     }

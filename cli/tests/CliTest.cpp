@@ -166,10 +166,18 @@ TEST_F(Cli, ConvertsASiblingPoolAndSaysSo) {
     EXPECT_EQ(ReadBytes(Path("Team.qcp")), ReadBytes(pool));
 }
 
-TEST_F(Cli, HelpPrintsTheUsage) {
-    const Outcome o = Run({"--help"});
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out.rfind("Usage: quorumcraft-cli recommend POOL", 0), 0u);
+TEST_F(Cli, HelpPrintsTheUsageWhereverAnOptionStands) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--help"},
+        {"-h"},
+        {"recommend", "Missing.qcp", "--help"},
+        {"recommend", "--objective", "team:2", "-h", "--export", "Teams.txt"},
+    };
+    for (const auto& arguments : cases) {
+        const Outcome o = Run(arguments);
+        EXPECT_EQ(o.status, 0) << arguments.back();
+        EXPECT_EQ(o.out.rfind("Usage: quorumcraft-cli recommend POOL", 0), 0u) << arguments.back();
+    }
 }
 
 struct BadInput {
@@ -226,6 +234,9 @@ const BadInput kBadInput[] = {
      "The pool has no position \"Boss\""},
     {"MissingPool", {}, "Missing.qcp: No such file or directory"},
     {"OptionWithoutValue", {"--objective"}, "needs a value"},
+    {"ShortUnknownOption", {"-x"}, "Unknown option \"-x\""},
+    {"HelpAsTheExportFile", {"--export", "-h"}, "The option --export needs a value"},
+    {"LongHelpAsAValue", {"--objective", "--help"}, "The option --objective needs a value"},
     {"BeyondTheGridLimit", {"--objective", "fixed:999x999"}, "32767"},
 };
 
