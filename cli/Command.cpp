@@ -326,7 +326,7 @@ void PlaceByHand(Primary& p, const Placement& placement) {
                       std::to_string(p.Setup.Controls.TeamChoices) + "."};
     Check(ItemCheck(p.Teams, p.Setup, item, true));
     ChooseTeam(p.Setup, placement.team - 1);
-    Check(Place(p.Pool.PoolPath, p.Teams, p.Setup));
+    Check(Place(p.Pool, p.Teams, p.Setup));
 }
 
 void Include(Primary& p, const std::optional<std::vector<int>>& records) {

@@ -43,4 +43,28 @@ void BuildPositionList(PoolState& pool) {
     }
 }
 
+Status CheckPoolUnchanged(const PoolState& pool) {
+    auto now = StampOf(pool.PoolPath);
+    if (!now)
+        return now.status();
+    if (!pool.PoolStamp || *now != *pool.PoolStamp)
+        return Error{pool.PoolPath, PoolChangedMessage};
+    return {};
+}
+
+Result<std::vector<ProfileRecord>> ListedProfiles(const PoolState& pool,
+                                                  std::span<const int> numbers) {
+    if (Status unchanged = CheckPoolUnchanged(pool); !unchanged)
+        return unchanged.error();
+    std::vector<ProfileRecord> profiles;
+    profiles.reserve(numbers.size());
+    for (int n : numbers) {
+        if (n < 1 || static_cast<std::size_t>(n) > pool.ProfileTable.size())
+            return Error{pool.PoolPath,
+                         "record " + std::to_string(n) + " is no longer in the pool"};
+        profiles.push_back(pool.ProfileTable[static_cast<std::size_t>(n) - 1]);
+    }
+    return profiles;
+}
+
 } // namespace qc

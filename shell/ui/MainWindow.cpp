@@ -332,7 +332,7 @@ void MainWindow::clearAll() {
 }
 
 void MainWindow::place() {
-    const Status status = Place(primary_.Pool.PoolPath, primary_.Teams, primary_.Setup);
+    const Status status = Place(primary_.Pool, primary_.Teams, primary_.Setup);
     render();
     Tell(this, status);
 }
