@@ -44,6 +44,12 @@ inline constexpr const char* PoolChangedWhileReadMessage =
 inline constexpr const char* PoolChangedMessage =
     "the pool file has changed since it was read; reload the pool and try again";
 
+// Refuses, naming the target, an output file that is the pool file, its attribute file
+// (".qca") or its legacy attribute file (".cwa"): the same file, links followed, or for a
+// target not yet there the same path, where writing would create the pool's own file.
+// Any other target is allowed.
+Status CheckOutputTarget(const PoolState& pool, const std::string& target);
+
 // The profiles of the given record numbers (from 1), in their order, as the pool was
 // read, once CheckPoolUnchanged allows; a number the table does not hold fails naming
 // the file.
