@@ -1,7 +1,9 @@
 #include "cli/Command.h"
 
 #include "output/TeamListing.h"
+#include "pool/PoolConversion.h"
 #include "pool/PoolFile.h"
+#include "pool/PoolState.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "setup/ObjectiveRules.h"
@@ -27,6 +29,8 @@ const char* const Usage =
 
 Recommends teams from the people of the pool file POOL, as the main window does, and
 prints the team listing. A ".cwp" pool is converted to a ".qcp" copy beside it first.
+Every option is checked before that; a conversion stays done when the command is then
+refused for what the pool holds (a position, a record or a team it does not have).
 
 Options:
   --objective KIND       employee (the default)   the best employee possible
@@ -43,11 +47,12 @@ Options:
                          the record numbers to include in the recommendation (default:
                          all still in the list)
   --export FILE          also write the listing to FILE as the teams export does
-                         (Windows-1252, CR LF line ends)
+                         (Windows-1252, CR LF line ends); never the pool file or its
+                         attribute files
   --help                 show this text
 
 Exit status: 0 done, 1 the listing could not be written, 2 input refused (nothing
-written).
+written but a conversion, see above).
 )";
 
 namespace {
@@ -173,6 +178,33 @@ std::vector<std::string> ParseStructure(const std::string& text) {
     return positions;
 }
 
+// Every argument that starts with "-" is an option, so that a mistyped one is told as
+// such rather than taken for a second pool.
+bool LooksLikeOption(const std::string& argument) {
+    return argument.size() > 1 && argument[0] == '-';
+}
+
+bool IsHelp(const std::string& argument) {
+    return argument == "--help" || argument == "-h";
+}
+
+bool TakesValue(const std::string& option) {
+    return option == "--objective" || option == "--structure" || option == "--place" ||
+           option == "--include" || option == "--export";
+}
+
+// Whether help is asked for where an option stands; the value of an option ("--export
+// --help") is none, however it looks, so that the mistake is told instead.
+bool WantsHelp(const std::vector<std::string>& arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (IsHelp(arguments[i]))
+            return true;
+        if (TakesValue(arguments[i]))
+            ++i;
+    }
+    return false;
+}
+
 Request Parse(const std::vector<std::string>& arguments) {
     if (arguments.empty() || arguments[0] != "recommend")
         throw Refusal{arguments.empty() ? "No command given."
@@ -182,7 +214,7 @@ Request Parse(const std::vector<std::string>& arguments) {
     std::set<std::string> seen;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         std::string option = arguments[i];
-        if (option.rfind("--", 0) != 0) {
+        if (!LooksLikeOption(option)) {
             if (havePool)
                 throw Refusal{"More than one pool given: \"" + option + "\"."};
             request.pool = option;
@@ -194,13 +226,14 @@ Request Parse(const std::vector<std::string>& arguments) {
             value = option.substr(equals + 1);
             option.resize(equals);
         }
-        const bool known = option == "--objective" || option == "--structure" ||
-                           option == "--place" || option == "--include" || option == "--export";
-        if (!known)
+        if (!TakesValue(option))
             throw Refusal{"Unknown option \"" + option + "\"."};
         if (!value) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].rfind("--", 0) == 0)
-                throw Refusal{"The option " + option + " needs a value."};
+            // "--export -h" is a forgotten value rather than a file named "-h"; such a
+            // value is still given as "--export=-h".
+            if (i + 1 >= arguments.size() || LooksLikeOption(arguments[i + 1]))
+                throw Refusal{"The option " + option + " needs a value (write " + option +
+                              "=VALUE for one that starts with \"-\")."};
             value = arguments[++i];
         }
         if (option != "--place" && !seen.insert(option).second)
@@ -237,9 +270,7 @@ void Type(ObjectiveForm& form, NumberBox box, const std::string& number) {
 
 // The objective dialog as a user fills it: the options, the numbers typed into their
 // boxes, the structure lists chosen; then OK.
-void AcceptRequestedObjective(Primary& p, const Request& request) {
-    ObjectiveForm form = LoadObjectiveForm(p.Pool, p.Setup.Objective);
-    const ObjectiveChoice& choice = request.objective;
+void FillObjective(ObjectiveForm& form, const ObjectiveChoice& choice) {
     switch (choice.kind) {
     case Kind::Employee:
         ChooseOnePerson(form);
@@ -267,6 +298,11 @@ void AcceptRequestedObjective(Primary& p, const Request& request) {
         Type(form, NumberBox::PeoplePerTeam1, choice.second);
         break;
     }
+}
+
+void AcceptRequestedObjective(Primary& p, const Request& request) {
+    ObjectiveForm form = LoadObjectiveForm(p.Pool, p.Setup.Objective);
+    FillObjective(form, request.objective);
     for (std::size_t i = 0; i < request.structure.size(); ++i) {
         const std::string& position = request.structure[i];
         if (std::find(form.positionChoices.begin(), form.positionChoices.end(), position) ==
@@ -300,7 +336,7 @@ void PlaceByHand(Primary& p, const Placement& placement) {
                       std::to_string(p.Setup.Controls.TeamChoices) + "."};
     Check(ItemCheck(p.Teams, p.Setup, item, true));
     ChooseTeam(p.Setup, placement.team - 1);
-    Check(Place(p.Pool.PoolPath, p.Teams, p.Setup));
+    Check(Place(p.Pool, p.Teams, p.Setup));
 }
 
 void Include(Primary& p, const std::optional<std::vector<int>>& records) {
@@ -315,6 +351,36 @@ void Include(Primary& p, const std::optional<std::vector<int>>& records) {
     for (int i = 0; i < p.Setup.Available.Count(); ++i)
         if (included[i])
             Check(ItemCheck(p.Teams, p.Setup, i, true));
+}
+
+// Everything that can be refused without the pool's contents, refused before opening it:
+// opening a sibling pool converts it, and a refused command should have written nothing.
+void CheckBeforeOpening(const Request& request) {
+    if (request.exportFile) {
+        PoolState named;
+        named.PoolPath = PoolPathFromArgument(request.pool);
+        Check(CheckOutputTarget(named, *request.exportFile));
+        named.PoolPath = ConvertedPoolPath(named.PoolPath);
+        Check(CheckOutputTarget(named, *request.exportFile));
+    }
+    // The dialog's own checks, as they fall on the pool just opened: nobody is included
+    // yet, and the numbers do not depend on who is in the pool.
+    PoolState blankPool;
+    SetupState blankSetup;
+    ObjectiveForm form = LoadObjectiveForm(blankPool, Objective{});
+    FillObjective(form, request.objective);
+    Check(CheckObjective(blankSetup, form));
+    for (const Placement& placement : request.placements) {
+        if (placement.team < 1)
+            throw Refusal{"There is no team " + std::to_string(placement.team) +
+                          "; teams are numbered from 1."};
+        if (placement.record < 1)
+            throw Refusal{"The pool holds no record " + std::to_string(placement.record) + "."};
+    }
+    if (request.include)
+        for (int record : *request.include)
+            if (record < 1)
+                throw Refusal{"The pool holds no record " + std::to_string(record) + "."};
 }
 
 // A missing pool would open as an empty one; here it is a mistake worth telling.
@@ -338,9 +404,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 } // namespace
 
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
-    const bool help = std::any_of(arguments.begin(), arguments.end(),
-                                  [](const std::string& a) { return a == "--help" || a == "-h"; });
-    if (help) {
+    if (WantsHelp(arguments)) {
         out << Usage;
         return out.flush() ? ExitOk : ExitFailed;
     }
@@ -348,12 +412,15 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     std::string listing;
     try {
         const Request request = Parse(arguments);
+        CheckBeforeOpening(request);
         auto converted = StartUp(p, {request.pool}, {}, {});
         if (!converted)
             throw Refusal{converted.error().Message()};
         if (*converted)
             err << ConvertedMessage << '\n';
         RequirePoolFile(p.Pool.PoolPath);
+        if (request.exportFile)
+            Check(CheckOutputTarget(p.Pool, *request.exportFile));
         Check(PrepareMainWindow(p));
         AcceptRequestedObjective(p, request);
         for (const Placement& placement : request.placements)

@@ -5,6 +5,18 @@
 #include "pool/PoolFile.h"
 
 namespace qc {
+namespace {
+
+// A line break or other control character in a name or a file name would break the
+// listing's lines or vanish unseen; each shows as "?", which Windows-1252 can write too.
+std::string Visible(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return text;
+}
+
+} // namespace
 
 TeamsListing ListTeams(const TeamState& teams) {
     TeamsListing listing;
@@ -17,8 +29,8 @@ TeamsListing ListTeams(const TeamState& teams) {
         for (int s = 0; s < teams.TeamSize; ++s) {
             // The shape never exceeds the grid outside a run; a slot beyond it is empty.
             const bool inGrid = t < grid.Teams() && s < grid.Slots();
-            members.push_back(inGrid && grid.At(t, s).Occupied() ? PersonLabel(grid.At(t, s))
-                                                                 : "NONE");
+            members.push_back(
+                inGrid && grid.At(t, s).Occupied() ? Visible(PersonLabel(grid.At(t, s))) : "NONE");
         }
     }
     return listing;
@@ -50,7 +62,7 @@ std::vector<std::string> TeamListing(const TeamState& teams, const std::string& 
     std::vector<std::string> lines;
     lines.push_back(teams.TeamCount > 1 || teams.TeamSize > 1 ? "Team(s)" : "Most Suitable Person");
     lines.emplace_back();
-    lines.push_back("Calculated from Quorumcraft Pool File " + FileNameOf(poolPath, true));
+    lines.push_back("Calculated from Quorumcraft Pool File " + Visible(FileNameOf(poolPath, true)));
     lines.emplace_back();
     lines.emplace_back();
     const std::string prefix = listing.Headed ? "\t" : "";

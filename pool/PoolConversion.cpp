@@ -5,15 +5,21 @@
 
 namespace qc {
 
-Result<bool> ConvertPool(std::string& poolPath) {
+std::string ConvertedPoolPath(const std::string& poolPath) {
     // Only these two spellings: "Team.Cwp" is opened as it is.
     const std::size_t size = poolPath.size();
     if (size < 4)
-        return false;
+        return poolPath;
     const std::string_view ending = std::string_view(poolPath).substr(size - 3);
     if (ending != "cwp" && ending != "CWP")
+        return poolPath;
+    return poolPath.substr(0, size - 4) + ".qcp";
+}
+
+Result<bool> ConvertPool(std::string& poolPath) {
+    const std::string target = ConvertedPoolPath(poolPath);
+    if (target == poolPath)
         return false;
-    const std::string target = poolPath.substr(0, size - 4) + ".qcp";
     auto exists = FileExists(target);
     if (!exists)
         return exists.error();

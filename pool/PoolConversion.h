@@ -13,4 +13,7 @@ namespace qc {
 // poolPath as it was and returns the error; every other case switches poolPath.
 Result<bool> ConvertPool(std::string& poolPath);
 
+// The path ConvertPool switches to: the ".qcp" copy of a sibling pool, else the path.
+std::string ConvertedPoolPath(const std::string& poolPath);
+
 } // namespace qc

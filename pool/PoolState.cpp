@@ -2,6 +2,9 @@
 
 #include "pool/AttributeSet.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace qc {
 
 PoolState::PoolState()
@@ -41,6 +44,63 @@ void BuildPositionList(PoolState& pool) {
         pool.PositionIndex[k] = j;
         pool.PositionCount[j] = 1;
     }
+}
+
+Status CheckPoolUnchanged(const PoolState& pool) {
+    auto now = StampOf(pool.PoolPath);
+    if (!now)
+        return now.status();
+    if (!pool.PoolStamp || *now != *pool.PoolStamp)
+        return Error{pool.PoolPath, PoolChangedMessage};
+    return {};
+}
+
+namespace {
+
+// The path as it would resolve, links followed as far as they exist; empty when it cannot
+// be worked out (then no path equals it).
+std::string Resolved(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+    return error ? std::string() : resolved.string();
+}
+
+} // namespace
+
+Status CheckOutputTarget(const PoolState& pool, const std::string& target) {
+    const struct {
+        std::string path;
+        const char* what;
+    } owned[] = {{pool.PoolPath, "the pool file"},
+                 {AttributePath(pool.PoolPath), "the pool's attribute file"},
+                 {LegacyAttributePath(pool.PoolPath), "the pool's legacy attribute file"}};
+    auto stamp = StampOf(target);
+    const bool missing = stamp && !stamp->exists;
+    const std::string resolved = missing ? Resolved(target) : std::string();
+    for (const auto& file : owned) {
+        const bool same = missing ? !resolved.empty() && resolved == Resolved(file.path)
+                                  : SameFile(target, file.path);
+        if (same)
+            return Error{target, std::string("this is ") + file.what + " " +
+                                     std::filesystem::path(file.path).filename().string() +
+                                     ", which writing would replace; choose another file"};
+    }
+    return {};
+}
+
+Result<std::vector<ProfileRecord>> ListedProfiles(const PoolState& pool,
+                                                  std::span<const int> numbers) {
+    if (Status unchanged = CheckPoolUnchanged(pool); !unchanged)
+        return unchanged.error();
+    std::vector<ProfileRecord> profiles;
+    profiles.reserve(numbers.size());
+    for (int n : numbers) {
+        if (n < 1 || static_cast<std::size_t>(n) > pool.ProfileTable.size())
+            return Error{pool.PoolPath,
+                         "record " + std::to_string(n) + " is no longer in the pool"};
+        profiles.push_back(pool.ProfileTable[static_cast<std::size_t>(n) - 1]);
+    }
+    return profiles;
 }
 
 } // namespace qc

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "pool/FileStamp.h"
 #include "pool/PoolEvents.h"
 #include "pool/Records.h"
+#include "pool/Result.h"
 
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,7 +21,9 @@ struct PoolState {
     PoolState& operator=(const PoolState&) = delete;
 
     std::string PoolPath;
-    qc::ProfileTable ProfileTable;     // one empty record until the first load
+    qc::ProfileTable ProfileTable; // one empty record until the first load
+    // The pool file as the ProfileTable was read from it; none until the first load.
+    std::optional<FileStamp> PoolStamp;
     qc::AttributeTable AttributeTable; // the default set until one is loaded
     std::vector<FixedText<12>> PositionList;
     std::vector<int> PositionIndex; // one per ProfileTable entry
@@ -28,5 +34,26 @@ struct PoolState {
 // The distinct positions of the ProfileTable in order of first appearance, with each
 // profile's entry and the holders of each entry.
 void BuildPositionList(PoolState& pool);
+
+// Refuses, naming the pool file, when the file is no longer the one the ProfileTable was
+// read from (replaced, truncated, written, removed): people listed from it by record
+// number would otherwise be other people, or nobody.
+Status CheckPoolUnchanged(const PoolState& pool);
+inline constexpr const char* PoolChangedWhileReadMessage =
+    "the pool file changed while it was read; reload the pool and try again";
+inline constexpr const char* PoolChangedMessage =
+    "the pool file has changed since it was read; reload the pool and try again";
+
+// Refuses, naming the target, an output file that is the pool file, its attribute file
+// (".qca") or its legacy attribute file (".cwa"): the same file, links followed, or for a
+// target not yet there the same path, where writing would create the pool's own file.
+// Any other target is allowed.
+Status CheckOutputTarget(const PoolState& pool, const std::string& target);
+
+// The profiles of the given record numbers (from 1), in their order, as the pool was
+// read, once CheckPoolUnchanged allows; a number the table does not hold fails naming
+// the file.
+Result<std::vector<ProfileRecord>> ListedProfiles(const PoolState& pool,
+                                                  std::span<const int> numbers);
 
 } // namespace qc

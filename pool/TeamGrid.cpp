@@ -6,10 +6,15 @@
 namespace qc {
 
 Status CheckGridShape(long long teams, long long slots) {
-    if (teams < 1 || slots < 1 || teams * slots > TeamGrid::MaxSlots)
-        return Error{"", std::to_string(teams) + " teams of " + std::to_string(slots) + " make " +
-                             std::to_string(teams * slots) + " places; at most " +
-                             std::to_string(TeamGrid::MaxSlots) + " places are possible."};
+    if (teams < 1 || slots < 1 || teams * slots > TeamGrid::MaxSlots) {
+        const long long places = teams * slots;
+        // The count's own noun and verb agree with it: "1 team of 40000 makes 40000 places".
+        return Error{"", std::to_string(teams) + (teams == 1 ? " team of " : " teams of ") +
+                             std::to_string(slots) + (teams == 1 ? " makes " : " make ") +
+                             std::to_string(places) + (places == 1 ? " place" : " places") +
+                             "; at most " + std::to_string(TeamGrid::MaxSlots) +
+                             " places are possible."};
+    }
     return {};
 }
 

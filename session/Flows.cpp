@@ -8,9 +8,21 @@
 
 namespace qc {
 Status Refresh(Primary& p) {
+    // The stamp taken on both sides of the read ties the table to one version of the
+    // file: commands that later name people by record number check it before trusting
+    // the table. A file written during the read may have given a mix of two versions.
+    auto before = StampOf(p.Pool.PoolPath);
+    if (!before)
+        return before.status();
     auto table = LoadProfileTable(p.Pool.PoolPath);
     if (!table)
         return table.status();
+    auto after = StampOf(p.Pool.PoolPath);
+    if (!after)
+        return after.status();
+    if (*after != *before)
+        return Error{p.Pool.PoolPath, PoolChangedWhileReadMessage};
+    p.Pool.PoolStamp = *after;
     const bool hasRecords = !table->empty();
     // A missing or empty pool leaves nothing of the previous one behind: the table is one
     // empty record again, as at start-up.
@@ -65,7 +77,7 @@ Status Recommend(Primary& p) {
         return fits;
 
     const CheckedItems items = CheckedOf(p.Setup.Available);
-    auto records = ReadListedRecords(p.Pool.PoolPath, items.RecordNumbers);
+    auto records = ListedProfiles(p.Pool, items.RecordNumbers);
     if (!records)
         return records.status();
 

@@ -12,9 +12,10 @@ namespace qc {
 // it; a returned error is a message for the user (a file failure names the file and the
 // reason).
 
-// Reads the pool file again: the ProfileTable, an unchecked Available list, an empty grid
-// with nobody in play, the team commands off, then the attribute set and the position
-// list. Followers of the pool are told of both.
+// Reads the pool file again: the ProfileTable with the file's stamp, an unchecked
+// Available list, an empty grid with nobody in play, the team commands off, then the
+// attribute set and the position list. Followers of the pool are told of both. A file
+// that changes while it is read is refused with nothing changed.
 Status Refresh(Primary& p);
 // Refresh as a command for an editor that changed the pool file.
 std::function<Status()> PoolReloader(Primary& p);
@@ -29,12 +30,12 @@ Status Reset(Primary& p);
 Status AcceptObjective(Primary& p, ObjectiveForm& form);
 
 // The recommendation: recomputes the team shape from the objective and the checked
-// count, reads the checked people from the pool file in Available-list order, adds them
-// to the participants and places them (see PlaceCandidates). Placed people leave the
+// count, takes the checked people as the pool was read in Available-list order, adds
+// them to the participants and places them (see PlaceCandidates). Placed people leave the
 // Available list; the averages scored with are kept for the simulator. A grid smaller
 // than the recomputed shape grows to it, keeping everyone placed. Refused with nothing
-// changed: a shape beyond the grid's limit, or a pool file that cannot be read (with the
-// file and the reason). Nothing checked: nothing happens.
+// changed: a shape beyond the grid's limit, or a pool file changed since it was read or
+// that cannot be looked at (with the file and the reason). Nothing checked: nothing happens.
 Status Recommend(Primary& p);
 
 } // namespace qc

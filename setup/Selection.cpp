@@ -1,7 +1,7 @@
 #include "setup/Selection.h"
 
 #include "output/TeamListing.h"
-#include "pool/PoolFile.h"
+#include "pool/PoolState.h"
 
 #include <algorithm>
 #include <tuple>
@@ -210,7 +210,7 @@ void ChooseTeam(SetupState& setup, int index) {
     setup.Controls.TeamSelected = index;
 }
 
-Status Place(const std::string& poolPath, TeamState& teams, SetupState& setup) {
+Status Place(const PoolState& pool, TeamState& teams, SetupState& setup) {
     const int team = setup.Controls.TeamSelected;
     // A team the grid no longer has (the shape shrank since the team list was filled) has
     // no free slot either.
@@ -218,12 +218,12 @@ Status Place(const std::string& poolPath, TeamState& teams, SetupState& setup) {
         team >= 0 && team < std::min<int>(teams.TeamCount, teams.TeamGrid.Teams());
     const int slots = std::min<int>(teams.TeamSize, teams.TeamGrid.Slots());
 
-    // Everyone is read before anyone is placed: a pool that lost people since the list was
+    // Everyone is taken before anyone is placed: a pool file changed since the list was
     // filled changes nothing.
     const CheckedItems checked = CheckedOf(setup.Available);
     auto records = checked.RecordNumbers.empty()
                        ? Result<std::vector<ProfileRecord>>(std::vector<ProfileRecord>{})
-                       : ReadListedRecords(poolPath, checked.RecordNumbers);
+                       : ListedProfiles(pool, checked.RecordNumbers);
     if (!records) {
         SetSelectionCommands(setup);
         return records.status();

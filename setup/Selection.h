@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pool/PoolState.h"
 #include "pool/Records.h"
 #include "pool/Result.h"
 #include "pool/TeamState.h"
@@ -31,10 +32,11 @@ void ClearAll(TeamState& teams, SetupState& setup);
 // The chosen team of cboTeamForSelected (index 0 is team "1").
 void ChooseTeam(SetupState& setup, int index);
 
-// Places the checked people, read from the pool file, into the chosen team; returns
+// Places the checked people, as the pool was read, into the chosen team; returns
 // "Your desired team is full." when a person does not fit (those placed before stay
-// placed).
-Status Place(const std::string& poolPath, TeamState& teams, SetupState& setup);
+// placed). A pool file changed since it was read is refused first, naming the file, with
+// nothing placed.
+Status Place(const PoolState& pool, TeamState& teams, SetupState& setup);
 
 // The record numbers of the checked items in list order, with each one's list index.
 struct CheckedItems {

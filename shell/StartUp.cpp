@@ -50,6 +50,7 @@ Status PrepareMainWindow(Primary& p) {
     p.Teams.TeamCount = 1;
     p.Teams.TeamSize = 1;
     p.Pool.ProfileTable.assign(1, ProfileRecord{});
+    p.Pool.PoolStamp.reset(); // the empty table was read from no file
     Status loaded = Refresh(p);
     (void)ClearTeamGrid(p.Teams); // one team of one always fits
     ClearParticipantList(p.Teams);

@@ -170,10 +170,61 @@ TEST_F(Cli, ConvertsASiblingPoolAndSaysSo) {
     EXPECT_EQ(ReadBytes(Path("Team.qcp")), ReadBytes(pool));
 }
 
-TEST_F(Cli, HelpPrintsTheUsage) {
-    const Outcome o = Run({"--help"});
-    EXPECT_EQ(o.status, 0);
-    EXPECT_EQ(o.out.rfind("Usage: quorumcraft-cli recommend POOL", 0), 0u);
+// The export replaces its target whole: aimed at the pool or its attribute files it would
+// replace them with the listing.
+TEST_F(Cli, RefusesToExportOverThePoolsOwnFiles) {
+    const std::string pool = Pool(Numbered(2));
+    WriteBytes(Path("Staff.cwa"), "legacy");
+    fs::create_symlink(pool, Path("Link.txt"));
+    const std::vector<std::string> files = {"Staff.qcp", "Staff.qca", "Staff.cwa"};
+    std::vector<std::string> before;
+    for (const std::string& name : files)
+        before.push_back(ReadBytes(Path(name)));
+    for (const char* target : {"Staff.qcp", "Staff.qca", "Staff.cwa", "Link.txt"}) {
+        const Outcome o = Run({"recommend", pool, "--export", Path(target)});
+        EXPECT_EQ(o.status, 2) << target;
+        EXPECT_EQ(o.out, "") << target;
+        EXPECT_NE(o.err.find(Path(target) + ": this is the pool"), std::string::npos) << o.err;
+        for (std::size_t k = 0; k < files.size(); ++k)
+            EXPECT_EQ(ReadBytes(Path(files[k])), before[k]) << target << " " << files[k];
+    }
+}
+
+// Opening a sibling pool writes its converted copy; a command refused for its options
+// must not have done that first.
+TEST_F(Cli, RefusedOptionsLeaveASiblingPoolUnconverted) {
+    const std::string pool = Pool(Numbered(2), "Team.cwp");
+    fs::rename(Path("Team.qca"), Path("Team.cwa")); // opening would convert this one too
+    const std::vector<std::vector<std::string>> cases = {
+        {"--frobnicate"},           {"--objective", "teams"},
+        {"--objective", "teams:0"}, {"--objective", "fixed:999x999"},
+        {"--place", "0:1"},         {"--place", "1:0"},
+        {"--include", "0"},         {"--export", Path("Team.qcp")},
+        {"--export", pool},         {"--export", Path("Team.qca")},
+    };
+    for (const auto& options : cases) {
+        std::vector<std::string> arguments = {"recommend", pool};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        const Outcome o = Run(arguments);
+        EXPECT_EQ(o.status, 2) << options.back();
+        EXPECT_EQ(o.err.find("has been converted"), std::string::npos) << o.err;
+        EXPECT_EQ(Names(), (std::vector<std::string>{"Team.cwa", "Team.cwp", "stderr", "stdout"}))
+            << options.back();
+    }
+}
+
+TEST_F(Cli, HelpPrintsTheUsageWhereverAnOptionStands) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--help"},
+        {"-h"},
+        {"recommend", "Missing.qcp", "--help"},
+        {"recommend", "--objective", "team:2", "-h", "--export", "Teams.txt"},
+    };
+    for (const auto& arguments : cases) {
+        const Outcome o = Run(arguments);
+        EXPECT_EQ(o.status, 0) << arguments.back();
+        EXPECT_EQ(o.out.rfind("Usage: quorumcraft-cli recommend POOL", 0), 0u) << arguments.back();
+    }
 }
 
 struct BadInput {
@@ -230,6 +281,9 @@ const BadInput kBadInput[] = {
      "The pool has no position \"Boss\""},
     {"MissingPool", {}, "Missing.qcp: No such file or directory"},
     {"OptionWithoutValue", {"--objective"}, "needs a value"},
+    {"ShortUnknownOption", {"-x"}, "Unknown option \"-x\""},
+    {"HelpAsTheExportFile", {"--export", "-h"}, "The option --export needs a value"},
+    {"LongHelpAsAValue", {"--objective", "--help"}, "The option --objective needs a value"},
     {"BeyondTheGridLimit", {"--objective", "fixed:999x999"}, "32767"},
 };
 

@@ -60,6 +60,9 @@ protected:
         auto table = LoadProfileTable(p.Pool.PoolPath);
         ASSERT_TRUE(table.ok());
         p.Pool.ProfileTable = *table;
+        auto stamp = StampOf(p.Pool.PoolPath); // as Refresh ties the table to the file
+        ASSERT_TRUE(stamp.ok());
+        p.Pool.PoolStamp = *stamp;
         p.Setup.Available.Fill(p.Pool.ProfileTable);
         BuildPositionList(p.Pool);
     }

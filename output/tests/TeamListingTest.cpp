@@ -87,10 +87,26 @@ const ListingCase kCases[] = {
      2,
      {{0, 0, Person("  Smith ", "", "")}, {0, 1, Person("", "Anna", "")}},
      {"Team(s)", "", kFrom + "Names.qcp", "", "", "Smith", "Anna"}},
+    {"ControlCharactersShowAsQuestionMarks",
+     "/pools/Two\nLines\x7F.qcp",
+     1,
+     2,
+     {{0, 0, Person("Sm\r\nith", "An\tna", "Cl\x01rk")}, {0, 1, Person("\x1F", "", "")}},
+     {"Team(s)", "", kFrom + "Two?Lines?.qcp", "", "", "Sm??ith, An?na (Cl?rk)", "?"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, TeamListingCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The results box is laid out from the same model, so it shows the same marks.
+TEST(ResultsBox, ShowsControlCharactersAsQuestionMarks) {
+    TeamState teams;
+    teams.TeamCount = 1;
+    teams.TeamSize = 1;
+    ASSERT_TRUE(ClearTeamGrid(teams).ok());
+    teams.TeamGrid.At(0, 0) = Person("A\r\nB", "", "\x7F");
+    EXPECT_EQ(ResultsTextOf(teams), "A??B (?)");
+}
 
 using TeamExport = test::TempFolder;
 

@@ -36,6 +36,25 @@ TEST(TeamGrid, RefusesMoreThanTheLimitAndStaysAsItWas) {
     EXPECT_TRUE(p.TeamGrid.Reset(1, 32767).ok());
 }
 
+TEST(TeamGrid, RefusalCountsAgreeWithTheirNouns) {
+    struct Case {
+        long long teams;
+        long long slots;
+        const char* message;
+    } cases[] = {
+        {1, 32768, "1 team of 32768 makes 32768 places; at most 32767 places are possible."},
+        {2, 20000, "2 teams of 20000 make 40000 places; at most 32767 places are possible."},
+        {0, 5, "0 teams of 5 make 0 places; at most 32767 places are possible."},
+        {1, 0, "1 team of 0 makes 0 places; at most 32767 places are possible."},
+        {-1, -1, "-1 teams of -1 make 1 place; at most 32767 places are possible."},
+    };
+    for (const Case& c : cases) {
+        const Status status = CheckGridShape(c.teams, c.slots);
+        ASSERT_FALSE(status.ok()) << c.message;
+        EXPECT_EQ(status.error().Message(), c.message);
+    }
+}
+
 TEST(ParticipantList, FirstPersonTakesTheEmptyElement) {
     TeamState p;
     AddParticipant(p, Person("A"));

@@ -9,8 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <type_traits>
 
 namespace qc {
@@ -78,13 +81,87 @@ TEST_F(FlowsTest, PeopleGoneFromThePoolFileAreRefusedChangingNothing) {
             std::filesystem::remove(pool);
         else
             test::WritePool(pool, {test::Person("Ames", "", "Clerk")});
-        const Status status = c.recommend ? Recommend(p) : Place(pool, p.Teams, p.Setup);
+        const Status status = c.recommend ? Recommend(p) : Place(p.Pool, p.Teams, p.Setup);
         ASSERT_FALSE(status.ok()) << c.name;
         EXPECT_EQ(status.error().file, pool) << c.name;
         EXPECT_EQ(std::filesystem::exists(pool), !c.vanished) << c.name;
         EXPECT_EQ(p.Setup.Available.Count(), 2) << c.name;
         EXPECT_EQ(p.Setup.Available.CheckedCount(), 2) << c.name;
         EXPECT_EQ(TotalPlaced(p.Teams), 0) << c.name;
+        EXPECT_EQ(p.Setup.Controls.Results, results) << c.name;
+    }
+}
+
+// People are named by record number from the list filled when the pool was read. A file
+// replaced or rewritten since then would turn those numbers into other people or nobody,
+// so both commands refuse it, changing nothing; an unchanged file is not read again.
+TEST_F(FlowsTest, APoolFileChangedSinceItWasReadIsRefusedAndAnUnchangedOneIsNotReadAgain) {
+    const std::string pool = Path("Pool.qcp");
+    enum class Change { None, Replaced, EditedInPlace, Truncated };
+    struct Case {
+        const char* name;
+        Change change;
+        bool recommend; // else Place
+    } cases[] = {
+        {"unchanged, Place", Change::None, false},
+        {"unchanged, Recommend", Change::None, true},
+        {"replaced by a pool of the same size, Place", Change::Replaced, false},
+        {"replaced by a pool of the same size, Recommend", Change::Replaced, true},
+        {"edited in place, Place", Change::EditedInPlace, false},
+        {"edited in place, Recommend", Change::EditedInPlace, true},
+        {"truncated, Place", Change::Truncated, false},
+        {"truncated, Recommend", Change::Truncated, true},
+    };
+    const std::vector<ProfileRecord> others = {test::Person("Cole", "", "Clerk"),
+                                               test::Person("Dunn", "", "Clerk")};
+    for (const Case& c : cases) {
+        test::WritePool(pool,
+                        {test::Person("Ames", "", "Clerk"), test::Person("Berg", "", "Clerk")});
+        ASSERT_TRUE(Refresh(p)) << c.name;
+        ASSERT_TRUE(SelectAll(p.Teams, p.Setup)) << c.name;
+        p.Teams.TeamCount = 1;
+        p.Teams.TeamSize = 2;
+        ASSERT_TRUE(ClearTeamGrid(p.Teams)) << c.name;
+        const std::string results = p.Setup.Controls.Results;
+        switch (c.change) {
+        case Change::None:
+            // Only the table knows this name: whoever is placed came from it, not the file.
+            p.Pool.ProfileTable[0].LastName.Store("Table");
+            break;
+        case Change::Replaced:
+            test::WritePool(Path("Other.qcp"), others);
+            std::filesystem::rename(Path("Other.qcp"), pool);
+            break;
+        case Change::EditedInPlace: {
+            struct stat st {};
+            ASSERT_EQ(::stat(pool.c_str(), &st), 0);
+            test::WritePool(pool, others);
+            // Same size and, but for this, possibly the same clock tick: a later time, as
+            // any edit after the read would leave.
+            const timespec times[2] = {st.st_atim, {st.st_mtim.tv_sec + 1, st.st_mtim.tv_nsec}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, pool.c_str(), times, 0), 0);
+            break;
+        }
+        case Change::Truncated:
+            std::filesystem::resize_file(pool, 0);
+            break;
+        }
+        const Status status = c.recommend ? Recommend(p) : Place(p.Pool, p.Teams, p.Setup);
+        if (c.change == Change::None) {
+            ASSERT_TRUE(status.ok()) << c.name << ": " << status.error().Message();
+            std::vector<std::string> inPlay;
+            for (const ProfileRecord& r : p.Teams.ParticipantList)
+                inPlay.push_back(PersonLabel(r));
+            std::sort(inPlay.begin(), inPlay.end());
+            EXPECT_EQ(inPlay, (std::vector<std::string>{"Berg (Clerk)", "Table (Clerk)"}))
+                << c.name;
+            continue;
+        }
+        EXPECT_EQ(status.error().Message(), pool + ": " + PoolChangedMessage) << c.name;
+        EXPECT_EQ(p.Setup.Available.Count(), 2) << c.name;
+        EXPECT_EQ(p.Setup.Available.CheckedCount(), 2) << c.name;
+        EXPECT_EQ(TotalPlaced(p.Teams), 0) << c.name;
+        EXPECT_EQ(p.Teams.ParticipantList, std::vector<ProfileRecord>(1)) << c.name;
         EXPECT_EQ(p.Setup.Controls.Results, results) << c.name;
     }
 }

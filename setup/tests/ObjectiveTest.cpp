@@ -393,7 +393,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ObjectivePool, OkEmptiesTheTeamsAndTheParticipantsEvenWhenNothingChanged) {
     Check(1);
-    ASSERT_TRUE(Place(p.Pool.PoolPath, p.Teams, p.Setup));
+    ASSERT_TRUE(Place(p.Pool, p.Teams, p.Setup));
     ASSERT_EQ(TotalPlaced(p.Teams), 1);
     ObjectiveForm f = LoadObjectiveForm(p.Pool, p.Setup.Objective);
     ASSERT_TRUE(AcceptObjective(p, f));

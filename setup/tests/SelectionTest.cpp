@@ -210,7 +210,7 @@ TEST_F(SelectionTest, PlaceIntoAFullTeamStopsAtTheFirstWhoDoesNotFit) {
     Shape(1, 2);
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, i, true).ok());
-    EXPECT_EQ(Message(Place(p.Pool.PoolPath, p.Teams, p.Setup)), "Your desired team is full.");
+    EXPECT_EQ(Message(Place(p.Pool, p.Teams, p.Setup)), "Your desired team is full.");
     EXPECT_EQ(PersonLabel(p.Teams.TeamGrid.At(0, 0)), "A01");
     EXPECT_EQ(PersonLabel(p.Teams.TeamGrid.At(0, 1)), "A02");
     ASSERT_EQ(p.Setup.Available.Count(), 2);
@@ -227,7 +227,7 @@ TEST_F(SelectionTest, PlaceIntoATeamTheShapeNoLongerHasIsRefusedAsFull) {
     p.Setup.Controls.TeamChoices = 2;
     ChooseTeam(p.Setup, 1);
     ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, true).ok());
-    EXPECT_EQ(Message(Place(p.Pool.PoolPath, p.Teams, p.Setup)), "Your desired team is full.");
+    EXPECT_EQ(Message(Place(p.Pool, p.Teams, p.Setup)), "Your desired team is full.");
     EXPECT_EQ(p.Setup.Available.Count(), 1);
 }
 
@@ -239,11 +239,11 @@ TEST_F(SelectionTest, TwoPlaceActionsKeepPlacementOrder) {
     ChooseTeam(p.Setup, 1);
     ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 3, true).ok());
     ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 1, true).ok());
-    ASSERT_TRUE(Place(p.Pool.PoolPath, p.Teams, p.Setup).ok());
+    ASSERT_TRUE(Place(p.Pool, p.Teams, p.Setup).ok());
     ChooseTeam(p.Setup, 0);
     ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, true).ok());
     ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 2, true).ok());
-    ASSERT_TRUE(Place(p.Pool.PoolPath, p.Teams, p.Setup).ok());
+    ASSERT_TRUE(Place(p.Pool, p.Teams, p.Setup).ok());
     std::vector<std::string> order;
     for (const ProfileRecord& r : p.Teams.ParticipantList)
         order.push_back(PersonLabel(r));
@@ -257,7 +257,7 @@ TEST_F(SelectionTest, ResetReturnsEveryoneUnchecked) {
     OpenPool(3);
     Shape(1, 3);
     ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, true).ok());
-    ASSERT_TRUE(Place(p.Pool.PoolPath, p.Teams, p.Setup).ok());
+    ASSERT_TRUE(Place(p.Pool, p.Teams, p.Setup).ok());
     ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, true).ok());
     ASSERT_TRUE(Reset(p).ok());
     EXPECT_EQ(p.Setup.Available.Count(), 3);

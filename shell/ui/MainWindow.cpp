@@ -334,7 +334,7 @@ void MainWindow::clearAll() {
 
 void MainWindow::place() {
     const Status status =
-        Guarded([this] { return Place(primary_.Pool.PoolPath, primary_.Teams, primary_.Setup); });
+        Guarded([this] { return Place(primary_.Pool, primary_.Teams, primary_.Setup); });
     render();
     Tell(this, status);
 }
