@@ -4,11 +4,13 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qc {
@@ -61,6 +63,21 @@ TEST_F(AtomicFileTest, OnlyRegularFilesAreReplaced) {
                                                                                 : "/dev/null";
          },
          "", [&](const std::string& target) { EXPECT_EQ(KindOf(target), S_IFCHR); }},
+        {"device that takes nothing",
+         [&] {
+             // The full device: every write fails with "no space".
+             const std::string node = Path("full");
+             return ::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0 ? node
+                                                                                : "/dev/full";
+         },
+         "No space left on device",
+         [&](const std::string& target) { EXPECT_EQ(KindOf(target), S_IFCHR); }},
+        {"link to a device",
+         [&] {
+             ::symlink("/dev/null", Path("link").c_str());
+             return Path("link");
+         },
+         "", [&](const std::string& target) { EXPECT_EQ(LinkText(target), "/dev/null"); }},
         {"pipe with a reader",
          [&] {
              ::mkfifo(Path("fifo").c_str(), 0600);
@@ -202,6 +219,32 @@ TEST_F(AtomicFileTest, ReplacingKeepsOwnerGroupAndMode) {
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(st.st_gid, 65534u);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadBytes(file), kNew);
+}
+
+// A user who may not give files away still saves another user's file in a folder they
+// may write: the new version is then theirs.
+TEST_F(AtomicFileTest, AFileThatCannotBeGivenBackIsSavedAsTheSaversOwn) {
+    if (::geteuid() != 0)
+        QC_SKIP_OUTSIDE_CI("only root can act as another user");
+    const std::string file = Path("root's");
+    WriteBytes(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        ::_exit(Save(file).ok() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
     EXPECT_EQ(ReadBytes(file), kNew);
 }
 
