@@ -371,7 +371,8 @@ Status ReplaceRegular(const std::string& target, const std::string& path, const 
     // says so instead:
     //   - without a hard link (a file system that has none) the old version has no name
     //     any more and is gone;
-    //   - the rename that would put it back may itself fail.
+    //   - the rename that would put it back may itself fail (the second name is then
+    //     removed, or failing that, left unlocked for the next save's clean-up).
     // A file that did not exist before is removed again, for the same reason.
     if (::fsync(dir.Get()) != 0 && !FolderSyncUnsupported(errno)) {
         const std::string reason = Reason(errno);
