@@ -135,17 +135,43 @@ void RemoveLeftovers(int dirFd) {
 // The file a chain of symbolic links finally leads to: the path itself when it is not a
 // link, and the path a dangling link names when nothing is there yet. A relative link is
 // read against the folder of the link that holds it.
-Result<std::string> FinalTarget(const std::string& target) {
+//
+// A link in this process's descriptor folder (/dev/stdout, /dev/fd/N, /proc/self/fd/N)
+// names an open descriptor rather than a file; `descriptor` is then its number. Replacing
+// the file it leads to would cut it off from the descriptor: the program's own output to
+// it would go to a file nobody can see any more.
+struct FinalFile {
+    std::string path;
+    int descriptor = -1;
+};
+
+int OwnDescriptor(const std::string& link) {
+    const std::filesystem::path path(link);
+    std::vector<char> folder(PATH_MAX);
+    const std::string parent = path.parent_path().empty() ? "." : path.parent_path().string();
+    if (!::realpath(parent.c_str(), folder.data()) ||
+        std::string(folder.data()) != "/proc/" + std::to_string(::getpid()) + "/fd")
+        return -1;
+    const std::string name = path.filename().string();
+    if (name.empty() || name.size() > 9 ||
+        name.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::stoi(name);
+}
+
+Result<FinalFile> FinalTarget(const std::string& target) {
     std::string path = target;
     for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
         struct stat st {};
         if (::lstat(path.c_str(), &st) != 0) {
             if (errno == ENOENT)
-                return path;
+                return FinalFile{path};
             return SystemError(target);
         }
         if (!S_ISLNK(st.st_mode))
-            return path;
+            return FinalFile{path};
+        if (const int descriptor = OwnDescriptor(path); descriptor >= 0)
+            return FinalFile{path, descriptor};
         std::vector<char> text(PATH_MAX);
         const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
         if (n < 0)
@@ -226,6 +252,19 @@ Status WriteStream(const std::string& target,
     // Writes block again, so that a slow reader gets everything rather than a short write.
     const int flags = ::fcntl(out.Get(), F_GETFL);
     if (flags < 0 || ::fcntl(out.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return SystemError(target);
+    const SigPipeBlocked noSignal;
+    if (Status written = write(out.Get(), target); !written)
+        return written;
+    return out.Close(target);
+}
+
+// A file this process has open is written through its descriptor, at its offset, as a
+// program writes to its standard output: shared with it, not replaced under it.
+Status WriteToDescriptor(const std::string& target, int descriptor,
+                         const std::function<Status(int fd, const std::string& tempPath)>& write) {
+    UniqueFd out(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+    if (!out.IsOpen())
         return SystemError(target);
     const SigPipeBlocked noSignal;
     if (Status written = write(out.Get(), target); !written)
@@ -429,7 +468,9 @@ Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
             auto final = FinalTarget(target);
             if (!final)
                 return final.error();
-            path = *final;
+            if (final->descriptor >= 0)
+                return WriteToDescriptor(target, final->descriptor, write);
+            path = final->path;
             if (::lstat(path.c_str(), &st) != 0) {
                 if (errno != ENOENT)
                     return SystemError(target);

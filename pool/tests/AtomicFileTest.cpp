@@ -222,6 +222,29 @@ TEST_F(AtomicFileTest, ReplacingKeepsOwnerGroupAndMode) {
     EXPECT_EQ(ReadBytes(file), kNew);
 }
 
+// A file this process has open, named through its descriptor (as /dev/stdout names
+// standard output redirected to a file), is written through that descriptor and stays the
+// file it was, rather than being replaced behind the descriptor's back.
+TEST_F(AtomicFileTest, AnOpenDescriptorsFileIsWrittenThroughTheDescriptor) {
+    const std::string file = Path("out");
+    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(fd.IsOpen());
+    ASSERT_TRUE(WriteAll(fd.Get(), "printed\n", 8, file).ok());
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    for (const char* name : {"/dev/fd/", "/proc/self/fd/"}) {
+        const std::string target = std::string(name) + std::to_string(fd.Get());
+        const Status status = Save(target);
+        EXPECT_TRUE(status.ok()) << status.error().Message();
+    }
+    ASSERT_TRUE(WriteAll(fd.Get(), "more\n", 5, file).ok());
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadBytes(file), "printed\n" + kNew + kNew + "more\n");
+    EXPECT_EQ(Names(), std::vector<std::string>{"out"});
+}
+
 // A user who may not give files away still saves another user's file in a folder they
 // may write: the new version is then theirs.
 TEST_F(AtomicFileTest, AFileThatCannotBeGivenBackIsSavedAsTheSaversOwn) {
