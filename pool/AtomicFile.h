@@ -21,6 +21,8 @@ namespace qc {
 //   a character device or a pipe     the content is written straight to it (so a save
 //       to /dev/stdout or /dev/null works); a pipe nobody reads from is refused at once
 //       rather than waited on;
+//   a descriptor this process has open (/dev/stdout, /dev/fd/N redirected to a file)
+//       the content is written through the descriptor, and the file stays;
 //   a folder, socket, block device   refused.
 //
 // On a reported failure the file holds its old content, except where that cannot be
