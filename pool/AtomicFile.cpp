@@ -1,10 +1,15 @@
 #include "pool/AtomicFile.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 #include <vector>
 
@@ -20,6 +25,23 @@ Result<bool> FileExists(const std::string& path) {
 }
 
 namespace {
+
+// Every name this program gives its temporary files is one of these, a dot and mkstemp's
+// six letters or digits, and, for the second name of the old version, ".old".
+constexpr const char* kTemporaryPrefixes[] = {"TempQcpDB.dat", "TempQcaDB.dat", "TempTeamsExport"};
+// As many links as the kernel itself follows before it gives up with ELOOP.
+constexpr int kMaxLinkHops = 40;
+// How often a fresh temporary file is made again when another run's clean-up got to it
+// before this run could lock it (see CreateTemporary).
+constexpr int kTemporaryAttempts = 8;
+
+std::string Reason(int error) {
+    return std::generic_category().message(error);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
 
 std::string FolderFor(const std::string& target) {
     const std::filesystem::path parent = std::filesystem::path(target).parent_path();
@@ -50,31 +72,275 @@ bool LinksUnsupported(int error) {
     return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
-} // namespace
+bool IsTemporaryName(const std::string& name) {
+    for (const std::string prefix : kTemporaryPrefixes) {
+        if (name.size() <= prefix.size() + 1 || name.compare(0, prefix.size(), prefix) != 0 ||
+            name[prefix.size()] != '.')
+            continue;
+        const std::string rest = name.substr(prefix.size() + 1);
+        if (rest.size() != 6 && !(rest.size() == 10 && rest.compare(6, 4, ".old") == 0))
+            continue;
+        bool letters = true;
+        for (std::size_t i = 0; i < 6; ++i) {
+            const char c = rest[i];
+            letters = letters &&
+                      ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
+        }
+        if (letters)
+            return true;
+    }
+    return false;
+}
 
-Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
+// A save that is killed leaves its temporary file, and perhaps the second name of the old
+// version, behind: for a pool a full copy each time. A running save holds an exclusive
+// lock on both, so one whose lock can be taken belongs to nobody any more and goes. Only
+// regular files under exactly our names are touched, and only when the name still leads
+// to the file that was locked. Anything that cannot be looked at is left alone: a
+// leftover kept costs space, one removed from a running save would cost that save.
+void RemoveLeftovers(int dirFd) {
+    const int scanFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
+    if (scanFd < 0)
+        return;
+    DIR* scan = ::fdopendir(scanFd);
+    if (!scan) {
+        ::close(scanFd);
+        return;
+    }
+    ::rewinddir(scan);
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(scan))
+        if (IsTemporaryName(entry->d_name))
+            names.emplace_back(entry->d_name);
+    ::closedir(scan);
+
+    for (const std::string& name : names) {
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        UniqueFd file(::openat(dirFd, name.c_str(), O_RDONLY | flags));
+        if (!file.IsOpen() && errno == EACCES) // a locked file need not be readable
+            file = UniqueFd(::openat(dirFd, name.c_str(), O_WRONLY | flags));
+        struct stat locked {};
+        struct stat named {};
+        if (!file.IsOpen() || ::fstat(file.Get(), &locked) != 0 || !S_ISREG(locked.st_mode))
+            continue;
+        if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
+            continue;
+        if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !SameFile(locked, named))
+            continue;
+        ::unlinkat(dirFd, name.c_str(), 0);
+    }
+}
+
+// The file a chain of symbolic links finally leads to: the path itself when it is not a
+// link, and the path a dangling link names when nothing is there yet. A relative link is
+// read against the folder of the link that holds it.
+//
+// A link in this process's descriptor folder (/dev/stdout, /dev/fd/N, /proc/self/fd/N)
+// names an open descriptor rather than a file; `descriptor` is then its number. Replacing
+// the file it leads to would cut it off from the descriptor: the program's own output to
+// it would go to a file nobody can see any more.
+struct FinalFile {
+    std::string path;
+    int descriptor = -1;
+};
+
+int OwnDescriptor(const std::string& link) {
+    const std::filesystem::path path(link);
+    std::vector<char> folder(PATH_MAX);
+    const std::string parent = path.parent_path().empty() ? "." : path.parent_path().string();
+    if (!::realpath(parent.c_str(), folder.data()) ||
+        std::string(folder.data()) != "/proc/" + std::to_string(::getpid()) + "/fd")
+        return -1;
+    const std::string name = path.filename().string();
+    if (name.empty() || name.size() > 9 ||
+        name.find_first_not_of("0123456789") != std::string::npos)
+        return -1;
+    return std::stoi(name);
+}
+
+Result<FinalFile> FinalTarget(const std::string& target) {
+    std::string path = target;
+    for (int hops = 0; hops <= kMaxLinkHops; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                return FinalFile{path};
+            return SystemError(target);
+        }
+        if (!S_ISLNK(st.st_mode))
+            return FinalFile{path};
+        if (const int descriptor = OwnDescriptor(path); descriptor >= 0)
+            return FinalFile{path, descriptor};
+        std::vector<char> text(PATH_MAX);
+        const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+        if (n < 0)
+            return SystemError(target);
+        if (static_cast<std::size_t>(n) == text.size())
+            return Error{target, Reason(ENAMETOOLONG)};
+        const std::filesystem::path next(std::string(text.data(), static_cast<std::size_t>(n)));
+        path = next.is_absolute() ? next.string()
+                                  : (std::filesystem::path(path).parent_path() / next).string();
+    }
+    return Error{target, Reason(ELOOP)};
+}
+
+// Why a file of this kind is not saved to.
+Error Refusal(const std::string& target, mode_t mode) {
+    if (S_ISDIR(mode))
+        return Error{target, "is a folder"};
+    if (S_ISSOCK(mode))
+        return Error{target, "is a socket, not a file"};
+    if (S_ISBLK(mode))
+        return Error{target, "is a disk device, not a file"};
+    return Error{target, "is not a regular file"};
+}
+
+// Writing to a pipe whose reader went away raises SIGPIPE, which ends the whole program
+// unless it is handled. For the time of a stream save it is blocked in this thread, so
+// the write fails with "Broken pipe" and the save reports it like any other failure; one
+// raised meanwhile is taken back before the old signal mask returns.
+class SigPipeBlocked {
+public:
+    SigPipeBlocked() {
+        ::sigemptyset(&pipe_);
+        ::sigaddset(&pipe_, SIGPIPE);
+        ::pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+        sigset_t pending;
+        ::sigpending(&pending);
+        pendingBefore_ = ::sigismember(&pending, SIGPIPE) == 1;
+    }
+    ~SigPipeBlocked() {
+        sigset_t pending;
+        if (!pendingBefore_ && ::sigpending(&pending) == 0 &&
+            ::sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{};
+            ::sigtimedwait(&pipe_, nullptr, &now);
+        }
+        ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    SigPipeBlocked(const SigPipeBlocked&) = delete;
+    SigPipeBlocked& operator=(const SigPipeBlocked&) = delete;
+
+private:
+    sigset_t pipe_{};
+    sigset_t old_{};
+    bool pendingBefore_ = false;
+};
+
+// A device or a pipe cannot be replaced, and must not be: the content goes straight to
+// it. It is opened without blocking first, because opening a pipe nobody reads from
+// would otherwise wait until somebody does, which may be never.
+Status WriteStream(const std::string& target,
                    const std::function<Status(int fd, const std::string& tempPath)>& write) {
-    const std::string folder = FolderFor(target);
+    UniqueFd out(::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!out.IsOpen()) {
+        if (errno == ENXIO) {
+            struct stat st {};
+            if (::stat(target.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
+                return Error{target, "is a pipe that no program is reading from"};
+        }
+        return SystemError(target);
+    }
+    // It was looked at by name before it was opened: if it became something else since,
+    // writing from its start without truncating would damage a file.
+    struct stat st {};
+    if (::fstat(out.Get(), &st) != 0)
+        return SystemError(target);
+    if (!S_ISCHR(st.st_mode) && !S_ISFIFO(st.st_mode))
+        return Error{target, "changed while it was being saved to; try again"};
+    // Writes block again, so that a slow reader gets everything rather than a short write.
+    const int flags = ::fcntl(out.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(out.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return SystemError(target);
+    const SigPipeBlocked noSignal;
+    if (Status written = write(out.Get(), target); !written)
+        return written;
+    return out.Close(target);
+}
+
+// A file this process has open is written through its descriptor, at its offset, as a
+// program writes to its standard output: shared with it, not replaced under it.
+Status WriteToDescriptor(const std::string& target, int descriptor,
+                         const std::function<Status(int fd, const std::string& tempPath)>& write) {
+    UniqueFd out(::fcntl(descriptor, F_DUPFD_CLOEXEC, 0));
+    if (!out.IsOpen())
+        return SystemError(target);
+    const SigPipeBlocked noSignal;
+    if (Status written = write(out.Get(), target); !written)
+        return written;
+    return out.Close(target);
+}
+
+// A fresh temporary file in the folder, locked. Between mkstemp and the lock another
+// run's clean-up may take it for a leftover and remove it; a file whose lock cannot be
+// had, or whose name no longer leads to it once locked, is given up for a new one. On a
+// file system without locks it stays unlocked: saving matters more than the protection.
+struct Temporary {
+    UniqueFd fd;
+    std::string path;
+};
+
+Result<Temporary> CreateTemporary(const std::string& folder, const std::string& prefix,
+                                  const std::string& target) {
+    const std::string pattern = (std::filesystem::path(folder) / (prefix + ".XXXXXX")).string();
+    for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+        std::vector<char> name(pattern.begin(), pattern.end());
+        name.push_back('\0');
+        // mkstemp creates the file exclusively (O_EXCL) under a fresh name, so neither a
+        // leftover from an earlier crash nor a file placed there by someone else is reused.
+        Temporary temp{UniqueFd(::mkostemp(name.data(), O_CLOEXEC)), std::string()};
+        if (!temp.fd.IsOpen())
+            return SystemError(target);
+        temp.path = name.data();
+        if (::flock(temp.fd.Get(), LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK)
+                continue; // the clean-up that holds it removes it
+            return temp;
+        }
+        // Gone, or (by a reused name) another file: no longer ours to use or remove. Where
+        // that cannot be looked at, the name is taken to be ours still: a clean-up only
+        // removes, so only a new mkstemp of the very same name could have replaced it.
+        struct stat mine {};
+        struct stat named {};
+        if (::fstat(temp.fd.Get(), &mine) != 0)
+            return temp;
+        if (::lstat(temp.path.c_str(), &named) != 0) {
+            if (errno == ENOENT)
+                continue;
+            return temp;
+        }
+        if (SameFile(mine, named))
+            return temp;
+    }
+    return Error{target, "could not make a temporary file in the folder: other programs "
+                         "keep removing it"};
+}
+
+Status ReplaceRegular(const std::string& target, const std::string& path, const struct stat* old,
+                      const std::string& tempPrefix,
+                      const std::function<Status(int fd, const std::string& tempPath)>& write) {
+    const std::string folder = FolderFor(path);
     // The folder is opened first so that a folder we could not sync stops the operation
     // before anything changed.
     UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!dir.IsOpen())
         return SystemError(target);
+    RemoveLeftovers(dir.Get());
 
-    std::string pattern = (std::filesystem::path(folder) / (tempPrefix + ".XXXXXX")).string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    // mkstemp creates the file exclusively (O_EXCL) under a fresh name, so neither a
-    // leftover from an earlier crash nor a file placed there by someone else is reused.
-    UniqueFd out(::mkostemp(name.data(), O_CLOEXEC));
-    if (!out.IsOpen())
-        return SystemError(target);
-    const std::string tempPath(name.data());
+    auto created = CreateTemporary(folder, tempPrefix, target);
+    if (!created)
+        return created.error();
+    UniqueFd out = std::move(created->fd);
+    const std::string tempPath = created->path;
+    // The lock lives with this second descriptor of the same open file until the end:
+    // `out` is closed before the rename, so that a failure only a close reports is seen.
+    UniqueFd hold;
     // Errors on the temporary file are told against the target: that is the file the user
     // asked to save, and the temporary one is gone by the time the error is shown.
     auto fail = [&](Error error) -> Status {
-        out.Reset();
         ::unlink(tempPath.c_str());
+        out.Reset();
         return error;
     };
 
@@ -85,54 +351,143 @@ Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
         return fail(error);
     }
 
-    // The new file takes the target's permissions, not mkstemp's 0600.
-    struct stat st {};
-    bool targetExists = true;
-    if (::stat(target.c_str(), &st) != 0) {
-        if (errno != ENOENT)
+    // The new file takes the old one's owner and group where this process may give them
+    // (root may; others get EPERM, and so does root where the file system maps it to
+    // nobody, as NFS does), and then its permissions, not mkstemp's 0600. The owner comes
+    // first because changing it clears the set-user and set-group bits.
+    if (old) {
+        struct stat mine {};
+        if (::fstat(out.Get(), &mine) != 0)
             return fail(SystemError(target));
-        targetExists = false;
+        if ((mine.st_uid != old->st_uid || mine.st_gid != old->st_gid) &&
+            ::fchown(out.Get(), old->st_uid, old->st_gid) != 0) {
+            if (errno != EPERM)
+                return fail(SystemError(target));
+            // The group alone may still be given: one the user belongs to.
+            if (::fchown(out.Get(), static_cast<uid_t>(-1), old->st_gid) != 0 && errno != EPERM)
+                return fail(SystemError(target));
+        }
     }
-    const mode_t mode = targetExists ? (st.st_mode & 07777) : NewFileMode();
+    const mode_t mode = old ? (old->st_mode & 07777) : NewFileMode();
     if (::fchmod(out.Get(), mode) != 0)
         return fail(SystemError(target));
     if (::fsync(out.Get()) != 0)
         return fail(SystemError(target));
+    hold = UniqueFd(::fcntl(out.Get(), F_DUPFD_CLOEXEC, 0));
     if (Status closed = out.Close(target); !closed)
         return fail(closed.error());
 
     // A second name for the old version, so that a folder sync that fails after the rename
-    // can still put it back: a failed save must leave the original as it was.
+    // can still put it back: a failed save must leave the original as it was. The old
+    // version is locked before it gets that name, so that no other run's clean-up takes
+    // the name for a killed run's leftover. Where it cannot be locked (a lock held by
+    // someone else, no read permission) the save goes on: the name is then only as safe
+    // as before there was any clean-up.
     std::string backup;
-    if (targetExists) {
+    UniqueFd oldLock;
+    if (old) {
+        oldLock = UniqueFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (oldLock.IsOpen() && ::flock(oldLock.Get(), LOCK_EX | LOCK_NB) != 0)
+            oldLock.Reset();
         backup = tempPath + ".old";
-        if (::link(target.c_str(), backup.c_str()) != 0) {
+        if (::link(path.c_str(), backup.c_str()) != 0) {
             if (!LinksUnsupported(errno))
                 return fail(SystemError(target));
             backup.clear();
         }
     }
-    auto dropBackup = [&] {
+
+    if (::rename(tempPath.c_str(), path.c_str()) != 0) {
+        Error error = SystemError(target);
         if (!backup.empty())
             ::unlink(backup.c_str());
-    };
-
-    if (::rename(tempPath.c_str(), target.c_str()) != 0) {
-        Error error = SystemError(target);
-        dropBackup();
         return fail(error);
     }
+
+    // The new version is in place. If the folder sync fails, the rename may not survive a
+    // crash, and a failure must be reported; the old version is put back so that what the
+    // failure says (nothing was saved) is true. Where it cannot be put back, the error
+    // says so instead:
+    //   - without a hard link (a file system that has none) the old version has no name
+    //     any more and is gone;
+    //   - the rename that would put it back may itself fail (the second name is then
+    //     removed, or failing that, left unlocked for the next save's clean-up).
+    // A file that did not exist before is removed again, for the same reason.
     if (::fsync(dir.Get()) != 0 && !FolderSyncUnsupported(errno)) {
-        Error error = SystemError(target);
-        if (!backup.empty())
-            ::rename(backup.c_str(), target.c_str());
-        else if (!targetExists)
-            ::unlink(target.c_str());
+        const std::string reason = Reason(errno);
+        const Error unsure{target,
+                           "the new version was written but may not survive a crash: " + reason};
+        if (!old) {
+            if (::unlink(path.c_str()) != 0)
+                return unsure;
+        } else if (backup.empty()) {
+            return unsure;
+        } else if (::rename(backup.c_str(), path.c_str()) != 0) {
+            ::unlink(backup.c_str());
+            return unsure;
+        }
         ::fsync(dir.Get());
-        return error;
+        return Error{target, reason};
     }
-    dropBackup();
+
+    // The second name of the old version is a full copy of what the user replaced (for a
+    // pool, profiles they deleted). A save that left it would look clean while the old
+    // data stays on disk, so its failure is reported, saying what is where. The new
+    // version is not taken back: it is in place and durable, and putting the old one back
+    // would need the same folder that just refused a change.
+    if (!backup.empty() && ::unlink(backup.c_str()) != 0)
+        return Error{target, "the new version is in place, but the copy of the old version "
+                             "could not be removed (" +
+                                 Reason(errno) + "): " + backup};
     return {};
+}
+
+} // namespace
+
+Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
+                   const std::function<Status(int fd, const std::string& tempPath)>& write) {
+    if (target.empty())
+        return Error{"", "no file name given"};
+
+    struct stat st {};
+    bool exists = true;
+    std::string path = target;
+    if (::lstat(target.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return SystemError(target);
+        exists = false;
+    } else if (S_ISLNK(st.st_mode)) {
+        // A link to a device or a pipe is written through, the way the system follows it;
+        // that also covers /dev/stdout, whose link leads to an open descriptor rather than
+        // to a name. A link to a file, or to nothing yet, is followed here to the file,
+        // which is replaced in its own folder while the links stay as they are.
+        struct stat followed {};
+        if (::stat(target.c_str(), &followed) == 0 && !S_ISREG(followed.st_mode)) {
+            st = followed;
+        } else {
+            auto final = FinalTarget(target);
+            if (!final)
+                return final.error();
+            if (final->descriptor >= 0)
+                return WriteToDescriptor(target, final->descriptor, write);
+            path = final->path;
+            if (::lstat(path.c_str(), &st) != 0) {
+                if (errno != ENOENT)
+                    return SystemError(target);
+                exists = false;
+            }
+        }
+    }
+
+    if (exists && (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)))
+        return WriteStream(target, write);
+    if (exists && !S_ISREG(st.st_mode))
+        return Refusal(target, st.st_mode);
+    // "x/" or "." can only name a folder, even one that is not there.
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (name.empty() || name == "." || name == "..")
+        return Error{target, "names a folder, not a file"};
+    return ReplaceRegular(target, path, exists ? &st : nullptr, tempPrefix, write);
 }
 
 } // namespace qc

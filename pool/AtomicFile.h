@@ -8,14 +8,33 @@
 
 namespace qc {
 
-// Writes a whole new version of a file without ever exposing a partial one: the content
-// goes to a temporary file created exclusively under a unique name in the target's
-// folder, is synced, renamed over the target in one step, and the folder is synced so
-// that the rename itself survives a crash. On any failure the temporary file is removed,
-// the target is as it was (a failed folder sync puts the old version back), and the error
-// names the target and the reason.
+// Writes a whole new version of a file without ever exposing a partial one.
 //
-// `write` receives the temporary file's descriptor and returns the first failure.
+// What the path names decides how:
+//   a regular file, or nothing yet   the content goes to a temporary file created
+//       exclusively under a unique name in the file's folder, is synced, takes the old
+//       file's mode and (where this process may set them) owner and group, is renamed
+//       over the file in one step, and the folder is synced so that the rename itself
+//       survives a crash;
+//   a symbolic link (or a chain)     the file it finally leads to is replaced as above
+//       (created in that file's folder when it does not exist yet); the links stay;
+//   a character device or a pipe     the content is written straight to it (so a save
+//       to /dev/stdout or /dev/null works); a pipe nobody reads from is refused at once
+//       rather than waited on;
+//   a descriptor this process has open (/dev/stdout, /dev/fd/N redirected to a file)
+//       the content is written through the descriptor, and the file stays;
+//   a folder, socket, block device   refused.
+//
+// On a reported failure the file holds its old content, except where that cannot be
+// promised: then the error says that the new version was written (see the comments in
+// the implementation for when).
+//
+// Each rewrite also removes the temporary files that earlier runs of this program left in
+// the folder when they were killed; files a running save still uses are locked and kept.
+//
+// `write` receives the descriptor to write to and the path to name in its errors (the
+// temporary file, or the target itself when it is written as a stream), and returns the
+// first failure.
 Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
                    const std::function<Status(int fd, const std::string& tempPath)>& write);
 

@@ -236,20 +236,21 @@ TEST_F(PoolFileTest, ReadOnlyFolderRefusesTheRewriteAndKeepsThePool) {
     EXPECT_EQ(Names(), std::vector<std::string>{"p.qcp"});
 }
 
-// A crash may leave temporary files behind, and anybody may place files of those names.
+// A crash leaves temporary files behind, and anybody may place files of similar names.
+// Those under the exact names a save makes are removed as abandoned once nobody holds
+// them; the rest are neither used nor touched.
 TEST_F(PoolFileTest, LeftoverTemporaryFilesNeitherBlockNorGetUsed) {
     const std::string pool = Path("p.qcp");
     WriteBytes(pool, a_ + b_ + c_);
-    const std::vector<std::string> leftovers = {"TempQcpDB.dat", "TempQcpDB.dat.AAAAAA",
-                                                "TempQcpDB.dat.AAAAAA.old"};
-    for (const std::string& name : leftovers)
+    const std::vector<std::string> abandoned = {"TempQcpDB.dat.AAAAAA", "TempQcpDB.dat.AAAAAA.old"};
+    for (const std::string& name : abandoned)
         WriteBytes(Path(name), a_);
+    WriteBytes(Path("TempQcpDB.dat"), a_);
     ASSERT_TRUE(DeleteRecord(pool, 1).ok());
     ASSERT_TRUE(AppendRecords(pool, pool).ok());
     EXPECT_EQ(ReadBytes(pool), b_ + c_ + b_ + c_);
-    for (const std::string& name : leftovers)
-        EXPECT_EQ(ReadBytes(Path(name)), a_) << name;
-    EXPECT_EQ(Names().size(), leftovers.size() + 1);
+    EXPECT_EQ(ReadBytes(Path("TempQcpDB.dat")), a_);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"TempQcpDB.dat", "p.qcp"}));
 }
 
 TEST_F(PoolFileTest, CopyIsByteForByte) {

@@ -6,7 +6,9 @@
 #              despite whatever the killed run left behind.
 #   errors     ENOSPC, EIO and EACCES from that call, and 0 bytes from a write: the outcome
 #              each call's failure requires (see outcome_of), a file named with the reason,
-#              and nothing else (a hang, a crash, a sanitizer report) is allowed.
+#              and nothing else (a hang, a crash, a sanitizer report) is allowed. Then, for
+#              a rewrite, a failing sync of the folder after the rename, once with hard
+#              links and once on a file system without them (every link fails with EPERM).
 #   read-only  the folder cannot be written: every rewrite fails, nothing changes.
 # After every run the folder holds the fixtures, unchanged but for the target, the target,
 # and no file the operation made for itself.
@@ -16,13 +18,14 @@ set -uo pipefail
 tool=$1
 mode=$2
 
-# One row per operation: name | fixtures (file:size:seed) | arguments | the file it changes
-# | kind. A rewrite replaces the whole file in one step, so that every failure leaves the
+# One row per operation: name | fixtures (file:size:seed, or link@file for a symbolic link)
+# | arguments | the file it changes | kind. A rewrite replaces the whole file in one step, so that every failure leaves the
 # file as it was. An in-place write stores one record where it stands: once its bytes
 # are in the file a failing sync or close cannot take them back, so in the errors mode
 # only its writes are failed.
 operations=(
     "delete|pool.qcp:5856:1|delete pool.qcp 2|pool.qcp|rewrite"
+    "delete-through-link|pool.qcp:5856:1 link.qcp@pool.qcp|delete link.qcp 2|pool.qcp|rewrite"
     "append|pool.qcp:5856:1 src.qcp:3904:2|append pool.qcp src.qcp|pool.qcp|rewrite"
     "convert-attributes|Team.cwa:17900:3|convert-attributes Team.qcp|Team.qca|rewrite"
     "convert-pool|Team.cwp:5856:4|convert-pool Team.cwp|Team.qcp|rewrite"
@@ -32,7 +35,7 @@ operations=(
 # The calls that touch files; others in the window (the allocator's mmap) are left alone.
 file_calls=" openat open creat read write pread64 pwrite64 readv writev lseek fsync fdatasync
     rename renameat renameat2 link linkat unlink unlinkat close ftruncate fstat newfstatat
-    statx stat lstat fchmod fchmodat getdents64 fcntl "
+    statx stat lstat fchmod fchmodat fchown getdents64 fcntl flock readlink readlinkat "
 write_calls=" write pwrite64 writev pwritev "
 # The names a rewrite gives its temporary file and the second name of the old version.
 temp_name='^TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}(\.old)?$'
@@ -79,6 +82,10 @@ make_fixtures() {
     mkdir "$work/fixtures"
     local fixture name size seed
     for fixture in $1; do
+        if [[ $fixture == *@* ]]; then
+            ln -s "${fixture#*@}" "$work/fixtures/${fixture%@*}" || exit 1
+            continue
+        fi
         IFS=: read -r name size seed <<<"$fixture"
         "$tool" fixture "$work/fixtures/$name" "$size" "$seed" || exit 1
     done
@@ -114,7 +121,8 @@ others() {
 }
 
 # check_folder WHAT [EXTRA...]: the folder holds the fixtures, each unchanged unless it is
-# the target, the target when there is one, and of other names only EXTRA.
+# the target (a link the same link, whatever its file now holds), the target when there
+# is one, and of other names only EXTRA.
 check_folder() {
     local what=$1 name fixture
     shift
@@ -126,19 +134,38 @@ check_folder() {
     done < <(others)
     for fixture in $fixture_names; do
         [ "$fixture" = "$target" ] && continue
+        if [ -L "$work/fixtures/$fixture" ]; then
+            [ -L "$dir/$fixture" ] &&
+                [ "$(readlink "$dir/$fixture")" = "$(readlink "$work/fixtures/$fixture")" ] ||
+                complain "$what: the link $fixture is not the link it was"
+            continue
+        fi
         cmp -s "$dir/$fixture" "$work/fixtures/$fixture" || complain "$what: $fixture changed"
     done
 }
 
-check_error_run() { # name target errno_text outcome(fail|either)
+check_error_run() { # name target errno_text outcome(fail|either|new)
     local name=$1 target=$2 reason=$3 outcome=$4
     image "$dir/$target" "$work/now"
-    if [ "$rc" -eq 0 ] && [ "$outcome" = fail ]; then
+    if [ "$rc" -eq 0 ] && [ "$outcome" != either ]; then
         complain "$name: reported success where the failure must be reported"
     elif [ "$rc" -eq 0 ]; then
         cmp -s "$work/now" "$work/after" || complain "$name: reported success but $target is not the after-image"
     elif [ "$rc" -eq 1 ]; then
-        cmp -s "$work/now" "$work/before" || complain "$name: reported failure but $target changed"
+        # A failure leaves the before-image, or, where the new version could not be taken
+        # back, says so, and then the after-image is what it describes.
+        if [ "$outcome" = new ]; then
+            cmp -s "$work/now" "$work/after" || complain "$name: reported the new version but $target is not the after-image"
+            case "$output" in
+                *"the new version"*) ;;
+                *) complain "$name: the error does not say that the new version is in place: $output" ;;
+            esac
+        else
+            cmp -s "$work/now" "$work/before" || complain "$name: reported failure but $target changed"
+            case "$output" in
+                *"the new version"*) complain "$name: the error tells of a new version that is not there: $output" ;;
+            esac
+        fi
         case "$output" in
             *"$reason"*) ;;
             *) complain "$name: error without the reason '$reason': $output" ;;
@@ -165,13 +192,19 @@ check_error_run() { # name target errno_text outcome(fail|either)
 #   either  success with the after-image is as right as a reported failure with the
 #           before-image: reads and look-ups (a failure the operation got past would show
 #           in the bytes it wrote), the second name of the old version (file systems
-#           without hard links save without it), closing a descriptor that was only read,
-#           and the clean-up after the new version is in place.
+#           without hard links save without it), locks (file systems without them save
+#           unlocked), and closing a descriptor that was only read.
+#   new     the failure must be reported, with the after-image and an error that says the
+#           new version is in place: removing the second name of the old version, a full
+#           copy of what the user replaced, once the new version is in place.
 outcome_of() {
     local call=$1 args=$2
     case $call in
         write | pwrite64 | writev | pwritev | fsync | fdatasync) echo fail ;;
-        rename | renameat | renameat2 | fchmod) echo fail ;;
+        rename | renameat | renameat2 | fchmod | fchown) echo fail ;;
+        unlink | unlinkat)
+            case $args in *'.old"'*) echo new ;; *) echo either ;; esac
+            ;;
         close)
             if [[ $args =~ ^[0-9]+\<[^\>]*/TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}\> ]]; then
                 echo fail
@@ -189,7 +222,7 @@ outcome_of() {
 for row in "${operations[@]}"; do
     IFS='|' read -r name fixtures arguments target kind <<<"$row"
     read -r -a args <<<"$arguments"
-    fixture_names=$(sed -E 's/:[^ ]*//g' <<<"$fixtures")
+    fixture_names=$(sed -E 's/[:@][^ ]*//g' <<<"$fixtures")
     files="$target $fixture_names"
 
     if [ "$mode" = read-only ] && [ "$kind" != rewrite ]; then
@@ -239,6 +272,7 @@ for row in "${operations[@]}"; do
     declare -A before_op=() in_op=()
     points=()
     marks=0
+    folder_sync=
     while IFS= read -r line; do
         [[ $line =~ ^[0-9]+\ +([a-z0-9_]+)\((.*)$ ]] || continue
         call=${BASH_REMATCH[1]}
@@ -248,13 +282,19 @@ for row in "${operations[@]}"; do
             before_op[$call]=$((${before_op[$call]:-0} + 1))
         elif [ $marks -eq 1 ]; then
             in_op[$call]=$((${in_op[$call]:-0} + 1))
+            call_args=${BASH_REMATCH[2]}
+            # The sync of the folder that makes the rename last.
+            if [ "$call" = fsync ] && [[ $call_args =~ ^[0-9]+\<([^\>]*)\> ]] &&
+                [ -d "${BASH_REMATCH[1]}" ]; then
+                folder_sync=$((${before_op[$call]:-0} + ${in_op[$call]}))
+            fi
             case "$file_calls" in *" $call "* | *" $call"$'\n'*) ;; *) continue ;; esac
             if [ "$mode" = errors ] && [ "$kind" != rewrite ]; then
                 case "$write_calls" in *" $call "*) ;; *) continue ;; esac
             fi
             # Each point: the call, its number among all its calls (strace's when=) and the
             # outcome its failure requires.
-            points+=("$call $((${before_op[$call]:-0} + ${in_op[$call]})) $(outcome_of "$call" "${BASH_REMATCH[2]}")")
+            points+=("$call $((${before_op[$call]:-0} + ${in_op[$call]})) $(outcome_of "$call" "$call_args")")
         fi
     done <"$log"
     [ $marks -eq 2 ] || complain "$name: the operation is not between two markers"
@@ -298,9 +338,8 @@ for row in "${operations[@]}"; do
             if [ "$mode" = crash ]; then
                 # A killed run cannot clean up after itself: its temporary file and the
                 # second name of the old version may stay, under the names a rewrite
-                # makes and nothing else. The rerun must neither use nor remove them (it
-                # cannot tell them from those of another save still under way), and must
-                # leave nothing of its own.
+                # makes and nothing else. The rerun must not use them, and, since no
+                # running save holds them any more, removes them with its own.
                 mapfile -t leftovers < <(others)
                 for leftover in "${leftovers[@]}"; do
                     [[ $leftover =~ $temp_name ]] || complain "$what: the crash left $leftover"
@@ -311,10 +350,12 @@ for row in "${operations[@]}"; do
                     image "$dir/$target" "$work/now"
                     [ "$rc" -eq 0 ] && cmp -s "$work/now" "$work/after" ||
                         complain "$what: the rerun after the crash failed: $output"
+                    check_folder "$what, rerun"
                 elif ! cmp -s "$work/now" "$work/after"; then
                     complain "$what: $target is neither the before- nor the after-image"
+                else
+                    check_folder "$what" "${leftovers[@]}"
                 fi
-                check_folder "$what" "${leftovers[@]}"
             else
                 case ${injection%%:*} in
                     *ENOSPC | retval=0) reason="No space left on device" ;;
@@ -334,6 +375,29 @@ for row in "${operations[@]}"; do
             fi
         done
     done
+    # The folder sync after the rename fails. With a second name of the old version it is
+    # put back and the failure is plain. Without hard links there is none: a file that was
+    # there is then already replaced, and the error must say that the new version was
+    # written; a file that was not there is removed again.
+    if [ "$mode" = errors ] && [ "$kind" = rewrite ]; then
+        if [ -z "$folder_sync" ]; then
+            complain "$name: no sync of the folder found"
+        else
+            for links in yes no; do
+                what="$name, folder sync fails, hard links: $links"
+                injections=(-e inject="fsync:error=EIO:when=$folder_sync")
+                [ $links = no ] && injections+=(-e inject=link,linkat:error=EPERM)
+                setup
+                run strace -f -q -o "$log" -e trace=fsync,link,linkat,getppid "${injections[@]}" \
+                    "$tool" "${args[@]}"
+                grep -qF '(INJECTED)' "$log" || complain "$what: the injection did not happen"
+                outcome=fail
+                [ $links = no ] && ! grep -qF '<no file>' "$work/before" && outcome=new
+                check_error_run "$what" "$target" "Input/output error" "$outcome"
+                check_folder "$what"
+            done
+        fi
+    fi
     echo "$name: ${#points[@]} injection points"
     unset before_op in_op
 done

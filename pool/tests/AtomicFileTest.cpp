@@ -1,0 +1,339 @@
+#include "pool/AtomicFile.h"
+
+#include "support/TempFolder.h"
+
+#include <fcntl.h>
+#include <functional>
+#include <grp.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace qc {
+namespace {
+
+const std::string kNew = "new content\n";
+
+Status Save(const std::string& target, const std::string& bytes = kNew,
+            const std::string& prefix = "TempTeamsExport") {
+    return ReplaceFile(target, prefix, [&](int fd, const std::string& tempPath) {
+        return WriteAll(fd, bytes.data(), bytes.size(), tempPath);
+    });
+}
+
+mode_t KindOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+std::string LinkText(const std::string& path) {
+    std::string text(4096, '\0');
+    const ssize_t n = ::readlink(path.c_str(), text.data(), text.size());
+    return n < 0 ? std::string() : text.substr(0, static_cast<std::size_t>(n));
+}
+
+class AtomicFileTest : public test::TempFolder {};
+
+// Targets that are not a plain file: each is either written the way its kind allows and
+// stays what it was, or refused with a reason, leaving everything as it was.
+TEST_F(AtomicFileTest, OnlyRegularFilesAreReplaced) {
+    struct Case {
+        std::string name;
+        // Makes what the target path names; returns the path to save to.
+        std::function<std::string()> make;
+        std::string reason; // empty: the save succeeds
+        std::function<void(const std::string& target)> check;
+    };
+    const auto regularWith = [&](const std::string& name, const std::string& bytes) {
+        EXPECT_EQ(KindOf(Path(name)), S_IFREG) << name;
+        EXPECT_EQ(ReadBytes(Path(name)), bytes) << name;
+    };
+    int socketFd = -1;
+    int pipeReader = -1;
+    const Case cases[] = {
+        {"character device",
+         [&] {
+             // A null device of its own (only root may make one), else the system's.
+             const std::string node = Path("null");
+             return ::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0 ? node
+                                                                                : "/dev/null";
+         },
+         "", [&](const std::string& target) { EXPECT_EQ(KindOf(target), S_IFCHR); }},
+        {"device that takes nothing",
+         [&] {
+             // The full device: every write fails with "no space".
+             const std::string node = Path("full");
+             return ::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) == 0 ? node
+                                                                                : "/dev/full";
+         },
+         "No space left on device",
+         [&](const std::string& target) { EXPECT_EQ(KindOf(target), S_IFCHR); }},
+        {"link to a device",
+         [&] {
+             ::symlink("/dev/null", Path("link").c_str());
+             return Path("link");
+         },
+         "", [&](const std::string& target) { EXPECT_EQ(LinkText(target), "/dev/null"); }},
+        {"pipe with a reader",
+         [&] {
+             ::mkfifo(Path("fifo").c_str(), 0600);
+             // Opened before the save, read after it: the content fits the pipe's buffer.
+             pipeReader = ::open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+             return Path("fifo");
+         },
+         "",
+         [&](const std::string& target) {
+             EXPECT_EQ(KindOf(target), S_IFIFO);
+             std::string got(100, '\0');
+             const ssize_t n = ::read(pipeReader, got.data(), got.size());
+             EXPECT_EQ(got.substr(0, n < 0 ? 0 : static_cast<std::size_t>(n)), kNew);
+         }},
+        {"pipe without a reader",
+         [&] {
+             ::mkfifo(Path("fifo").c_str(), 0600);
+             return Path("fifo");
+         },
+         "is a pipe that no program is reading from",
+         [&](const std::string& target) { EXPECT_EQ(KindOf(target), S_IFIFO); }},
+        {"link to a file",
+         [&] {
+             WriteBytes(Path("real"), "old");
+             ::symlink("real", Path("link").c_str());
+             return Path("link");
+         },
+         "",
+         [&](const std::string& target) {
+             EXPECT_EQ(LinkText(target), "real");
+             regularWith("real", kNew);
+         }},
+        {"chain of links across folders",
+         [&] {
+             std::filesystem::create_directory(Path("sub"));
+             WriteBytes(Path("sub/real"), "old");
+             ::symlink("real", Path("sub/second").c_str()); // read against sub/
+             ::symlink("sub/second", Path("first").c_str());
+             return Path("first");
+         },
+         "",
+         [&](const std::string& target) {
+             EXPECT_EQ(LinkText(target), "sub/second");
+             EXPECT_EQ(LinkText(Path("sub/second")), "real");
+             regularWith("sub/real", kNew);
+         }},
+        {"dangling link",
+         [&] {
+             std::filesystem::create_directory(Path("sub"));
+             ::symlink("sub/missing", Path("link").c_str());
+             return Path("link");
+         },
+         "",
+         [&](const std::string& target) {
+             EXPECT_EQ(LinkText(target), "sub/missing");
+             regularWith("sub/missing", kNew);
+         }},
+        {"link to a folder",
+         [&] {
+             std::filesystem::create_directory(Path("sub"));
+             ::symlink("sub", Path("link").c_str());
+             return Path("link");
+         },
+         "is a folder", [&](const std::string& target) { EXPECT_EQ(KindOf(target), S_IFLNK); }},
+        {"link loop",
+         [&] {
+             ::symlink("b", Path("a").c_str());
+             ::symlink("a", Path("b").c_str());
+             return Path("a");
+         },
+         "Too many levels of symbolic links",
+         [&](const std::string& target) { EXPECT_EQ(LinkText(target), "b"); }},
+        {"folder",
+         [&] {
+             std::filesystem::create_directory(Path("sub"));
+             return Path("sub");
+         },
+         "is a folder", [&](const std::string& target) { EXPECT_EQ(KindOf(target), S_IFDIR); }},
+        {"folder with a slash",
+         [&] {
+             std::filesystem::create_directory(Path("sub"));
+             return Path("sub") + "/";
+         },
+         "is a folder", [&](const std::string& target) { EXPECT_EQ(KindOf(target), S_IFDIR); }},
+        {"the folder itself", [&] { return Path("."); }, "is a folder", [&](const std::string&) {}},
+        {"a slash and no such folder", [&] { return Path("none") + "/"; },
+         "names a folder, not a file", [&](const std::string&) {}},
+        {"socket",
+         [&] {
+             socketFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const std::string path = Path("s");
+             path.copy(address.sun_path, sizeof address.sun_path - 1);
+             ::bind(socketFd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+             return path;
+         },
+         "is a socket, not a file",
+         [&](const std::string& target) { EXPECT_EQ(KindOf(target), S_IFSOCK); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directory(dir_);
+        const std::string target = c.make();
+        const auto before = Names();
+        const Status status = Save(target);
+        EXPECT_EQ(status.error().Message(), c.reason.empty() ? "" : target + ": " + c.reason);
+        c.check(target);
+        // Nothing of the save's own is left, and nothing was put in place of a name.
+        for (const std::string& name : Names())
+            EXPECT_TRUE(std::find(before.begin(), before.end(), name) != before.end() ||
+                        name == "sub")
+                << name;
+        for (int* fd : {&socketFd, &pipeReader})
+            if (*fd >= 0) {
+                ::close(*fd);
+                *fd = -1;
+            }
+    }
+}
+
+TEST_F(AtomicFileTest, AnEmptyPathIsRefusedWithAReadableReason) {
+    const Status status = Save("");
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().Message(), "no file name given");
+}
+
+TEST_F(AtomicFileTest, ReplacingKeepsOwnerGroupAndMode) {
+    if (::geteuid() != 0)
+        QC_SKIP_OUTSIDE_CI("only root can give a file to another user");
+    const std::string file = Path("owned");
+    WriteBytes(file, "old");
+    ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    ASSERT_TRUE(Save(file).ok());
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(ReadBytes(file), kNew);
+}
+
+// A file this process has open, named through its descriptor (as /dev/stdout names
+// standard output redirected to a file), is written through that descriptor and stays the
+// file it was, rather than being replaced behind the descriptor's back.
+TEST_F(AtomicFileTest, AnOpenDescriptorsFileIsWrittenThroughTheDescriptor) {
+    const std::string file = Path("out");
+    UniqueFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+    ASSERT_TRUE(fd.IsOpen());
+    ASSERT_TRUE(WriteAll(fd.Get(), "printed\n", 8, file).ok());
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    for (const char* name : {"/dev/fd/", "/proc/self/fd/"}) {
+        const std::string target = std::string(name) + std::to_string(fd.Get());
+        const Status status = Save(target);
+        EXPECT_TRUE(status.ok()) << status.error().Message();
+    }
+    ASSERT_TRUE(WriteAll(fd.Get(), "more\n", 5, file).ok());
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadBytes(file), "printed\n" + kNew + kNew + "more\n");
+    EXPECT_EQ(Names(), std::vector<std::string>{"out"});
+}
+
+// A user who may not give files away still saves another user's file in a folder they
+// may write: the new version is then theirs.
+TEST_F(AtomicFileTest, AFileThatCannotBeGivenBackIsSavedAsTheSaversOwn) {
+    if (::geteuid() != 0)
+        QC_SKIP_OUTSIDE_CI("only root can act as another user");
+    const std::string file = Path("root's");
+    WriteBytes(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        ::_exit(Save(file).ok() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_mode & 07777, 0644u);
+    EXPECT_EQ(ReadBytes(file), kNew);
+}
+
+// Killed saves leave temporary files under our names; the next save in the folder removes
+// those nobody holds, and nothing else.
+TEST_F(AtomicFileTest, AbandonedTemporaryFilesAreRemovedAndNothingElse) {
+    struct Leftover {
+        std::string name;
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {"TempQcpDB.dat.AAAAAA", true},
+        {"TempQcpDB.dat.AAAAAA.old", true},
+        {"TempQcaDB.dat.b1C2d3", true},
+        {"TempTeamsExport.zzzzzz.old", true},
+        {"TempQcpDB.dat", false},
+        {"TempQcpDB.dat.AAAAA", false},
+        {"TempQcpDB.dat.AAAAAAA", false},
+        {"TempQcpDB.dat.AAA-AA", false},
+        {"TempQcpDB.dat.AAAAAA.older", false},
+        {"TempQcpDB.dat.AAAAAA.old.old", false},
+        {"xTempQcpDB.dat.AAAAAA", false},
+        {"TempQcpDB.datXAAAAAA", false},
+        {"TempOther.dat.AAAAAA", false},
+    };
+    for (const Leftover& leftover : leftovers)
+        WriteBytes(Path(leftover.name), "leftover");
+    // Names that match but are not files a save made: a folder, and a link to a file.
+    std::filesystem::create_directory(Path("TempQcpDB.dat.Folder"));
+    WriteBytes(Path("mine"), "mine");
+    ::symlink("mine", Path("TempQcpDB.dat.LinkTo").c_str());
+
+    ASSERT_TRUE(Save(Path("export.txt")).ok());
+    for (const Leftover& leftover : leftovers)
+        EXPECT_EQ(std::filesystem::exists(Path(leftover.name)), !leftover.removed) << leftover.name;
+    EXPECT_TRUE(std::filesystem::is_directory(Path("TempQcpDB.dat.Folder")));
+    EXPECT_EQ(LinkText(Path("TempQcpDB.dat.LinkTo")), "mine");
+    EXPECT_EQ(ReadBytes(Path("mine")), "mine");
+}
+
+// A save still under way holds its files locked, and another save in the same folder
+// (here one started in the middle of the first) leaves them alone.
+TEST_F(AtomicFileTest, TemporaryFilesOfARunningSaveStay) {
+    const std::string held = Path("TempQcpDB.dat.HHHHHH");
+    WriteBytes(held, "held");
+    const UniqueFd lock(::open(held.c_str(), O_RDONLY | O_CLOEXEC));
+    ASSERT_EQ(::flock(lock.Get(), LOCK_EX | LOCK_NB), 0);
+
+    WriteBytes(Path("outer"), "old");
+    const Status outer = ReplaceFile(
+        Path("outer"), "TempQcpDB.dat", [&](int fd, const std::string& tempPath) -> Status {
+            // Its own temporary file is locked against other runs' clean-up.
+            {
+                const UniqueFd other(::open(tempPath.c_str(), O_RDONLY | O_CLOEXEC));
+                EXPECT_NE(::flock(other.Get(), LOCK_EX | LOCK_NB), 0);
+            }
+            if (Status inner = Save(Path("inner")); !inner)
+                return inner;
+            return WriteAll(fd, kNew.data(), kNew.size(), tempPath);
+        });
+    ASSERT_TRUE(outer.ok()) << outer.error().Message();
+    EXPECT_EQ(ReadBytes(Path("outer")), kNew);
+    EXPECT_EQ(ReadBytes(Path("inner")), kNew);
+    EXPECT_EQ(ReadBytes(held), "held");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"TempQcpDB.dat.HHHHHH", "inner", "outer"}));
+}
+
+} // namespace
+} // namespace qc
