@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -338,6 +339,70 @@ const HostilePool kHostilePools[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliRefusesHostilePool, ::testing::ValuesIn(kHostilePools),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Export targets that are no plain file: a device or a pipe is written as a stream, a
+// link is followed and stays a link, a folder or an unread pipe is refused by name; none
+// is ever replaced by a regular file, and no run waits for ever.
+struct ExportTarget {
+    const char* name;
+    const char* kind; // "device", "fifo", "link", "dangling" or "folder"
+    int status;
+    const char* said; // in the error output; "" for none
+};
+
+void PrintTo(const ExportTarget& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliExportsTo : public Cli, public ::testing::WithParamInterface<ExportTarget> {};
+
+TEST_P(CliExportsTo, TargetsThatAreNoPlainFile) {
+    const ExportTarget& c = GetParam();
+    const std::string pool = Pool(Numbered(2));
+    const std::string kind = c.kind;
+    const std::string real = Path("Real.txt");
+    std::string target = Path("Target");
+    if (kind == "device") {
+        // A node of its own, like /dev/null: a broken build must not destroy the real one.
+        if (::mknod(target.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0)
+            QC_SKIP_OUTSIDE_CI("cannot make a device node here");
+    } else if (kind == "fifo") {
+        ASSERT_EQ(::mkfifo(target.c_str(), 0600), 0);
+    } else if (kind == "folder") {
+        ASSERT_TRUE(fs::create_directory(target));
+    } else {
+        if (kind == "link")
+            WriteBytes(real, "old");
+        fs::create_symlink(real, target);
+    }
+    const Outcome o = Run({"recommend", pool, "--export", target});
+    EXPECT_EQ(o.status, c.status) << o.err;
+    EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+    if (kind == "device")
+        EXPECT_TRUE(S_ISCHR(st.st_mode));
+    else if (kind == "fifo")
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    else if (kind == "folder")
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+    else {
+        EXPECT_TRUE(S_ISLNK(st.st_mode));
+        EXPECT_EQ(ReadBytes(real).rfind("Most Suitable Person\r\n", 0), 0u) << ReadBytes(real);
+    }
+}
+
+const ExportTarget kExportTargets[] = {
+    {"Device", "device", 0, ""},
+    {"PipeNobodyReads", "fifo", 1, "is a pipe that no program is reading from"},
+    {"Link", "link", 0, ""},
+    {"DanglingLink", "dangling", 0, ""},
+    {"Folder", "folder", 1, "is a folder"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliExportsTo, ::testing::ValuesIn(kExportTargets),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
