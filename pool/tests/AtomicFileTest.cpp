@@ -74,10 +74,15 @@ TEST_F(AtomicFileTest, OnlyRegularFilesAreReplaced) {
          [&](const std::string& target) { EXPECT_EQ(KindOf(target), S_IFCHR); }},
         {"link to a device",
          [&] {
-             ::symlink("/dev/null", Path("link").c_str());
+             // To a node of its own where it can: a save that wrongly replaced the link's
+             // target must not take the system's /dev/null with it.
+             const std::string node = Path("linked-null");
+             const std::string device =
+                 ::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0 ? node : "/dev/null";
+             ::symlink(device.c_str(), Path("link").c_str());
              return Path("link");
          },
-         "", [&](const std::string& target) { EXPECT_EQ(LinkText(target), "/dev/null"); }},
+         "", [&](const std::string& target) { EXPECT_EQ(KindOf(LinkText(target)), S_IFCHR); }},
         {"pipe with a reader",
          [&] {
              ::mkfifo(Path("fifo").c_str(), 0600);
