@@ -98,6 +98,33 @@ std::string Utf8ToCp1252(std::string_view utf8) {
     return out;
 }
 
+bool Cp1252Holds(char32_t character) {
+    return ByteOf(character) >= 0;
+}
+
+bool Cp1252Holds(std::string_view utf8) {
+    std::size_t i = 0;
+    while (i < utf8.size())
+        if (!Cp1252Holds(NextCodePoint(utf8, i)))
+            return false;
+    return true;
+}
+
+Cp1252Kept KeepCp1252(std::string_view utf8) {
+    Cp1252Kept kept;
+    kept.text.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const std::size_t start = i;
+        const char32_t cp = NextCodePoint(utf8, i);
+        if (Cp1252Holds(cp))
+            kept.text.append(utf8.substr(start, i - start));
+        else if (kept.firstLeftOut.empty())
+            AppendUtf8(kept.firstLeftOut, cp);
+    }
+    return kept;
+}
+
 std::size_t Utf8Length(std::string_view utf8) {
     std::size_t count = 0;
     for (char c : utf8)
