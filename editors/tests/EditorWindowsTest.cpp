@@ -10,8 +10,10 @@
 #include "setup/Selection.h"
 #include "support/Pools.h"
 #include "support/TempFolder.h"
+#include "ui/Cp1252Validator.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +71,45 @@ QString WriteFailure(const std::string& path) {
     return QString::fromStdString(path + ": " + std::generic_category().message(errno));
 }
 
+// The text of a one-line or multi-line box.
+QString TextOf(QWidget* box) {
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        return line->text();
+    return qobject_cast<QPlainTextEdit*>(box)->toPlainText();
+}
+
+// Types the text at the end of the box key by key, or pastes it there in one go.
+void Enter(QWidget* box, const QString& text, bool pasted) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
+    if (!pasted) {
+        // Key by key, as a keyboard layout sends them: keyClicks takes Latin-1 only, and a
+        // character beyond the basic plane comes as one key with both halves of its pair.
+        for (qsizetype i = 0; i < text.size();) {
+            const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
+            const QString key = text.mid(i, length);
+            if (key[0].unicode() < 0x80)
+                QTest::keyClick(box, key[0].toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, key, Qt::NoModifier);
+            i += length;
+        }
+        return;
+    }
+    QApplication::clipboard()->setText(text);
+    if (auto* line = qobject_cast<QLineEdit*>(box))
+        line->paste();
+    else
+        qobject_cast<QPlainTextEdit*>(box)->paste();
+}
+
+// What the user is told the first time a character is left out.
+QString LeftOutNotice(const QString& character) {
+    return QStringLiteral("Quorumcraft files store text in the Western European character set; "
+                          "\"%1\" cannot be stored and was left out.")
+        .arg(character);
+}
+
 } // namespace
 
 class EditorWindowsTest : public QObject {
@@ -92,6 +133,8 @@ private slots:
     void okKeepsTheReservedLevelEntries();
     void notesKeepToTheirStoredWidth();
     void aReadOnlyPoolTellsTheFailure();
+    void profileBoxesLeaveOutWhatCannotBeStored_data();
+    void profileBoxesLeaveOutWhatCannotBeStored();
 
     void attributeEditorOpenings_data();
     void attributeEditorOpenings();
@@ -99,6 +142,8 @@ private slots:
     void okSavesAnUnchangedAttribute();
     void cancelAfterANameChangeAsksAndYesWrites();
     void attributeSaveGivesTheNewSlotItsDefaults();
+    void attributeBoxesLeaveOutWhatCannotBeStored_data();
+    void attributeBoxesLeaveOutWhatCannotBeStored();
 
 private:
     // A pool of these records, loaded as the program loads it, and the editor's core.
@@ -116,6 +161,7 @@ void EditorWindowsTest::init() {
     p_ = std::make_unique<Primary>();
     p_->Pool.PoolPath = folder_->Path("Pool.qcp");
     editor_ = std::make_unique<ProfileEditor>(p_->Pool, p_->Editors, PoolReloader(*p_));
+    ui::ForgetCp1252Notice();
 }
 
 void EditorWindowsTest::cleanup() {
@@ -365,6 +411,67 @@ void EditorWindowsTest::aReadOnlyPoolTellsTheFailure() {
     QVERIFY(test::ReadBytes(p_->Pool.PoolPath) == before);
 }
 
+void EditorWindowsTest::profileBoxesLeaveOutWhatCannotBeStored_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("leftOut");
+    QTest::newRow("first name typed")
+        << "txtFirstName" << false << QStringLiteral("\u0141ukasz") << "ukasz"
+        << "\u0141";
+    QTest::newRow("first name pasted")
+        << "txtFirstName" << true << QStringLiteral("\u0141ukasz") << "ukasz"
+        << "\u0141";
+    QTest::newRow("last name pasted") << "txtLastName" << true << QStringLiteral("Zo\u00EB \u65E5")
+                                      << QStringLiteral("Zo\u00EB ") << QStringLiteral("\u65E5");
+    QTest::newRow("position pasted") << "cboPosition" << true << QStringLiteral("Chef\U0001F600!")
+                                     << "Chef!" << QStringLiteral("\U0001F600");
+    QTest::newRow("notes typed") << "txtNotes" << false << QStringLiteral("\u20AC \u03A9")
+                                 << QStringLiteral("\u20AC ") << QStringLiteral("\u03A9");
+    QTest::newRow("notes pasted") << "txtNotes" << true << QStringLiteral("a\n\u0141b\U0001F600c")
+                                  << "a\nbc" << QStringLiteral("\u0141");
+}
+
+void EditorWindowsTest::profileBoxesLeaveOutWhatCannotBeStored() {
+    QFETCH(QString, box);
+    QFETCH(bool, pasted);
+    QFETCH(QString, entered);
+    QFETCH(QString, shown);
+    QFETCH(QString, leftOut);
+    Pool({Person("", "")});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    QWidget* target = box == QStringLiteral("cboPosition")
+                          ? Child<QComboBox>(w.get(), box)->lineEdit()
+                          : static_cast<QWidget*>(Child<QWidget>(w.get(), box));
+    if (auto* line = qobject_cast<QLineEdit*>(target))
+        line->clear();
+    else
+        qobject_cast<QPlainTextEdit*>(target)->clear();
+
+    dialogs.expectInform(LeftOutNotice(leftOut));
+    Enter(target, entered, pasted);
+    QCoreApplication::processEvents();
+    QCOMPARE(TextOf(target), shown);
+    if (auto* line = qobject_cast<QLineEdit*>(target))
+        QCOMPARE(line->cursorPosition(), shown.size());
+    const ProfileForm& form = editor_->Form();
+    const std::string stored = box == QStringLiteral("txtFirstName")  ? form.FirstName
+                               : box == QStringLiteral("txtLastName") ? form.LastName
+                               : box == QStringLiteral("cboPosition") ? form.PositionText
+                                                                      : form.Notes;
+    QCOMPARE(QString::fromStdString(stored), shown);
+    QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+
+    // Told once a session: a second refusal leaves the character out without a word.
+    Enter(target, QStringLiteral("\u03A9"), !pasted);
+    QCoreApplication::processEvents();
+    QCOMPARE(TextOf(target), shown);
+    QCOMPARE(dialogs.shown().size(), 1);
+    QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+}
+
 void EditorWindowsTest::attributeEditorOpenings_data() {
     QTest::addColumn<int>("number");
     QTest::addColumn<bool>("previous");
@@ -473,6 +580,34 @@ void EditorWindowsTest::attributeSaveGivesTheNewSlotItsDefaults() {
              QStringLiteral("Moderate(ly)"));
     QVERIFY(!p_->Editors.ProfileModified);
     QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::attributeBoxesLeaveOutWhatCannotBeStored_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<bool>("pasted");
+    QTest::newRow("name typed") << "txtAttributeName" << false;
+    QTest::newRow("name pasted") << "txtAttributeName" << true;
+    QTest::newRow("description typed") << "txtAttributeDescription" << false;
+    QTest::newRow("description pasted") << "txtAttributeDescription" << true;
+}
+
+void EditorWindowsTest::attributeBoxesLeaveOutWhatCannotBeStored() {
+    QFETCH(QString, box);
+    QFETCH(bool, pasted);
+    Pool({});
+    ScriptedDialogs dialogs;
+    ui::AttributeEditorWindow w(p_->Pool, p_->Editors, nullptr);
+    w.show();
+    QWidget* target = Child<QWidget>(&w, box);
+    const QString before = TextOf(target);
+    dialogs.expectInform(LeftOutNotice(QStringLiteral("\u0141")));
+    Enter(target, QStringLiteral("\u0141\u00E9"), pasted);
+    QCoreApplication::processEvents();
+    QCOMPARE(TextOf(target), before + QStringLiteral("\u00E9"));
+    Enter(target, QStringLiteral("\u65E5"), pasted);
+    QCoreApplication::processEvents();
+    QCOMPARE(TextOf(target), before + QStringLiteral("\u00E9"));
+    QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
 }
 
 QTEST_MAIN(EditorWindowsTest)

@@ -1,6 +1,7 @@
 #include "editors/ui/AttributeEditorWindow.h"
 
 #include "editors/ui/EditorWidgets.h"
+#include "ui/Cp1252Validator.h"
 #include "ui/Tell.h"
 
 #include <QComboBox>
@@ -43,6 +44,7 @@ void AttributeEditorWindow::build() {
     txtAttributeName = new QLineEdit(fraAttribute);
     txtAttributeName->setObjectName(QStringLiteral("txtAttributeName"));
     txtAttributeName->setMaxLength(kNameWidth);
+    RefuseOutsideCp1252(txtAttributeName);
     txtAttributeName->setGeometry(TwipRect(720, 240, 2415, 375));
 
     struct Setting {
@@ -81,6 +83,7 @@ void AttributeEditorWindow::build() {
                   QStringLiteral("Description:"), TwipRect(120, 2400, 1935, 360));
     txtAttributeDescription = new QPlainTextEdit(fraAttribute);
     txtAttributeDescription->setObjectName(QStringLiteral("txtAttributeDescription"));
+    RefuseOutsideCp1252(txtAttributeDescription);
     txtAttributeDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtAttributeDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtAttributeDescription->setGeometry(TwipRect(120, 2760, 6015, 1455));

@@ -3,6 +3,7 @@
 #include "editors/ProfileEditor.h"
 #include "editors/ui/AttributeEditorWindow.h"
 #include "editors/ui/EditorWidgets.h"
+#include "ui/Cp1252Validator.h"
 #include "ui/Tell.h"
 
 #include <QComboBox>
@@ -53,6 +54,7 @@ void ProfileEditorWindow::build() {
     txtFirstName = new QLineEdit(fraGeneral);
     txtFirstName->setObjectName(QStringLiteral("txtFirstName"));
     txtFirstName->setMaxLength(kNameWidth);
+    RefuseOutsideCp1252(txtFirstName);
     txtFirstName->setGeometry(TwipRect(120, 600, 2415, 375));
 
     lblLastName = MakeLabel(fraGeneral, QStringLiteral("lblLastName"), QStringLiteral("Last Name:"),
@@ -60,6 +62,7 @@ void ProfileEditorWindow::build() {
     txtLastName = new QLineEdit(fraGeneral);
     txtLastName->setObjectName(QStringLiteral("txtLastName"));
     txtLastName->setMaxLength(kNameWidth);
+    RefuseOutsideCp1252(txtLastName);
     txtLastName->setGeometry(TwipRect(120, 1440, 2415, 375));
 
     lblPosition =
@@ -74,12 +77,14 @@ void ProfileEditorWindow::build() {
     // nor the end of an edit may turn a typed "clerk" into the listed "Clerk".
     cboPosition->completer()->setCaseSensitivity(Qt::CaseSensitive);
     cboPosition->lineEdit()->setMaxLength(kNameWidth);
+    RefuseOutsideCp1252(cboPosition->lineEdit());
     cboPosition->setGeometry(TwipRect(120, 2280, 2415, 375));
 
     lblNotes = MakeLabel(fraGeneral, QStringLiteral("lblNotes"), QStringLiteral("Notes:"),
                          TwipRect(120, 2760, 2415, 360));
     txtNotes = new QPlainTextEdit(fraGeneral);
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
+    RefuseOutsideCp1252(txtNotes);
     txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtNotes->setGeometry(TwipRect(120, 3120, 2415, 4335));
