@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +22,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -225,6 +228,44 @@ private slots:
             const QRect inWindow(control->mapTo(&w, QPoint(0, 0)), control->size());
             QVERIFY2(w.rect().contains(inWindow), qPrintable(control->objectName()));
         }
+    }
+
+    void resultsTabStopIsFourCharacters() {
+        Primary p;
+        p.Pool.PoolPath = poolWith(1);
+        MainWindow w(p);
+        auto* results = Child<QPlainTextEdit>(&w, "txtResults");
+        QCOMPARE(results->tabStopDistance(),
+                 QFontMetricsF(results->font()).horizontalAdvance(QLatin1Char(' ')) * 4);
+    }
+
+    void teamBoxKeepsItsWidthForThreeDigitTeams() {
+        Primary p;
+        p.Pool.PoolPath = poolWith(1);
+        MainWindow w(p);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* teams = Child<QComboBox>(&w, "cboTeamForSelected");
+        auto* place = Child<QPushButton>(&w, "cmdPlace");
+        const int width = teams->width();
+        const int placeX = place->x();
+        QStringList numbers;
+        for (int t = 1; t <= 999; ++t)
+            numbers << QString::number(t);
+        teams->clear();
+        teams->addItems(numbers);
+        teams->setCurrentIndex(998);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(teams->width(), width);
+        QCOMPARE(place->x(), placeX);
+        // "999" shows whole in the box.
+        QStyleOptionComboBox option;
+        option.initFrom(teams);
+        option.editable = false;
+        const QRect text = teams->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, teams);
+        QVERIFY2(text.width() >= teams->fontMetrics().horizontalAdvance(QStringLiteral("999")),
+                 qPrintable(QString::number(text.width())));
     }
 
     void checkingUpdatesCaptionAndCommands() {

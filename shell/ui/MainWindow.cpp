@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -157,7 +158,11 @@ void MainWindow::buildWidgets() {
     lblPreexistingInstructions->setObjectName(QStringLiteral("lblPreexistingInstructions"));
     cboTeamForSelected = new QComboBox(fraInclude);
     cboTeamForSelected->setObjectName(QStringLiteral("cboTeamForSelected"));
-    cboTeamForSelected->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // As wide as three-digit team numbers need from the start: a box following its
+    // contents would push the Place button along whenever the number of teams grows.
+    cboTeamForSelected->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cboTeamForSelected->setMinimumContentsLength(3);
+    cboTeamForSelected->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(cboTeamForSelected, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             ChooseTeam(primary_.Setup, index);
@@ -191,6 +196,10 @@ void MainWindow::buildWidgets() {
     txtResults->setObjectName(QStringLiteral("txtResults"));
     txtResults->setReadOnly(true);
     txtResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tabs in the results line up in columns of the box's own font rather than at a
+    // pixel distance chosen for another font.
+    txtResults->setTabStopDistance(
+        QFontMetricsF(txtResults->font()).horizontalAdvance(QLatin1Char(' ')) * 4);
     cmdReset = makeButton(QStringLiteral("cmdReset"), QStringLiteral("Reset"), fraRecommendation);
     cmdPrint = makeButton(QStringLiteral("cmdPrint"), QStringLiteral("Print"), fraRecommendation);
     cmdExport =
