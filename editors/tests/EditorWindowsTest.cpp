@@ -135,6 +135,7 @@ private slots:
     void aReadOnlyPoolTellsTheFailure();
     void profileBoxesLeaveOutWhatCannotBeStored_data();
     void profileBoxesLeaveOutWhatCannotBeStored();
+    void caretFollowsWhatWasKept();
 
     void attributeEditorOpenings_data();
     void attributeEditorOpenings();
@@ -469,6 +470,22 @@ void EditorWindowsTest::profileBoxesLeaveOutWhatCannotBeStored() {
     QCoreApplication::processEvents();
     QCOMPARE(TextOf(target), shown);
     QCOMPARE(dialogs.shown().size(), 1);
+    QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+}
+
+void EditorWindowsTest::caretFollowsWhatWasKept() {
+    Pool({Person("", "")});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    auto* first = Child<QLineEdit>(w.get(), "txtFirstName");
+    first->setText(QStringLiteral("ab"));
+    first->setCursorPosition(1);
+    dialogs.expectInform(LeftOutNotice(QStringLiteral("\u0141")));
+    QApplication::clipboard()->setText(QStringLiteral("\u0141x\U0001F600"));
+    first->paste();
+    QCoreApplication::processEvents();
+    QCOMPARE(first->text(), QStringLiteral("axb"));
+    QCOMPARE(first->cursorPosition(), 2);
     QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
 }
 
