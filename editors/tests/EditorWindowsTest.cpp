@@ -90,6 +90,7 @@ private slots:
     void cancelOnAModifiedProfileAsksAndYesSaves();
     void aProfileWithoutNamesIsNeverPrompted();
     void okOnAnUntouchedNewPoolWritesNothing();
+    void newMovesTheFocusToTheFirstName();
     void saveOnAnUntouchedNewSlotIsRefused();
     void okKeepsTheReservedLevelEntries();
     void notesKeepToTheirStoredWidth();
@@ -308,6 +309,18 @@ void EditorWindowsTest::aProfileWithoutNamesIsNeverPrompted() {
     Button(w.get(), "cmdCancel")->click();
     QVERIFY(!w->isVisible());
     QCOMPARE(*RecordCount(p_->Pool.PoolPath), 0);
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::newMovesTheFocusToTheFirstName() {
+    Pool({Person("", "Al")});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    Button(w.get(), "cmdNew")->setFocus();
+    Button(w.get(), "cmdNew")->click();
+    QCOMPARE(QApplication::focusWidget(), Child<QLineEdit>(w.get(), "txtFirstName"));
     QVERIFY(dialogs.done());
 }
 

@@ -175,8 +175,11 @@ void ProfileEditorWindow::connectControls() {
     }
     connect(cmdSave, &QPushButton::clicked, this,
             [this] { Tell(this, Guarded([&] { return editor_.Save(); })); });
-    connect(cmdNew, &QPushButton::clicked, this,
-            [this] { Tell(this, Guarded([&] { return editor_.New(AskThrough(this)); })); });
+    connect(cmdNew, &QPushButton::clicked, this, [this] {
+        // A new profile is started by its name, so typing can begin at once.
+        if (Tell(this, Guarded([&] { return editor_.New(AskThrough(this)); })))
+            txtFirstName->setFocus(Qt::OtherFocusReason);
+    });
     connect(cmdNext, &QPushButton::clicked, this,
             [this] { Tell(this, Guarded([&] { return editor_.Next(AskThrough(this)); })); });
     connect(cmdPrevious, &QPushButton::clicked, this,
