@@ -91,6 +91,7 @@ private slots:
     void aProfileWithoutNamesIsNeverPrompted();
     void okOnAnUntouchedNewPoolWritesNothing();
     void newMovesTheFocusToTheFirstName();
+    void typingInThePositionBoxReplacesThePlaceholder();
     void saveOnAnUntouchedNewSlotIsRefused();
     void okKeepsTheReservedLevelEntries();
     void notesKeepToTheirStoredWidth();
@@ -321,6 +322,20 @@ void EditorWindowsTest::newMovesTheFocusToTheFirstName() {
     Button(w.get(), "cmdNew")->setFocus();
     Button(w.get(), "cmdNew")->click();
     QCOMPARE(QApplication::focusWidget(), Child<QLineEdit>(w.get(), "txtFirstName"));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::typingInThePositionBoxReplacesThePlaceholder() {
+    Pool({});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto* position = Child<QComboBox>(w.get(), "cboPosition");
+    QTest::mouseClick(position->lineEdit(), Qt::LeftButton);
+    QVERIFY(position->lineEdit()->hasFocus());
+    QTest::keyClicks(position->lineEdit(), QStringLiteral("Engineer"));
+    QCOMPARE(position->currentText(), QStringLiteral("Engineer"));
     QVERIFY(dialogs.done());
 }
 

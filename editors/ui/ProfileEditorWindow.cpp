@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,11 @@ void ProfileEditorWindow::build() {
     // nor the end of an edit may turn a typed "clerk" into the listed "Clerk".
     cboPosition->completer()->setCaseSensitivity(Qt::CaseSensitive);
     cboPosition->lineEdit()->setMaxLength(kNameWidth);
+    // The box usually holds the placeholder: typing must replace it, not extend it.
+    // Its line edit has the box as focus proxy, so the box sees the focus and the edit the
+    // click.
+    cboPosition->installEventFilter(this);
+    cboPosition->lineEdit()->installEventFilter(this);
     cboPosition->setGeometry(TwipRect(120, 2280, 2415, 375));
 
     lblNotes = MakeLabel(fraGeneral, QStringLiteral("lblNotes"), QStringLiteral("Notes:"),
@@ -215,8 +221,11 @@ void ProfileEditorWindow::render() {
             cboPosition->clear();
             cboPosition->addItems(items);
         }
-        if (cboPosition->currentText() != ToQ(f.PositionText))
+        if (cboPosition->currentText() != ToQ(f.PositionText)) {
             cboPosition->setEditText(ToQ(f.PositionText));
+            if (f.PositionText == NewPositionText)
+                cboPosition->lineEdit()->selectAll();
+        }
     }
     ShowText(txtNotes, f.Notes);
     for (int i = 0; i < AttributeCount; ++i) {
@@ -240,6 +249,16 @@ void ProfileEditorWindow::reject() {
 }
 
 bool ProfileEditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cboPosition || watched == cboPosition->lineEdit()) {
+        if (event->type() == QEvent::FocusIn) {
+            cboPosition->lineEdit()->selectAll();
+            keepPositionSelection_ =
+                static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        } else if (event->type() == QEvent::MouseButtonPress && keepPositionSelection_) {
+            keepPositionSelection_ = false;
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (int i = 0; i < AttributeCount; ++i) {
             if (watched == lblOwnAttributes[i] || watched == lblCompatibility[i]) {
