@@ -103,6 +103,8 @@ Status AttributeEditor::Save() {
         return written;
     }
     s_.AttributeBuffer = r;
+    // The box shows what was stored: a nameless attribute is saved as "UNDEFINED".
+    form_.Name = r.Name.Text();
     Status loaded = LoadAttributeSet(pool_);
     s_.AttributeModified = false;
     return loaded;

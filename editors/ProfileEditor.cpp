@@ -14,6 +14,13 @@ bool Blank(std::string_view text) {
     return TrimSpaces(text).empty();
 }
 
+// The placeholder is stored as no position, so it must not count as one: otherwise an
+// untouched new-profile slot would pass the name check and be written as a nameless record.
+bool PositionBlank(std::string_view text) {
+    const std::string_view trimmed = TrimSpaces(text);
+    return trimmed.empty() || trimmed == NewPositionText;
+}
+
 // Whether the path is known to name nothing; a path that cannot be examined is not.
 bool KnownMissing(const std::string& path) {
     std::error_code error;
@@ -51,7 +58,7 @@ Result<int> ProfileEditor::SavedCount() const {
 }
 
 bool ProfileEditor::NamesBlank() const {
-    return Blank(form_.FirstName) && Blank(form_.LastName) && Blank(form_.PositionText);
+    return Blank(form_.FirstName) && Blank(form_.LastName) && PositionBlank(form_.PositionText);
 }
 
 void ProfileEditor::UpdateCaption(int saved) {

@@ -342,4 +342,8 @@ bool TakeSavePrompt(ObjectiveForm& f) {
     return ask;
 }
 
+void KeepRefusedEdits(ObjectiveForm& f) {
+    f.modified = true;
+}
+
 } // namespace qc

@@ -95,5 +95,8 @@ Status ApplyObjective(TeamState& teams, SetupState& setup, ObjectiveForm& form);
 // The save prompt's first step, when the dialog is cancelled or closed: true when the
 // question ObjectiveSavePrompt is to be asked (Yes runs OK). Clears the modified flag.
 bool TakeSavePrompt(ObjectiveForm& form);
+// Yes in that prompt and OK refused: the edits are still not applied, so they stay marked
+// and the dialog stays open with them; the next close asks again.
+void KeepRefusedEdits(ObjectiveForm& form);
 
 } // namespace qc

@@ -130,6 +130,10 @@ private slots:
     void deletingTheOnlyRecordEmptiesTheFile();
     void cancelOnAModifiedProfileAsksAndYesSaves();
     void aProfileWithoutNamesIsNeverPrompted();
+    void okOnAnUntouchedNewPoolWritesNothing();
+    void newMovesTheFocusToTheFirstName();
+    void typingInThePositionBoxReplacesThePlaceholder();
+    void saveOnAnUntouchedNewSlotIsRefused();
     void okKeepsTheReservedLevelEntries();
     void notesKeepToTheirStoredWidth();
     void aReadOnlyPoolTellsTheFailure();
@@ -252,10 +256,12 @@ void EditorWindowsTest::newPositionSpellings() {
     Pool({});
     ScriptedDialogs dialogs;
     auto w = ProfileWindow();
+    // A name of its own, so that the placeholder rows are still worth saving.
+    QTest::keyClicks(Child<QLineEdit>(w.get(), "txtLastName"), QStringLiteral("Lee"));
     Retype(Child<QComboBox>(w.get(), "cboPosition")->lineEdit(), typed);
     Button(w.get(), "cmdSave")->click();
     QCOMPARE(QString::fromStdString(Stored(1).Position.Text()), stored);
-    QCOMPARE(Stored(1).InUse, stored.isEmpty() ? False16 : True16);
+    QCOMPARE(Stored(1).InUse, True16);
     QCOMPARE(Child<QComboBox>(w.get(), "cboPosition")->currentText(),
              stored.isEmpty() ? QStringLiteral("NEW") : stored);
     QVERIFY(dialogs.done());
@@ -351,6 +357,55 @@ void EditorWindowsTest::aProfileWithoutNamesIsNeverPrompted() {
     Button(w.get(), "cmdCancel")->click();
     QVERIFY(!w->isVisible());
     QCOMPARE(*RecordCount(p_->Pool.PoolPath), 0);
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::newMovesTheFocusToTheFirstName() {
+    Pool({Person("", "Al")});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    Button(w.get(), "cmdNew")->setFocus();
+    Button(w.get(), "cmdNew")->click();
+    QCOMPARE(QApplication::focusWidget(), Child<QLineEdit>(w.get(), "txtFirstName"));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::typingInThePositionBoxReplacesThePlaceholder() {
+    Pool({});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto* position = Child<QComboBox>(w.get(), "cboPosition");
+    QTest::mouseClick(position->lineEdit(), Qt::LeftButton);
+    QVERIFY(position->lineEdit()->hasFocus());
+    QTest::keyClicks(position->lineEdit(), QStringLiteral("Engineer"));
+    QCOMPARE(position->currentText(), QStringLiteral("Engineer"));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::okOnAnUntouchedNewPoolWritesNothing() {
+    Pool({});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    Button(w.get(), "cmdOK")->click();
+    QVERIFY(!w->isVisible());
+    QCOMPARE(*RecordCount(p_->Pool.PoolPath), 0);
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::saveOnAnUntouchedNewSlotIsRefused() {
+    Pool({Person("", "Al")});
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    Button(w.get(), "cmdNew")->click();
+    dialogs.expectInform(
+        QStringLiteral("You must enter at least a first name,\r\nlast name or position."));
+    Button(w.get(), "cmdSave")->click();
+    QCOMPARE(*RecordCount(p_->Pool.PoolPath), 1);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 2 (1 Saved)"));
     QVERIFY(dialogs.done());
 }
 

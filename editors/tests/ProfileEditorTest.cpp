@@ -126,7 +126,6 @@ struct PositionCase {
     const char* name;
     const char* typed;
     const char* stored;
-    std::int16_t inUse;
 };
 
 void PrintTo(const PositionCase& c, std::ostream* os) {
@@ -138,21 +137,84 @@ class PositionSpelling : public ProfileEditorTest,
 
 TEST_P(PositionSpelling, OnlyNewInCapitalsIsThePlaceholder) {
     Open({});
+    // A name of its own, so that the placeholder cases are still worth saving.
+    editor.EditLastName("Lee");
     editor.EditPosition(GetParam().typed);
     ASSERT_TRUE(editor.Save());
     const ProfileRecord r = Stored(1);
     EXPECT_EQ(r.Position.Text(), GetParam().stored);
-    EXPECT_EQ(r.InUse, GetParam().inUse);
+    EXPECT_EQ(r.InUse, True16);
     EXPECT_EQ(r.HasPosition, *GetParam().stored ? True16 : False16);
     EXPECT_EQ(editor.Form().PositionText, *GetParam().stored ? GetParam().stored : "NEW");
 }
 
 INSTANTIATE_TEST_SUITE_P(ProfileEditor, PositionSpelling,
-                         ::testing::Values(PositionCase{"Capitals", "NEW", "", False16},
-                                           PositionCase{"CapitalsInSpaces", " NEW ", "", False16},
-                                           PositionCase{"Lower", "new", "new", True16},
-                                           PositionCase{"Mixed", "New", "New", True16},
-                                           PositionCase{"OtherWord", "Clerk", "Clerk", True16}),
+                         ::testing::Values(PositionCase{"Capitals", "NEW", ""},
+                                           PositionCase{"CapitalsInSpaces", " NEW ", ""},
+                                           PositionCase{"Lower", "new", "new"},
+                                           PositionCase{"Mixed", "New", "New"},
+                                           PositionCase{"OtherWord", "Clerk", "Clerk"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A new-profile slot whose position would be stored empty, with no names: nothing in it is
+// worth a record, whichever way the user leaves it.
+struct GhostCase {
+    const char* name;
+    int records;          // records in the pool before the editor opens
+    const char* position; // nullptr leaves the form untouched
+};
+
+void PrintTo(const GhostCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class GhostProfile : public ProfileEditorTest, public ::testing::WithParamInterface<GhostCase> {
+protected:
+    // Opens the pool and moves to its new-profile slot, applying the case's position edit.
+    void OpenNewSlot() {
+        std::vector<ProfileRecord> records;
+        for (int i = 0; i < GetParam().records; ++i)
+            records.push_back(Person("", "P" + std::to_string(i)));
+        Open(records);
+        ASSERT_TRUE(editor.New(Never()));
+        ASSERT_EQ(editor.Form().PositionText, "NEW");
+        if (GetParam().position)
+            editor.EditPosition(GetParam().position);
+    }
+    int Count() { return *RecordCount(p.Pool.PoolPath); }
+};
+
+TEST_P(GhostProfile, SaveIsRefusedAndWritesNothing) {
+    OpenNewSlot();
+    const Status saved = editor.Save();
+    ASSERT_FALSE(saved);
+    EXPECT_EQ(saved.error().Message(), ProfileNameRequired);
+    EXPECT_EQ(Count(), GetParam().records);
+}
+
+TEST_P(GhostProfile, OkWritesNothing) {
+    OpenNewSlot();
+    EXPECT_TRUE(editor.SaveProfile());
+    EXPECT_EQ(Count(), GetParam().records);
+}
+
+TEST_P(GhostProfile, CloseAndThePromptWriteNothingAndAskNothing) {
+    OpenNewSlot();
+    // Modified as a focus or completion would leave it, with the form otherwise untouched.
+    editor.EditPosition(editor.Form().PositionText);
+    EXPECT_TRUE(editor.PromptToSaveProfile(Never()));
+    EXPECT_EQ(Count(), GetParam().records);
+    editor.EditPosition(editor.Form().PositionText);
+    EXPECT_TRUE(editor.Close(Never()));
+    EXPECT_EQ(Count(), GetParam().records);
+    EXPECT_FALSE(p.Editors.ProfileModified);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileEditor, GhostProfile,
+                         ::testing::Values(GhostCase{"UntouchedEmptyPool", 0, nullptr},
+                                           GhostCase{"UntouchedAfterRecords", 2, nullptr},
+                                           GhostCase{"PlaceholderInSpaces", 2, "  NEW "},
+                                           GhostCase{"BlankPosition", 1, "   "}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileEditorTest, TextsAreTrimmedAndCutToTheirWidth) {

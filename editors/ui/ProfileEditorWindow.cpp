@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -78,6 +79,11 @@ void ProfileEditorWindow::build() {
     cboPosition->completer()->setCaseSensitivity(Qt::CaseSensitive);
     cboPosition->lineEdit()->setMaxLength(kNameWidth);
     RefuseOutsideCp1252(cboPosition->lineEdit());
+    // The box usually holds the placeholder: typing must replace it, not extend it.
+    // Its line edit has the box as focus proxy, so the box sees the focus and the edit the
+    // click.
+    cboPosition->installEventFilter(this);
+    cboPosition->lineEdit()->installEventFilter(this);
     cboPosition->setGeometry(TwipRect(120, 2280, 2415, 375));
 
     lblNotes = MakeLabel(fraGeneral, QStringLiteral("lblNotes"), QStringLiteral("Notes:"),
@@ -180,8 +186,11 @@ void ProfileEditorWindow::connectControls() {
     }
     connect(cmdSave, &QPushButton::clicked, this,
             [this] { Tell(this, Guarded([&] { return editor_.Save(); })); });
-    connect(cmdNew, &QPushButton::clicked, this,
-            [this] { Tell(this, Guarded([&] { return editor_.New(AskThrough(this)); })); });
+    connect(cmdNew, &QPushButton::clicked, this, [this] {
+        // A new profile is started by its name, so typing can begin at once.
+        if (Tell(this, Guarded([&] { return editor_.New(AskThrough(this)); })))
+            txtFirstName->setFocus(Qt::OtherFocusReason);
+    });
     connect(cmdNext, &QPushButton::clicked, this,
             [this] { Tell(this, Guarded([&] { return editor_.Next(AskThrough(this)); })); });
     connect(cmdPrevious, &QPushButton::clicked, this,
@@ -217,8 +226,11 @@ void ProfileEditorWindow::render() {
             cboPosition->clear();
             cboPosition->addItems(items);
         }
-        if (cboPosition->currentText() != ToQ(f.PositionText))
+        if (cboPosition->currentText() != ToQ(f.PositionText)) {
             cboPosition->setEditText(ToQ(f.PositionText));
+            if (f.PositionText == NewPositionText)
+                cboPosition->lineEdit()->selectAll();
+        }
     }
     ShowText(txtNotes, f.Notes);
     for (int i = 0; i < AttributeCount; ++i) {
@@ -242,6 +254,16 @@ void ProfileEditorWindow::reject() {
 }
 
 bool ProfileEditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == cboPosition || watched == cboPosition->lineEdit()) {
+        if (event->type() == QEvent::FocusIn) {
+            cboPosition->lineEdit()->selectAll();
+            keepPositionSelection_ =
+                static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason;
+        } else if (event->type() == QEvent::MouseButtonPress && keepPositionSelection_) {
+            keepPositionSelection_ = false;
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (int i = 0; i < AttributeCount; ++i) {
             if (watched == lblOwnAttributes[i] || watched == lblCompatibility[i]) {

@@ -68,6 +68,8 @@ private:
     QPushButton* cmdNew = nullptr;
     QPushButton* cmdOK = nullptr;
     QPushButton* cmdCancel = nullptr;
+    // The click that focused the position box must not undo the selection made on focus.
+    bool keepPositionSelection_ = false;
 };
 
 // Shows the profile editor modal over its owner, starting at record 1.

@@ -26,6 +26,8 @@ private slots:
     void optionsEnableWhatTheyUse();
     void cancelAsksWhenModified_data();
     void cancelAsksWhenModified();
+    void aRefusedSaveInThePromptKeepsTheEdits_data();
+    void aRefusedSaveInThePromptKeepsTheEdits();
     void timerEnablesTheFirstKLists();
     void okValidatesInOrder();
     void opensAsTheObjectiveWasAccepted();
@@ -117,9 +119,6 @@ void ObjectiveDialogTest::cancelAsksWhenModified_data() {
 
     QTest::newRow("untouched") << "" << false << false << "" << false << 1;
     QTest::newRow("yes saves") << "4" << true << true << "" << false << 4;
-    QTest::newRow("yes, refused") << "" << true << true
-                                  << "Please enter the amount of employees in this team desired."
-                                  << false << 1;
     QTest::newRow("no") << "4" << true << false << "" << false << 1;
     QTest::newRow("close, yes") << "5" << true << true << "" << true << 5;
     QTest::newRow("letter only") << "x" << true << false << "" << false << 1;
@@ -158,6 +157,63 @@ void ObjectiveDialogTest::cancelAsksWhenModified() {
     QCOMPARE(p_->Setup.Objective.Single, saved);
     if (!saved)
         QVERIFY(p_->Setup.Objective == before);
+}
+
+void ObjectiveDialogTest::aRefusedSaveInThePromptKeepsTheEdits_data() {
+    QTest::addColumn<QStringList>("clicks");
+    QTest::addColumn<QString>("box"); // where the text is typed
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("close"); // the close button instead of Cancel
+
+    const QString single =
+        QStringLiteral("Please enter the amount of employees in this team desired.");
+    QTest::newRow("cancel, empty team") << QStringList{"optSingle"} << "txtOneTeamOf"
+                                        << "" << single << false;
+    QTest::newRow("cancel, team of 0") << QStringList{"optSingle"} << "txtOneTeamOf"
+                                       << "0" << single << false;
+    QTest::newRow("close, team of 0") << QStringList{"optSingle"} << "txtOneTeamOf"
+                                      << "0" << single << true;
+    QTest::newRow("cancel, strategic without size")
+        << QStringList{"optMultiple", "optSome"} << "txtAmountTeamsDesired_1"
+        << "3"
+        << "Please enter the amount of employees per team desired." << false;
+}
+
+void ObjectiveDialogTest::aRefusedSaveInThePromptKeepsTheEdits() {
+    QFETCH(QStringList, clicks);
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    QFETCH(bool, close);
+
+    const Objective before = p_->Setup.Objective;
+    test::ScriptedDialogs dialogs;
+    dialogs.expectAsk(SavePrompt, true).expectInform(message);
+    ObjectiveDialog dialog(*p_, nullptr);
+    dialog.show();
+    for (const QString& name : clicks)
+        click(dialog, qPrintable(name));
+    auto* edit = Child<QLineEdit>(&dialog, box);
+    QTest::keyClicks(edit, typed);
+    if (close)
+        dialog.close();
+    else
+        click(dialog, "cmdCancel");
+
+    QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join("; ")));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(edit->text(), typed);
+    QVERIFY(dialog.form().modified);
+    QVERIFY(p_->Setup.Objective == before);
+
+    // Still unsaved, so leaving again asks again; No drops the edits and closes.
+    dialogs.expectAsk(SavePrompt, false);
+    click(dialog, "cmdCancel");
+    QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join("; ")));
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(p_->Setup.Objective == before);
 }
 
 void ObjectiveDialogTest::timerEnablesTheFirstKLists() {

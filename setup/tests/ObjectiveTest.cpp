@@ -464,5 +464,14 @@ TEST(SavePrompt, AsksOnceOnlyAfterAnEdit) {
     EXPECT_FALSE(TakeSavePrompt(f));
 }
 
+TEST(SavePrompt, ARefusedSaveAsksAgain) {
+    ObjectiveForm f;
+    PressKey(f, NumberBox::OneTeamOf, '0');
+    ASSERT_TRUE(TakeSavePrompt(f));
+    KeepRefusedEdits(f);
+    EXPECT_EQ(f.txtOneTeamOf, "0");
+    EXPECT_TRUE(TakeSavePrompt(f));
+}
+
 } // namespace
 } // namespace qc

@@ -315,12 +315,19 @@ void ObjectiveDialog::okClicked() {
         done(Accepted);
 }
 
-void ObjectiveDialog::closeWithPrompt() {
-    bool accepted = false;
-    if (TakeSavePrompt(form_) &&
-        Dialogs::instance().ask(this, QString::fromUtf8(ObjectiveSavePrompt)))
-        accepted = acceptObjective();
-    done(accepted ? Accepted : Rejected);
+bool ObjectiveDialog::closeWithPrompt() {
+    if (!TakeSavePrompt(form_) ||
+        !Dialogs::instance().ask(this, QString::fromUtf8(ObjectiveSavePrompt))) {
+        done(Rejected);
+        return true;
+    }
+    if (!acceptObjective()) {
+        // The user chose to keep the edits: closing now would drop them after the refusal.
+        KeepRefusedEdits(form_);
+        return false;
+    }
+    done(Accepted);
+    return true;
 }
 
 void ObjectiveDialog::reject() {
@@ -328,8 +335,10 @@ void ObjectiveDialog::reject() {
 }
 
 void ObjectiveDialog::closeEvent(QCloseEvent* event) {
-    event->accept();
-    closeWithPrompt();
+    if (closeWithPrompt())
+        event->accept();
+    else
+        event->ignore();
 }
 
 void ObjectiveDialog::done(int result) {

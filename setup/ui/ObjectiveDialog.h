@@ -30,7 +30,8 @@ public:
     const ObjectiveForm& form() const { return form_; }
 
 public slots:
-    // Cancel, Escape and the close button: the save prompt, then the dialog closes.
+    // Cancel, Escape and the close button: the save prompt, then the dialog closes unless
+    // the save chosen there was refused.
     void reject() override;
     void done(int result) override;
 
@@ -47,7 +48,8 @@ private:
     void structureTimer();
     // OK's work; false when it refused (its message already shown).
     bool acceptObjective();
-    void closeWithPrompt();
+    // False when a save chosen in the prompt was refused: the dialog stays open.
+    bool closeWithPrompt();
     std::optional<NumberBox> boxOf(const QObject* widget) const;
 
     Primary& primary_;
