@@ -115,6 +115,7 @@ TEST_F(AttributeEditorTest, SaveStoresUndefinedForABlankNameAndKeepsReserved) {
     ASSERT_TRUE(editor.Save());
     const AttributeRecord r = Stored(3);
     EXPECT_EQ(r.Name.Stored(), "UNDEFINED   ");
+    EXPECT_EQ(editor.Form().Name, "UNDEFINED"); // the box shows what was stored
     EXPECT_EQ(r.Reserved, 77);
     EXPECT_EQ(r.CompatibilityDefault, 3);
     EXPECT_EQ(r.Description.Text(), "first\r\nsecond");
