@@ -23,6 +23,17 @@ bool KnownMissing(const std::string& path) {
 
 } // namespace
 
+std::string NotAPoolQuestion(const std::string& path, long long bytes) {
+    return "The file " + path + " is not a Quorumcraft pool: it holds " + std::to_string(bytes) +
+           " bytes that are no whole profile.\r\n\r\nReplace it by a new pool?";
+}
+
+std::string TornPoolQuestion(const std::string& path, long long bytes) {
+    return "The pool " + path + " ends in " + std::to_string(bytes) +
+           " bytes that are no whole profile (left by an interrupted save?).\r\n\r\n"
+           "Overwrite them with this profile?";
+}
+
 ProfileEditor::ProfileEditor(PoolState& pool, EditorState& state,
                              std::function<Status()> reloadPool)
     : pool_(pool), s_(state), reloadPool_(std::move(reloadPool)) {
@@ -162,10 +173,10 @@ Status ProfileEditor::PromptToSaveProfile(const Ask& ask) {
         return {};
     if (!ask(ProfileSavePrompt))
         return {};
-    return SaveProfile();
+    return SaveProfile(ask);
 }
 
-Status ProfileEditor::SaveProfile() {
+Status ProfileEditor::SaveProfile(const Ask& ask) {
     if (NamesBlank())
         return {};
     ProfileRecord r = s_.ProfileBuffer;
@@ -182,7 +193,29 @@ Status ProfileEditor::SaveProfile() {
             r.CompatLevels[i] = static_cast<std::int16_t>(*level);
     }
     SetProfileFlags(r);
-    if (Status written = WriteRecord(pool_.PoolPath, s_.CurrentProfileNumber, r); !written) {
+    // A record written into a file that is no pool, or over a torn tail, would destroy
+    // bytes the user may still want: only with their consent.
+    auto torn = TornBytes(pool_.PoolPath);
+    if (!torn) {
+        s_.ProfileModified = true;
+        return torn.error();
+    }
+    TornTail tail = TornTail::Keep;
+    if (*torn > 0) {
+        auto whole = SavedCount();
+        if (!whole) {
+            s_.ProfileModified = true;
+            return whole.error();
+        }
+        const std::string question = *whole == 0 ? NotAPoolQuestion(pool_.PoolPath, *torn)
+                                                 : TornPoolQuestion(pool_.PoolPath, *torn);
+        if (!ask(question)) {
+            s_.ProfileModified = true;
+            return Status::Declined();
+        }
+        tail = TornTail::Overwrite;
+    }
+    if (Status written = WriteRecord(pool_.PoolPath, s_.CurrentProfileNumber, r, tail); !written) {
         // What the form holds is still not in the file.
         s_.ProfileModified = true;
         return written;
@@ -197,10 +230,10 @@ Status ProfileEditor::SaveProfile() {
     return refreshed;
 }
 
-Status ProfileEditor::Save() {
+Status ProfileEditor::Save(const Ask& ask) {
     if (NamesBlank())
         return Error{"", ProfileNameRequired};
-    return SaveProfile();
+    return SaveProfile(ask);
 }
 
 Status ProfileEditor::New(const Ask& ask) {

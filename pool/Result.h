@@ -22,6 +22,10 @@ public:
     Status() = default;
     Status(Error error) : error_(std::move(error)) {}
 
+    // The user declined a question the operation asked: it stopped with nothing to tell
+    // (a failure, so that the caller stops too, whose message is empty).
+    static Status Declined() { return Status(Error{}); }
+
     bool ok() const { return !error_; }
     explicit operator bool() const { return ok(); }
     // On success there is no error to tell: an empty one (no file, no reason), so that a

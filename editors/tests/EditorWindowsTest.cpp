@@ -92,6 +92,7 @@ private slots:
     void okKeepsTheReservedLevelEntries();
     void notesKeepToTheirStoredWidth();
     void aReadOnlyPoolTellsTheFailure();
+    void aFileThatIsNoPoolIsReplacedOnlyAfterYes();
 
     void attributeEditorOpenings_data();
     void attributeEditorOpenings();
@@ -291,6 +292,36 @@ void EditorWindowsTest::cancelOnAModifiedProfileAsksAndYesSaves() {
     Button(w.get(), "cmdCancel")->click();
     QVERIFY(!w->isVisible());
     QCOMPARE(Stored(1).LastName.Text(), std::string("Stone"));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::aFileThatIsNoPoolIsReplacedOnlyAfterYes() {
+    const std::string text = "Name,Role\nAnn,Lead\n";
+    test::WriteBytes(p_->Pool.PoolPath, text);
+    QVERIFY(Refresh(*p_));
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    QTest::keyClicks(Child<QLineEdit>(w.get(), "txtLastName"), QStringLiteral("Stone"));
+    const QString question = QString::fromStdString(
+        "The file " + p_->Pool.PoolPath +
+        " is not a Quorumcraft pool: it holds 19 bytes that are no whole profile.\r\n\r\n"
+        "Replace it by a new pool?");
+
+    dialogs.expectAsk(question, false);
+    Button(w.get(), "cmdSave")->click();
+    QCOMPARE(test::ReadBytes(p_->Pool.PoolPath), text);
+    dialogs.expectAsk(kProfilePrompt, true);
+    dialogs.expectAsk(question, false);
+    Button(w.get(), "cmdCancel")->click();
+    QVERIFY(w->isVisible());
+    QCOMPARE(test::ReadBytes(p_->Pool.PoolPath), text);
+    QCOMPARE(Child<QLineEdit>(w.get(), "txtLastName")->text(), QStringLiteral("Stone"));
+
+    dialogs.expectAsk(question, true);
+    Button(w.get(), "cmdSave")->click();
+    QCOMPARE(std::filesystem::file_size(p_->Pool.PoolPath), std::uintmax_t(ProfileRecordSize));
+    QCOMPARE(Stored(1).LastName.Text(), std::string("Stone"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 1 (1 Saved)"));
     QVERIFY(dialogs.done());
 }
 
