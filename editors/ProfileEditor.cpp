@@ -10,6 +10,9 @@
 namespace qc {
 namespace {
 
+constexpr const char* kReading = "Could not read the pool";
+constexpr const char* kSaving = "Could not save the profile to";
+
 bool Blank(std::string_view text) {
     return TrimSpaces(text).empty();
 }
@@ -96,10 +99,10 @@ Status ProfileEditor::Create() {
 Status ProfileEditor::ShowRecord(int n, bool levelsFromRecord) {
     auto record = ReadRecord(pool_.PoolPath, n);
     if (!record)
-        return record.error();
+        return Doing(kReading, record.error());
     auto saved = SavedCount();
     if (!saved)
-        return saved.error();
+        return Doing(kReading, saved.error());
     s_.CurrentProfileNumber = n;
     s_.ProfileBuffer = *record;
     ShowTexts();
@@ -198,14 +201,14 @@ Status ProfileEditor::SaveProfile(const Ask& ask) {
     auto torn = TornBytes(pool_.PoolPath);
     if (!torn) {
         s_.ProfileModified = true;
-        return torn.error();
+        return Doing(kSaving, torn.error());
     }
     TornTail tail = TornTail::Keep;
     if (*torn > 0) {
         auto whole = SavedCount();
         if (!whole) {
             s_.ProfileModified = true;
-            return whole.error();
+            return Doing(kSaving, whole.error());
         }
         const std::string question = *whole == 0 ? NotAPoolQuestion(pool_.PoolPath, *torn)
                                                  : TornPoolQuestion(pool_.PoolPath, *torn);
@@ -218,7 +221,7 @@ Status ProfileEditor::SaveProfile(const Ask& ask) {
     if (Status written = WriteRecord(pool_.PoolPath, s_.CurrentProfileNumber, r, tail); !written) {
         // What the form holds is still not in the file.
         s_.ProfileModified = true;
-        return written;
+        return Doing(kSaving, written);
     }
     s_.ProfileBuffer = r;
     if (auto saved = SavedCount())
@@ -293,7 +296,7 @@ Status ProfileEditor::Delete(const Ask& ask) {
     if (!ask(ProfileDeleteQuestion))
         return {};
     if (Status deleted = DeleteRecord(pool_.PoolPath, s_.CurrentProfileNumber); !deleted)
-        return deleted;
+        return Doing("Could not delete the profile from", deleted);
     Status refreshed = reloadPool_();
     Status shown = ShowRecord(s_.CurrentProfileNumber, false);
     return refreshed ? shown : refreshed;

@@ -66,7 +66,8 @@ QString WriteFailure(const std::string& path) {
         ::close(fd);
         return {};
     }
-    return QString::fromStdString(path + ": " + std::generic_category().message(errno));
+    return QString::fromStdString("Could not save the profile to " + path + ": " +
+                                  std::generic_category().message(errno));
 }
 
 } // namespace

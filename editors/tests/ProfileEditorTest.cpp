@@ -330,8 +330,12 @@ TEST_F(ProfileEditorTest, AFailedSaveLeavesThePoolAndKeepsTheEdits) {
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().file, p.Pool.PoolPath);
     EXPECT_FALSE(saved.error().reason.empty());
+    EXPECT_EQ(saved.error().Message(),
+              "Could not save the profile to " + p.Pool.PoolPath + ": " + saved.error().reason);
     ASSERT_FALSE(deleted);
     EXPECT_EQ(deleted.error().file, p.Pool.PoolPath);
+    EXPECT_EQ(deleted.error().Message(), "Could not delete the profile from " + p.Pool.PoolPath +
+                                             ": " + deleted.error().reason);
     EXPECT_EQ(test::ReadBytes(p.Pool.PoolPath), before);
     EXPECT_TRUE(p.Editors.ProfileModified);
     EXPECT_EQ(editor.Form().FirstName, "Changed");
