@@ -9,6 +9,8 @@
 namespace qc {
 namespace {
 
+constexpr const char* kReading = "Could not read the attribute file";
+
 std::int16_t& FieldOf(AttributeRecord& r, AttributeSetting setting) {
     switch (setting) {
     case AttributeSetting::GeneralImportance:
@@ -53,9 +55,9 @@ Status AttributeEditor::Create() {
     const auto status = std::filesystem::status(path, error);
     if (status.type() == std::filesystem::file_type::not_found) {
         if (Status written = WriteAttributeFile(path, pool_.AttributeTable); !written)
-            return written;
+            return Doing("Could not create the attribute file", written);
     } else if (error) {
-        return Error{path, error.message()};
+        return Doing(kReading, Error{path, error.message()});
     }
     if (Status shown = Show(s_.CurrentAttributeNumber); !shown)
         return shown;
@@ -69,7 +71,7 @@ Status AttributeEditor::Create() {
 Status AttributeEditor::Show(int n) {
     auto record = ReadAttributeRecord(AttributePath(pool_.PoolPath), n);
     if (!record)
-        return record.error();
+        return Doing(kReading, record.error());
     s_.CurrentAttributeNumber = n;
     s_.AttributeBuffer = *record;
     form_.Name = record->Name.Text();
@@ -100,7 +102,7 @@ Status AttributeEditor::Save() {
             WriteAttributeRecord(AttributePath(pool_.PoolPath), s_.CurrentAttributeNumber, r);
         !written) {
         s_.AttributeModified = true;
-        return written;
+        return Doing("Could not save the attribute to", written);
     }
     s_.AttributeBuffer = r;
     // The box shows what was stored: a nameless attribute is saved as "UNDEFINED".

@@ -10,6 +10,9 @@
 namespace qc {
 namespace {
 
+constexpr const char* kReading = "Could not read the pool";
+constexpr const char* kSaving = "Could not save the profile to";
+
 bool Blank(std::string_view text) {
     return TrimSpaces(text).empty();
 }
@@ -29,6 +32,17 @@ bool KnownMissing(const std::string& path) {
 }
 
 } // namespace
+
+std::string NotAPoolQuestion(const std::string& path, long long bytes) {
+    return "The file " + path + " is not a Quorumcraft pool: it holds " + std::to_string(bytes) +
+           " bytes that are no whole profile.\r\n\r\nReplace it by a new pool?";
+}
+
+std::string TornPoolQuestion(const std::string& path, long long bytes) {
+    return "The pool " + path + " ends in " + std::to_string(bytes) +
+           " bytes that are no whole profile (left by an interrupted save?).\r\n\r\n"
+           "Overwrite them with this profile?";
+}
 
 ProfileEditor::ProfileEditor(PoolState& pool, EditorState& state,
                              std::function<Status()> reloadPool)
@@ -92,10 +106,10 @@ Status ProfileEditor::Create() {
 Status ProfileEditor::ShowRecord(int n, bool levelsFromRecord) {
     auto record = ReadRecord(pool_.PoolPath, n);
     if (!record)
-        return record.error();
+        return Doing(kReading, record.error());
     auto saved = SavedCount();
     if (!saved)
-        return saved.error();
+        return Doing(kReading, saved.error());
     s_.CurrentProfileNumber = n;
     s_.ProfileBuffer = *record;
     ShowTexts();
@@ -169,10 +183,10 @@ Status ProfileEditor::PromptToSaveProfile(const Ask& ask) {
         return {};
     if (!ask(ProfileSavePrompt))
         return {};
-    return SaveProfile();
+    return SaveProfile(ask);
 }
 
-Status ProfileEditor::SaveProfile() {
+Status ProfileEditor::SaveProfile(const Ask& ask) {
     if (NamesBlank())
         return {};
     ProfileRecord r = s_.ProfileBuffer;
@@ -189,10 +203,32 @@ Status ProfileEditor::SaveProfile() {
             r.CompatLevels[i] = static_cast<std::int16_t>(*level);
     }
     SetProfileFlags(r);
-    if (Status written = WriteRecord(pool_.PoolPath, s_.CurrentProfileNumber, r); !written) {
+    // A record written into a file that is no pool, or over a torn tail, would destroy
+    // bytes the user may still want: only with their consent.
+    auto torn = TornBytes(pool_.PoolPath);
+    if (!torn) {
+        s_.ProfileModified = true;
+        return Doing(kSaving, torn.error());
+    }
+    TornTail tail = TornTail::Keep;
+    if (*torn > 0) {
+        auto whole = SavedCount();
+        if (!whole) {
+            s_.ProfileModified = true;
+            return Doing(kSaving, whole.error());
+        }
+        const std::string question = *whole == 0 ? NotAPoolQuestion(pool_.PoolPath, *torn)
+                                                 : TornPoolQuestion(pool_.PoolPath, *torn);
+        if (!ask(question)) {
+            s_.ProfileModified = true;
+            return Status::Declined();
+        }
+        tail = TornTail::Overwrite;
+    }
+    if (Status written = WriteRecord(pool_.PoolPath, s_.CurrentProfileNumber, r, tail); !written) {
         // What the form holds is still not in the file.
         s_.ProfileModified = true;
-        return written;
+        return Doing(kSaving, written);
     }
     s_.ProfileBuffer = r;
     if (auto saved = SavedCount())
@@ -204,10 +240,10 @@ Status ProfileEditor::SaveProfile() {
     return refreshed;
 }
 
-Status ProfileEditor::Save() {
+Status ProfileEditor::Save(const Ask& ask) {
     if (NamesBlank())
         return Error{"", ProfileNameRequired};
-    return SaveProfile();
+    return SaveProfile(ask);
 }
 
 Status ProfileEditor::New(const Ask& ask) {
@@ -267,7 +303,7 @@ Status ProfileEditor::Delete(const Ask& ask) {
     if (!ask(ProfileDeleteQuestion))
         return {};
     if (Status deleted = DeleteRecord(pool_.PoolPath, s_.CurrentProfileNumber); !deleted)
-        return deleted;
+        return Doing("Could not delete the profile from", deleted);
     Status refreshed = reloadPool_();
     Status shown = ShowRecord(s_.CurrentProfileNumber, false);
     return refreshed ? shown : refreshed;

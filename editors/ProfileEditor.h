@@ -15,6 +15,9 @@ namespace qc {
 inline constexpr const char* ProfileSavePrompt =
     "The current profile may have been modified.\r\n\r\n"
     "Do you want to save any changes before proceeding?";
+// Asked before the first write into a file whose size is no whole number of profiles.
+std::string NotAPoolQuestion(const std::string& path, long long bytes);
+std::string TornPoolQuestion(const std::string& path, long long bytes);
 inline constexpr const char* ProfileDeleteQuestion =
     "Are you sure you want to delete the current profile?";
 inline constexpr const char* ProfileNameRequired =
@@ -71,10 +74,12 @@ public:
     // is returned, so that the caller stops what it was about to do.
     Status PromptToSaveProfile(const Ask& ask);
     // Writes the form into the current record (nothing when all three names are blank).
-    Status SaveProfile();
+    // A file that ends in bytes that are no whole profile is only written after `ask`
+    // agrees to overwrite them; No writes nothing, keeps the edits and is Declined.
+    Status SaveProfile(const Ask& ask);
 
     // Button handlers.
-    Status Save(); // SaveProfile after the name check
+    Status Save(const Ask& ask); // SaveProfile after the name check
     Status New(const Ask& ask);
     Status Next(const Ask& ask);
     Status Previous(const Ask& ask);

@@ -2,6 +2,7 @@
 
 #include "pool/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -194,7 +195,19 @@ Result<std::vector<ProfileRecord>> ReadListedRecords(const std::string& path,
     return records;
 }
 
-Status WriteRecord(const std::string& path, int n, const ProfileRecord& record) {
+Result<long long> TornBytes(const std::string& path) {
+    auto fd = OpenForReading(path);
+    if (!fd)
+        return fd.error();
+    if (!fd->IsOpen())
+        return 0LL;
+    auto size = FileSize(fd->Get(), path);
+    if (!size)
+        return size.error();
+    return *size % static_cast<long long>(ProfileRecordSize);
+}
+
+Status WriteRecord(const std::string& path, int n, const ProfileRecord& record, TornTail tail) {
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     if (!fd.IsOpen())
         return SystemError(path);
@@ -216,6 +229,11 @@ Status WriteRecord(const std::string& path, int n, const ProfileRecord& record) 
     };
     if (Status put = PwriteFull(fd.Get(), bytes.data(), bytes.size(), RecordOffset(n), path); !put)
         return undo(put.error());
+    if (tail == TornTail::Overwrite) {
+        const long long whole = std::max<long long>(count, n);
+        if (::ftruncate(fd.Get(), RecordOffset(static_cast<int>(whole) + 1)) != 0)
+            return undo(SystemError(path));
+    }
     if (::fsync(fd.Get()) != 0)
         return undo(SystemError(path));
     return fd.Close(path);

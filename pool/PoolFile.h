@@ -44,8 +44,20 @@ Result<ProfileRecord> ReadRecord(const std::string& path, int n);
 Result<std::vector<ProfileRecord>> ReadListedRecords(const std::string& path,
                                                      std::span<const int> numbers);
 
+// The bytes after the last whole record (0 for a missing file): a file that is no pool,
+// or the remnant of a record whose writing was cut short.
+Result<long long> TornBytes(const std::string& path);
+
+// What a write does with bytes after the last whole record.
+enum class TornTail {
+    Keep,      // left as they are (overwritten only by an appended record)
+    Overwrite, // the file ends at the last whole record after the write
+};
+
 // Replaces record n, or appends it when n is one past the last. Creates a missing file.
-Status WriteRecord(const std::string& path, int n, const ProfileRecord& record);
+// An appended record starts after the last whole record, so it covers any torn bytes.
+Status WriteRecord(const std::string& path, int n, const ProfileRecord& record,
+                   TornTail tail = TornTail::Keep);
 
 // Appends every whole record of the source after the last record of the pool. On any
 // failure the pool is left exactly as it was.

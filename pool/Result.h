@@ -12,15 +12,37 @@ namespace qc {
 struct Error {
     std::string file;   // the file the operation failed on; empty when none is involved
     std::string reason; // the system's reason, or the rule that refused the operation
+    // What the program was doing, leading the message ("Could not save the profile to"),
+    // so that the user learns more than which file and why; empty when no one said.
+    std::string doing{};
 
-    std::string Message() const { return file.empty() ? reason : file + ": " + reason; }
+    std::string Message() const {
+        const std::string where = file.empty() ? reason : file + ": " + reason;
+        if (doing.empty())
+            return where;
+        return file.empty() ? doing + ": " + reason : doing + " " + where;
+    }
 };
+
+// The error with what was being done in front of its message. The operation that knows
+// the action wraps the failure of the steps below it; one that already says what was
+// being done keeps that (the innermost says it most exactly), and an error with nothing
+// to tell (a declined question) stays silent.
+inline Error Doing(std::string what, Error error) {
+    if (error.doing.empty() && !error.Message().empty())
+        error.doing = std::move(what);
+    return error;
+}
 
 // Outcome of an operation that returns nothing but may fail.
 class [[nodiscard]] Status {
 public:
     Status() = default;
     Status(Error error) : error_(std::move(error)) {}
+
+    // The user declined a question the operation asked: it stopped with nothing to tell
+    // (a failure, so that the caller stops too, whose message is empty).
+    static Status Declined() { return Status(Error{}); }
 
     bool ok() const { return !error_; }
     explicit operator bool() const { return ok(); }
@@ -55,5 +77,9 @@ public:
 private:
     std::variant<T, Error> v_;
 };
+
+inline Status Doing(std::string what, const Status& status) {
+    return status ? status : Status(Doing(std::move(what), status.error()));
+}
 
 } // namespace qc

@@ -40,7 +40,12 @@ Result<bool> StartUp(Primary& p, const std::vector<std::string>& arguments,
         p.Pool.PoolPath = DefaultPoolPath(programFolder, dataFolder);
     } else {
         p.Pool.PoolPath = PoolPathFromArgument(arguments.front());
-        converted = ConvertPool(p.Pool.PoolPath);
+        // Conversion reads the named pool (and may write its converted copy): what
+        // fails on a folder or an unreadable file.
+        if (auto done = ConvertPool(p.Pool.PoolPath); done)
+            converted = *done;
+        else
+            converted = Doing("Could not open the pool", done.error());
     }
     p.Shell.StartupSplash = true;
     return converted;

@@ -12,6 +12,9 @@ namespace qc::ui {
 bool Tell(QWidget* parent, const Status& status) {
     if (status.ok())
         return true;
+    // A question the user answered No has already said all there is to say.
+    if (status.error().Message().empty())
+        return false;
     // The message box turns the text's CR LF breaks into line breaks itself.
     Dialogs::instance().inform(parent, QString::fromStdString(status.error().Message()));
     return false;

@@ -10,7 +10,8 @@ namespace qc::ui {
 
 // Tells the user a refusal or failure the core returned, in the program's message box
 // (the file, if any, and the reason); nothing is shown when it succeeded. True when it
-// succeeded, so a caller can go on only then.
+// succeeded, so a caller can go on only then. A declined question (no message) is
+// not told again but still stops the caller.
 bool Tell(QWidget* parent, const Status& status);
 
 // Runs a window's core command and returns its outcome, turning an exception it throws

@@ -193,6 +193,8 @@ TEST_F(AttributeEditorTest, AFailedWriteLeavesTheFileAndKeepsTheEdits) {
     test::UnlockFile(Path());
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().file, Path());
+    EXPECT_EQ(saved.error().Message(),
+              "Could not save the attribute to " + Path() + ": " + saved.error().reason);
     EXPECT_EQ(test::ReadBytes(Path()), before);
     EXPECT_TRUE(p.Editors.AttributeModified);
 }

@@ -68,7 +68,8 @@ QString WriteFailure(const std::string& path) {
         ::close(fd);
         return {};
     }
-    return QString::fromStdString(path + ": " + std::generic_category().message(errno));
+    return QString::fromStdString("Could not save the profile to " + path + ": " +
+                                  std::generic_category().message(errno));
 }
 
 // The text of a one-line or multi-line box.
@@ -81,6 +82,9 @@ QString TextOf(QWidget* box) {
 // Types the text at the end of the box key by key, or pastes it there in one go.
 void Enter(QWidget* box, const QString& text, bool pasted) {
     box->setFocus();
+    // Let the focus arrive first, as it does for a user before the first key: a box that
+    // selects its text on focus must do so before the typing, not in the middle of it.
+    QCoreApplication::processEvents();
     QTest::keyClick(box, Qt::Key_End, Qt::ControlModifier);
     if (!pasted) {
         // Key by key, as a keyboard layout sends them: keyClicks takes Latin-1 only, and a
@@ -140,6 +144,7 @@ private slots:
     void profileBoxesLeaveOutWhatCannotBeStored_data();
     void profileBoxesLeaveOutWhatCannotBeStored();
     void caretFollowsWhatWasKept();
+    void aFileThatIsNoPoolIsReplacedOnlyAfterYes();
 
     void attributeEditorOpenings_data();
     void attributeEditorOpenings();
@@ -344,6 +349,36 @@ void EditorWindowsTest::cancelOnAModifiedProfileAsksAndYesSaves() {
     Button(w.get(), "cmdCancel")->click();
     QVERIFY(!w->isVisible());
     QCOMPARE(Stored(1).LastName.Text(), std::string("Stone"));
+    QVERIFY(dialogs.done());
+}
+
+void EditorWindowsTest::aFileThatIsNoPoolIsReplacedOnlyAfterYes() {
+    const std::string text = "Name,Role\nAnn,Lead\n";
+    test::WriteBytes(p_->Pool.PoolPath, text);
+    QVERIFY(Refresh(*p_));
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    QTest::keyClicks(Child<QLineEdit>(w.get(), "txtLastName"), QStringLiteral("Stone"));
+    const QString question = QString::fromStdString(
+        "The file " + p_->Pool.PoolPath +
+        " is not a Quorumcraft pool: it holds 19 bytes that are no whole profile.\r\n\r\n"
+        "Replace it by a new pool?");
+
+    dialogs.expectAsk(question, false);
+    Button(w.get(), "cmdSave")->click();
+    QCOMPARE(test::ReadBytes(p_->Pool.PoolPath), text);
+    dialogs.expectAsk(kProfilePrompt, true);
+    dialogs.expectAsk(question, false);
+    Button(w.get(), "cmdCancel")->click();
+    QVERIFY(w->isVisible());
+    QCOMPARE(test::ReadBytes(p_->Pool.PoolPath), text);
+    QCOMPARE(Child<QLineEdit>(w.get(), "txtLastName")->text(), QStringLiteral("Stone"));
+
+    dialogs.expectAsk(question, true);
+    Button(w.get(), "cmdSave")->click();
+    QCOMPARE(std::filesystem::file_size(p_->Pool.PoolPath), std::uintmax_t(ProfileRecordSize));
+    QCOMPARE(Stored(1).LastName.Text(), std::string("Stone"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 1 (1 Saved)"));
     QVERIFY(dialogs.done());
 }
 

@@ -88,7 +88,7 @@ TEST_F(ProfileEditorTest, SaveOnTheNewSlotAppendsAndNextLeadsToAFreshSlot) {
 
     editor.EditFirstName("  Bob ");
     editor.PickOwnLevel(3, "Extreme(ly)");
-    ASSERT_TRUE(editor.Save());
+    ASSERT_TRUE(editor.Save(Never()));
     EXPECT_EQ(editor.Form().Caption, "Profiles - 2 (2 Saved)");
     EXPECT_EQ(p.Editors.CurrentProfileNumber, 2);
     EXPECT_FALSE(p.Editors.ProfileModified);
@@ -113,12 +113,12 @@ TEST_F(ProfileEditorTest, SaveWithoutNamesIsRefused) {
     Open({});
     editor.EditNotes("only notes");
     editor.EditPosition(" ");
-    const Status saved = editor.Save();
+    const Status saved = editor.Save(Never());
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().Message(),
               "You must enter at least a first name,\r\nlast name or position.");
     EXPECT_EQ(*RecordCount(p.Pool.PoolPath), 0);
-    EXPECT_TRUE(editor.SaveProfile()); // OK's silent form
+    EXPECT_TRUE(editor.SaveProfile(Never())); // OK's silent form
     EXPECT_EQ(*RecordCount(p.Pool.PoolPath), 0);
 }
 
@@ -140,7 +140,7 @@ TEST_P(PositionSpelling, OnlyNewInCapitalsIsThePlaceholder) {
     // A name of its own, so that the placeholder cases are still worth saving.
     editor.EditLastName("Lee");
     editor.EditPosition(GetParam().typed);
-    ASSERT_TRUE(editor.Save());
+    ASSERT_TRUE(editor.Save(Never()));
     const ProfileRecord r = Stored(1);
     EXPECT_EQ(r.Position.Text(), GetParam().stored);
     EXPECT_EQ(r.InUse, True16);
@@ -186,7 +186,7 @@ protected:
 
 TEST_P(GhostProfile, SaveIsRefusedAndWritesNothing) {
     OpenNewSlot();
-    const Status saved = editor.Save();
+    const Status saved = editor.Save(Never());
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().Message(), ProfileNameRequired);
     EXPECT_EQ(Count(), GetParam().records);
@@ -194,7 +194,7 @@ TEST_P(GhostProfile, SaveIsRefusedAndWritesNothing) {
 
 TEST_P(GhostProfile, OkWritesNothing) {
     OpenNewSlot();
-    EXPECT_TRUE(editor.SaveProfile());
+    EXPECT_TRUE(editor.SaveProfile(Never()));
     EXPECT_EQ(Count(), GetParam().records);
 }
 
@@ -222,7 +222,7 @@ TEST_F(ProfileEditorTest, TextsAreTrimmedAndCutToTheirWidth) {
     editor.EditFirstName("Maximilianusx");
     editor.EditLastName(" Li ");
     editor.EditNotes("line one\nline two  ");
-    ASSERT_TRUE(editor.Save());
+    ASSERT_TRUE(editor.Save(Never()));
     const ProfileRecord r = Stored(1);
     EXPECT_EQ(r.FirstName.Stored(), "Maximilianus");
     EXPECT_EQ(r.LastName.Text(), "Li");
@@ -300,7 +300,7 @@ TEST_F(ProfileEditorTest, ReservedLevelEntriesSurviveASave) {
     a.CompatLevels[39] = -5;
     Open({a});
     editor.EditFirstName("Anna");
-    ASSERT_TRUE(editor.Save());
+    ASSERT_TRUE(editor.Save(Never()));
     const ProfileRecord r = Stored(1);
     EXPECT_EQ(r.OwnLevels[25], 7);
     EXPECT_EQ(r.CompatLevels[39], -5);
@@ -318,7 +318,7 @@ TEST_F(ProfileEditorTest, ALevelOutsideItsScaleKeepsTheSelectorText) {
     EXPECT_EQ(editor.Form().OwnLevels[0], "Slight(ly)");
     EXPECT_EQ(editor.Form().CompatLevels[0], "Slightly Negative");
     editor.EditFirstName("Bea");
-    ASSERT_TRUE(editor.Save());
+    ASSERT_TRUE(editor.Save(Never()));
     EXPECT_EQ(Stored(2).OwnLevels[0], 1);
     EXPECT_EQ(Stored(2).CompatLevels[0], -1);
 }
@@ -386,14 +386,18 @@ TEST_F(ProfileEditorTest, AFailedSaveLeavesThePoolAndKeepsTheEdits) {
     const std::string before = test::ReadBytes(p.Pool.PoolPath);
     if (!test::LockFile(p.Pool.PoolPath))
         QC_SKIP_OUTSIDE_CI("cannot make a file read-only here");
-    const Status saved = editor.Save();
+    const Status saved = editor.Save(Never());
     const Status deleted = editor.Delete(answers.ask());
     test::UnlockFile(p.Pool.PoolPath);
     ASSERT_FALSE(saved);
     EXPECT_EQ(saved.error().file, p.Pool.PoolPath);
     EXPECT_FALSE(saved.error().reason.empty());
+    EXPECT_EQ(saved.error().Message(),
+              "Could not save the profile to " + p.Pool.PoolPath + ": " + saved.error().reason);
     ASSERT_FALSE(deleted);
     EXPECT_EQ(deleted.error().file, p.Pool.PoolPath);
+    EXPECT_EQ(deleted.error().Message(), "Could not delete the profile from " + p.Pool.PoolPath +
+                                             ": " + deleted.error().reason);
     EXPECT_EQ(test::ReadBytes(p.Pool.PoolPath), before);
     EXPECT_TRUE(p.Editors.ProfileModified);
     EXPECT_EQ(editor.Form().FirstName, "Changed");
@@ -410,6 +414,91 @@ TEST_F(ProfileEditorTest, AFailedSaveInThePromptStopsTheMove) {
     EXPECT_FALSE(moved);
     EXPECT_EQ(p.Editors.CurrentProfileNumber, 1);
     EXPECT_TRUE(p.Editors.ProfileModified);
+}
+
+// A file whose size is no whole number of profiles: a text file named as the pool, or a
+// pool whose last record was cut short. Each case saves a profile and answers the question.
+struct TornCase {
+    const char* name;
+    int records;    // whole records before the stray bytes
+    int strayBytes; // the bytes after them
+    bool onNewSlot; // save a new profile, or change record 1
+    bool yes;
+    int recordsAfter; // -1: the file is byte-for-byte as it was
+};
+
+class TornFile : public ProfileEditorTest, public ::testing::WithParamInterface<TornCase> {};
+
+TEST_P(TornFile, IsWrittenOnlyAfterYes) {
+    const TornCase& c = GetParam();
+    std::vector<ProfileRecord> people;
+    for (int k = 0; k < c.records; ++k)
+        people.push_back(Person("", "P" + std::to_string(k + 1)));
+    test::WritePool(p.Pool.PoolPath, people);
+    std::string bytes = test::ReadBytes(p.Pool.PoolPath);
+    if (c.records == 0)
+        bytes = "Name,Role,Team\nAnn Smith,Lead,1\nBob Jones,Dev,1\nCyd Brown,Test,2\nDee Lo,Ops\n";
+    else
+        bytes += std::string(static_cast<std::size_t>(c.strayBytes), 'x');
+    ASSERT_EQ(bytes.size(), c.records * ProfileRecordSize + c.strayBytes);
+    test::WriteBytes(p.Pool.PoolPath, bytes);
+    ASSERT_TRUE(Refresh(p));
+    ASSERT_TRUE(editor.Create());
+    if (c.onNewSlot && c.records > 0) {
+        ASSERT_TRUE(editor.New(Never()));
+    }
+    const int number = p.Editors.CurrentProfileNumber;
+    editor.EditLastName("Zed");
+    answers.yes = c.yes;
+
+    const Status saved = editor.Save(answers.ask());
+
+    ASSERT_EQ(answers.asked.size(), 1u);
+    const std::string question = c.records == 0 ? NotAPoolQuestion(p.Pool.PoolPath, c.strayBytes)
+                                                : TornPoolQuestion(p.Pool.PoolPath, c.strayBytes);
+    EXPECT_EQ(answers.asked[0], question);
+    if (c.recordsAfter < 0) {
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(saved.error().Message(), ""); // declined: nothing more to tell
+        EXPECT_EQ(test::ReadBytes(p.Pool.PoolPath), bytes);
+        EXPECT_TRUE(p.Editors.ProfileModified);
+        EXPECT_EQ(editor.Form().LastName, "Zed");
+        return;
+    }
+    ASSERT_TRUE(saved) << saved.error().Message();
+    EXPECT_EQ(std::filesystem::file_size(p.Pool.PoolPath), c.recordsAfter * ProfileRecordSize);
+    EXPECT_EQ(Stored(number).LastName.Text(), "Zed");
+    EXPECT_EQ(*TornBytes(p.Pool.PoolPath), 0);
+    EXPECT_FALSE(p.Editors.ProfileModified);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProfileEditor, TornFile,
+    ::testing::Values(TornCase{"TextFileNo", 0, 76, true, false, -1},
+                      TornCase{"TextFileYes", 0, 76, true, true, 1},
+                      TornCase{"TornPoolNo", 2, 100, true, false, -1},
+                      TornCase{"TornPoolYes", 2, 100, true, true, 3},
+                      TornCase{"TornPoolChangeFirstYes", 2, 100, false, true, 2},
+                      TornCase{"TornPoolChangeFirstNo", 2, 100, false, false, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ProfileEditorTest, DecliningToOverwriteStopsTheMoveAndKeepsTheEdits) {
+    test::WriteBytes(p.Pool.PoolPath, "not a pool");
+    ASSERT_TRUE(Refresh(p));
+    ASSERT_TRUE(editor.Create());
+    editor.EditLastName("Zed");
+    std::vector<std::string> asked;
+    const Ask yesToSaveNoToOverwrite = [&](const std::string& question) {
+        asked.push_back(question);
+        return question == ProfileSavePrompt;
+    };
+    EXPECT_FALSE(editor.Close(yesToSaveNoToOverwrite));
+    EXPECT_FALSE(editor.New(yesToSaveNoToOverwrite));
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[1], NotAPoolQuestion(p.Pool.PoolPath, 10));
+    EXPECT_EQ(test::ReadBytes(p.Pool.PoolPath), "not a pool");
+    EXPECT_TRUE(p.Editors.ProfileModified);
+    EXPECT_EQ(editor.Form().LastName, "Zed");
 }
 
 } // namespace

@@ -185,7 +185,7 @@ void ProfileEditorWindow::connectControls() {
         });
     }
     connect(cmdSave, &QPushButton::clicked, this,
-            [this] { Tell(this, Guarded([&] { return editor_.Save(); })); });
+            [this] { Tell(this, Guarded([&] { return editor_.Save(AskThrough(this)); })); });
     connect(cmdNew, &QPushButton::clicked, this, [this] {
         // A new profile is started by its name, so typing can begin at once.
         if (Tell(this, Guarded([&] { return editor_.New(AskThrough(this)); })))
@@ -198,7 +198,7 @@ void ProfileEditorWindow::connectControls() {
     connect(cmdDelete, &QPushButton::clicked, this,
             [this] { Tell(this, Guarded([&] { return editor_.Delete(AskThrough(this)); })); });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (Tell(this, Guarded([&] { return editor_.SaveProfile(); })))
+        if (Tell(this, Guarded([&] { return editor_.SaveProfile(AskThrough(this)); })))
             reject();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &ProfileEditorWindow::reject);

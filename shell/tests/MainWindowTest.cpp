@@ -32,6 +32,36 @@ using namespace qc;
 using namespace qc::ui;
 using qc::test::Child;
 
+namespace {
+
+// Notes, for each message, whether the main window was showing and owned it.
+class OwnerRecorder final : public Dialogs {
+public:
+    explicit OwnerRecorder(const Launcher& launcher) : launcher_(launcher) { install(this); }
+    ~OwnerRecorder() override { install(nullptr); }
+
+    QStringList told;
+    QList<bool> overMainWindow;
+
+    void inform(QWidget* parent, const QString& text) override {
+        told << text;
+        const MainWindow* main = launcher_.mainWindow();
+        overMainWindow << (main && main->isVisible() && parent == main);
+    }
+    bool ask(QWidget*, const QString& text) override {
+        told << text;
+        overMainWindow << false;
+        return false;
+    }
+    QString openFile(QWidget*, const FileDialogRequest&) override { return {}; }
+    QString saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
+
+private:
+    const Launcher& launcher_;
+};
+
+} // namespace
+
 class MainWindowTest : public QObject {
     Q_OBJECT
 
@@ -77,6 +107,20 @@ private slots:
         QVERIFY(!timer->isActive());
         QVERIFY(!p.Shell.StartupSplash);
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+    }
+
+    void aStartUpFailureIsToldOverTheShownMainWindow() {
+        Primary p;
+        p.Pool.PoolPath = poolWith(1);
+        p.Shell.StartupSplash = true;
+        Launcher launcher(p);
+        OwnerRecorder dialogs(launcher);
+        launcher.tellOnceShown(Error{"/some/folder", "it is a folder"});
+        launcher.start();
+        QVERIFY(dialogs.told.isEmpty());
+        launcher.splash()->unloadTimer();
+        QCOMPARE(dialogs.told, QStringList{QStringLiteral("/some/folder: it is a folder")});
+        QCOMPARE(dialogs.overMainWindow, QList<bool>{true});
     }
 
     void emptyPoolAsksToCustomize_data() {

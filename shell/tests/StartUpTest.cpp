@@ -95,5 +95,36 @@ TEST_F(StartUpTest, EmptyPoolMeansNoWholeRecord) {
     EXPECT_FALSE(PoolIsEmpty(Path("One.qcp")));
 }
 
+TEST_F(StartUpTest, AFolderNamedAsThePoolSaysWhatFailed) {
+    // Only a sibling pool is read at start-up, to be converted.
+    const std::string folder = Path("Folder.cwp");
+    std::filesystem::create_directory(folder);
+    Primary p;
+    const auto started = StartUp(p, {folder}, Path(""), Path("data"));
+    ASSERT_FALSE(started.ok());
+    EXPECT_EQ(started.error().file, folder);
+    EXPECT_EQ(started.error().Message(),
+              "Could not open the pool " + folder + ": " + started.error().reason);
+}
+
+// What was being done leads the message; the innermost action wins; silence stays silent.
+TEST(ErrorMessage, DoingLeadsTheFileAndReason) {
+    struct Case {
+        Error error;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Error{"a.qcp", "denied"}, "a.qcp: denied"},
+        {Doing("Could not save the profile to", Error{"a.qcp", "denied"}),
+         "Could not save the profile to a.qcp: denied"},
+        {Doing("Could not do it", Error{"", "no memory"}), "Could not do it: no memory"},
+        {Doing("Outer", Doing("Could not read the pool", Error{"a.qcp", "gone"})),
+         "Could not read the pool a.qcp: gone"},
+        {Doing("Could not save", Error{}), ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.error.Message(), c.message);
+}
+
 } // namespace
 } // namespace qc

@@ -4,6 +4,9 @@
 #include "shell/StartUp.h"
 #include "shell/ui/AboutSplash.h"
 #include "shell/ui/MainWindow.h"
+#include "ui/Tell.h"
+
+#include <utility>
 
 namespace qc::ui {
 
@@ -11,6 +14,10 @@ Launcher::Launcher(Primary& primary, std::function<void(MainWindow&)> wire)
     : primary_(primary), wire_(std::move(wire)) {}
 
 Launcher::~Launcher() = default;
+
+void Launcher::tellOnceShown(Status failure) {
+    startUpFailure_ = std::move(failure);
+}
 
 void Launcher::start() {
     splash_ = std::make_unique<AboutSplash>(primary_);
@@ -25,6 +32,7 @@ void Launcher::splashUnloaded() {
     if (wire_)
         wire_(*main_);
     main_->show();
+    Tell(main_.get(), std::exchange(startUpFailure_, Status()));
     if (PoolIsEmpty(primary_.Pool.PoolPath))
         main_->askToCustomizeEmptyPool();
     splash_->close();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pool/Result.h"
+
 #include <QObject>
 
 #include <functional>
@@ -24,6 +26,10 @@ public:
     explicit Launcher(Primary& primary, std::function<void(MainWindow&)> wire = {});
     ~Launcher() override;
 
+    // A failure of the start-up, told over the main window once it shows: before it there
+    // is no window for the message to belong to.
+    void tellOnceShown(Status failure);
+
     // Shows the splash; its timer does the rest.
     void start();
 
@@ -35,6 +41,7 @@ private:
 
     Primary& primary_;
     std::function<void(MainWindow&)> wire_;
+    Status startUpFailure_;
     std::unique_ptr<AboutSplash> splash_;
     std::unique_ptr<MainWindow> main_;
 };

@@ -7,7 +7,6 @@
 #include "shell/ui/Launcher.h"
 #include "shell/ui/MainWindow.h"
 #include "ui/Dialogs.h"
-#include "ui/Tell.h"
 
 #include <QApplication>
 #include <QFile>
@@ -37,9 +36,7 @@ int main(int argc, char* argv[]) {
     // Refresh, so that every load of the attribute set reaches it.
     qc::ProfileEditor profileEditor(primary.Pool, primary.Editors, qc::PoolReloader(primary));
     const auto converted = qc::StartUp(primary, arguments, programFolder, dataFolder);
-    if (!converted.ok())
-        qc::ui::Tell(nullptr, converted.status());
-    else if (*converted)
+    if (converted.ok() && *converted)
         qc::ui::Dialogs::instance().inform(nullptr, QString::fromLatin1(qc::ConvertedMessage));
 
     qc::ui::Launcher launcher(primary, [&](qc::ui::MainWindow& window) {
@@ -53,6 +50,8 @@ int main(int argc, char* argv[]) {
             return qc::ui::PromptToSaveProfile(profileEditor, owner);
         };
     });
+    if (!converted.ok())
+        launcher.tellOnceShown(converted.status());
     launcher.start();
     return QApplication::exec();
 }
