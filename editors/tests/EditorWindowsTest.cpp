@@ -599,6 +599,11 @@ void EditorWindowsTest::attributeEditorOpenings() {
     QCOMPARE(w.height(), 337);
     QVERIFY(w.width() >= 433);
     QCOMPARE(w.windowTitle(), QStringLiteral("Attributes - %1 of 20").arg(number));
+    // The name's label shows all its text and keeps a gap before its box.
+    const auto* nameLabel = Child<QLabel>(&w, "lblAttributeName");
+    QVERIFY(nameLabel->sizeHint().width() <= nameLabel->width());
+    QVERIFY(nameLabel->x() + nameLabel->sizeHint().width() + 4 <=
+            Child<QLineEdit>(&w, "txtAttributeName")->x());
     QCOMPARE(Button(&w, "cmdPrevious")->isEnabled(), previous);
     QCOMPARE(Button(&w, "cmdNext")->isEnabled(), next);
     QCOMPARE(Button(&w, "cmdPrevious")->isDefault(), !next);

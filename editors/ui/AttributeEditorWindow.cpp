@@ -104,6 +104,14 @@ void AttributeEditorWindow::fitToFont() {
     // The places above were chosen for narrower fonts than Linux desktops use by default.
     // Where a text of the default font would be clipped, its column grows just enough and
     // everything to its right moves along.
+    // The name's label sits right against its box; it keeps a small gap so that "Name:"
+    // never reads as part of what is typed.
+    const int nameGap = Px(90);
+    const int nameShift = std::max(0, lblAttributeName->x() + lblAttributeName->sizeHint().width() +
+                                          nameGap - txtAttributeName->x());
+    Widen(lblAttributeName, nameShift);
+    Shift(txtAttributeName, nameShift);
+
     constexpr int kColumns = 3; // settings s and s + 3 share column s
     int extra = 0;
     for (int column = 0; column < kColumns; ++column) {
