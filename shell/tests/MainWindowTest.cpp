@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
@@ -120,6 +121,21 @@ private slots:
         QVERIFY(dialogs.told.isEmpty());
         launcher.splash()->unloadTimer();
         QCOMPARE(dialogs.told, QStringList{QStringLiteral("/some/folder: it is a folder")});
+        QCOMPARE(dialogs.overMainWindow, QList<bool>{true});
+    }
+
+    void aPoolThatIsAFolderIsToldOverTheShownMainWindow() {
+        Primary p;
+        p.Pool.PoolPath = dir_.filePath(QStringLiteral("Folder.qcp")).toStdString();
+        QVERIFY(QDir().mkpath(QString::fromStdString(p.Pool.PoolPath)));
+        p.Shell.StartupSplash = true;
+        Launcher launcher(p);
+        OwnerRecorder dialogs(launcher);
+        launcher.start();
+        launcher.splash()->unloadTimer();
+        QCOMPARE(dialogs.told.size(), 1);
+        QVERIFY2(dialogs.told[0].contains(QString::fromStdString(p.Pool.PoolPath)),
+                 qPrintable(dialogs.told[0]));
         QCOMPARE(dialogs.overMainWindow, QList<bool>{true});
     }
 

@@ -33,6 +33,7 @@ void Launcher::splashUnloaded() {
         wire_(*main_);
     main_->show();
     Tell(main_.get(), std::exchange(startUpFailure_, Status()));
+    Tell(main_.get(), main_->takePreparationFailure());
     if (PoolIsEmpty(primary_.Pool.PoolPath))
         main_->askToCustomizeEmptyPool();
     splash_->close();

@@ -60,13 +60,11 @@ MainWindow::MainWindow(Primary& primary, QWidget* parent) : QMainWindow(parent),
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 
-    Status created;
     {
         BusyCursor busy;
-        created = Guarded([this] { return PrepareMainWindow(primary_); });
+        preparationFailure_ = Guarded([this] { return PrepareMainWindow(primary_); });
     }
     render();
-    Tell(this, created);
 }
 
 MainWindow::~MainWindow() = default;

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "pool/PoolEvents.h"
+#include "pool/Result.h"
 
 #include <QMainWindow>
 
 #include <cstddef>
 #include <functional>
+#include <utility>
 
 class QAction;
 class QComboBox;
@@ -16,7 +18,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace qc {
-class Status;
 struct Primary;
 } // namespace qc
 
@@ -42,6 +43,10 @@ public:
 
     // Applies Primary.Controls and the Available list to the widgets.
     void render();
+
+    // The failure of the first read of the pool, for whoever shows this window to tell
+    // over it: while it is being built there is nothing on screen to own the message.
+    Status takePreparationFailure() { return std::exchange(preparationFailure_, Status()); }
 
 public slots:
     // The question for an empty pool: Yes opens the attribute editor, No the profile editor.
@@ -76,6 +81,7 @@ private:
     AvailableListModel* model_ = nullptr;
     HelpWindow* help_ = nullptr;
     std::size_t shownResults_ = 0; // hash of the results text on display
+    Status preparationFailure_;
 
     QGroupBox* fraObjective = nullptr;
     QLabel* lblObjective = nullptr;
