@@ -216,13 +216,15 @@ Status LoadAttributeSet(PoolState& pool) {
 
     // A failed conversion leaves no attribute file; this load then falls back to the
     // default set and the next load tries the conversion again.
-    Status status = ConvertLegacyAttributes(pool.PoolPath);
+    constexpr const char* kReading = "Could not read the attribute file";
+    Status status =
+        Doing("Could not convert the attribute file", ConvertLegacyAttributes(pool.PoolPath));
     pool.AttributeTable = DefaultAttributeSet();
     const std::string path = AttributePath(pool.PoolPath);
     auto exists = FileExists(path);
     if (!exists) {
         if (status)
-            status = exists.error();
+            status = Doing(kReading, exists.error());
     } else if (*exists) {
         auto table = ReadAttributeFile(path);
         if (table) {
@@ -230,7 +232,7 @@ Status LoadAttributeSet(PoolState& pool) {
             for (AttributeRecord& entry : pool.AttributeTable)
                 entry.Reserved = 0;
         } else if (status) {
-            status = table.error();
+            status = Doing(kReading, table.error());
         }
     }
     pool.Events.AttributesChanged();

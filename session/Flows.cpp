@@ -7,21 +7,24 @@
 #include <algorithm>
 
 namespace qc {
-Status Refresh(Primary& p) {
+namespace {
+constexpr const char* kReadingPool = "Could not read the pool";
+
+Status ReadPool(Primary& p) {
     // The stamp taken on both sides of the read ties the table to one version of the
     // file: commands that later name people by record number check it before trusting
     // the table. A file written during the read may have given a mix of two versions.
     auto before = StampOf(p.Pool.PoolPath);
     if (!before)
-        return before.status();
+        return Doing(kReadingPool, before.error());
     auto table = LoadProfileTable(p.Pool.PoolPath);
     if (!table)
-        return table.status();
+        return Doing(kReadingPool, table.error());
     auto after = StampOf(p.Pool.PoolPath);
     if (!after)
-        return after.status();
+        return Doing(kReadingPool, after.error());
     if (*after != *before)
-        return Error{p.Pool.PoolPath, PoolChangedWhileReadMessage};
+        return Doing(kReadingPool, Error{p.Pool.PoolPath, PoolChangedWhileReadMessage});
     p.Pool.PoolStamp = *after;
     const bool hasRecords = !table->empty();
     // A missing or empty pool leaves nothing of the previous one behind: the table is one
@@ -34,6 +37,13 @@ Status Refresh(Primary& p) {
         return listed;
     p.PositionAverages.reset();
     p.Pool.Events.PoolChanged(hasRecords);
+    return {};
+}
+} // namespace
+
+Status Refresh(Primary& p) {
+    if (Status read = ReadPool(p); !read)
+        return read;
     return LoadAttributeSet(p.Pool);
 }
 

@@ -1,5 +1,6 @@
 #include "session/Flows.h"
 
+#include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
 #include "session/Primary.h"
 #include "setup/Selection.h"
@@ -45,6 +46,32 @@ TEST_F(FlowsTest, RefreshTellsEveryFollowerThePoolThenTheAttributes) {
     EXPECT_EQ(told, "pool+;again;attributes;");
     EXPECT_EQ(p.Setup.Available.Count(), 2);
     EXPECT_EQ(p.Pool.PositionList.size(), 1u); // both hold entry 0's position
+}
+
+// A failed read says which of the pool's files it was reading, whoever asked for it (a
+// start-up, an editor's save): the user learns what failed, not only where.
+TEST_F(FlowsTest, AFailedReadSaysWhatItWasReading) {
+    struct Case {
+        const char* name;
+        std::string folder; // made a folder so that reading it fails
+        std::string doing;
+    };
+    const Case cases[] = {
+        {"pool", Path("Pool.qcp"), "Could not read the pool"},
+        {"attributes", AttributePath(Path("Pool.qcp")), "Could not read the attribute file"},
+        {"legacy attributes", LegacyAttributePath(Path("Pool.qcp")),
+         "Could not convert the attribute file"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(c.folder);
+        std::filesystem::create_directory(c.folder);
+        const Status read = Refresh(p);
+        std::filesystem::remove(c.folder);
+        test::WritePool(p.Pool.PoolPath, {test::Person("Ames", "", "Clerk")});
+        ASSERT_FALSE(read) << c.name;
+        EXPECT_EQ(read.error().Message(), c.doing + " " + c.folder + ": " + read.error().reason)
+            << c.name;
+    }
 }
 
 TEST_F(FlowsTest, RecommendHandsOverItsAveragesAndReadingThePoolDropsThem) {
