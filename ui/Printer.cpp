@@ -1,6 +1,7 @@
 #include "ui/Printer.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
@@ -64,6 +65,19 @@ Status PdfPrinter::print(const QString& documentName, const QStringList& lines, 
     printer.setOutputFileName(path_);
     printer.setDocName(documentName);
     return PrintOn(printer, path_, lines, font);
+}
+
+QFont ListingFont() {
+    const QString family = QStringLiteral("Lucida Console");
+    QFont font = QFontDatabase::hasFamily(family)
+                     ? QFont(family)
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(8);
+    return font;
+}
+
+Status PrintListing(QWidget*, const QString& documentName, const QStringList& lines) {
+    return Printer::instance().print(documentName, lines, ListingFont());
 }
 
 Printer& Printer::instance() {

@@ -8,6 +8,7 @@
 #include <utility>
 
 class QFont;
+class QWidget;
 
 namespace qc::ui {
 
@@ -29,6 +30,14 @@ public:
     // Installs a replacement (a test's); nullptr returns to the default printer.
     static void install(Printer* printer);
 };
+
+// The font of every print-out: "Lucida Console" at 8 points, or the system's fixed-pitch
+// font at 8 points where that family is missing.
+QFont ListingFont();
+
+// Prints a listing, one printed line per entry, on the installed printer in ListingFont.
+// The failure comes back to be told over `owner`.
+Status PrintListing(QWidget* owner, const QString& documentName, const QStringList& lines);
 
 // Prints into a PDF file instead of onto paper; the file is replaced.
 class PdfPrinter final : public Printer {
