@@ -430,7 +430,7 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             Check(Recommend(p));
         const std::vector<std::string> lines = TeamListing(p.Teams, p.Pool.PoolPath);
         if (request.exportFile) {
-            if (const Status written = WriteTeamListing(*request.exportFile, lines); !written) {
+            if (const Status written = WriteListing(*request.exportFile, lines); !written) {
                 err << "quorumcraft-cli: " << written.error().Message() << '\n';
                 return ExitFailed;
             }

@@ -19,7 +19,7 @@ namespace {
 const std::string kNew = "new content\n";
 
 Status Save(const std::string& target, const std::string& bytes = kNew,
-            const std::string& prefix = "TempTeamsExport") {
+            const std::string& prefix = "TempExport") {
     return ReplaceFile(target, prefix, [&](int fd, const std::string& tempPath) {
         return WriteAll(fd, bytes.data(), bytes.size(), tempPath);
     });
@@ -287,7 +287,7 @@ TEST_F(AtomicFileTest, AbandonedTemporaryFilesAreRemovedAndNothingElse) {
         {"TempQcpDB.dat.AAAAAA", true},
         {"TempQcpDB.dat.AAAAAA.old", true},
         {"TempQcaDB.dat.b1C2d3", true},
-        {"TempTeamsExport.zzzzzz.old", true},
+        {"TempExport.zzzzzz.old", true},
         {"TempQcpDB.dat", false},
         {"TempQcpDB.dat.AAAAA", false},
         {"TempQcpDB.dat.AAAAAAA", false},
