@@ -109,6 +109,21 @@ Status Recommend(Primary& p) {
     return {};
 }
 
+SimulationInput SimulationInputOf(const Primary& p) {
+    SimulationInput input;
+    input.Teams.TeamCount = p.Teams.TeamCount;
+    input.Teams.TeamSize = p.Teams.TeamSize;
+    input.Teams.TeamGrid = p.Teams.TeamGrid;
+    for (const ProfileRecord& person : p.Teams.ParticipantList)
+        if (person.Occupied())
+            input.BaselinePool.push_back(person);
+    input.Teams.ParticipantList = p.Teams.ParticipantList;
+    input.Attributes = p.Pool.AttributeTable;
+    input.PositionList = p.Pool.PositionList;
+    input.Averages = p.PositionAverages ? *p.PositionAverages : ComputePositionAverages(p.Pool);
+    return input;
+}
+
 Status ExportTeams(const Primary& p, const std::string& target) {
     if (Status allowed = CheckOutputTarget(p.Pool, target); !allowed)
         return Doing("Could not export the teams to", allowed);

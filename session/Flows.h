@@ -3,6 +3,7 @@
 #include "pool/Result.h"
 #include "session/Primary.h"
 #include "setup/ObjectiveRules.h"
+#include "simulator/Simulation.h"
 
 #include <functional>
 #include <string>
@@ -38,6 +39,12 @@ Status AcceptObjective(Primary& p, ObjectiveForm& form);
 // changed: a shape beyond the grid's limit, or a pool file changed since it was read or
 // that cannot be looked at (with the file and the reason). Nothing checked: nothing happens.
 Status Recommend(Primary& p);
+
+// What the simulator plays out, copied from the program's state when its window opens:
+// the grid and its shape, the people in play, the attributes and positions, and the
+// averages of the last recommendation (built as the recommendation builds them when there
+// has been none since the pool was read).
+SimulationInput SimulationInputOf(const Primary& p);
 
 // Export Teams: the team listing of the grid written to `target`, replaced whole or on
 // failure left as it was. The pool's own files are refused as targets.

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/Recommend.h"
+#include "pool/Records.h"
+#include "pool/TeamState.h"
+
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qc {
+
+// Everything a run reads, copied when the simulator opens: the run works on its own
+// worker thread and must never see the program's state change under it.
+struct SimulationInput {
+    TeamState Teams;                         // the placement played out, and its shape
+    std::vector<ProfileRecord> BaselinePool; // the people in play, each once
+    AttributeTable Attributes;
+    std::vector<FixedText<12>> PositionList; // finds each person's row of Averages
+    PositionAverages Averages;
+};
+
+inline constexpr int IterationCount = 1000;   // random placements per run
+inline constexpr int InteractionRounds = 250; // per member of a team of several
+inline constexpr int EventsPerMember = 1000;  // scored events per seated person
+
+// The steps of a completed run for P people placed: one per random placement, one per
+// scored event of the member pass, one after the member pass and one at the very end.
+std::uint64_t ProgressMaximum(int placed);
+
+// Shared between a running simulation and the window that watches it; nothing else is.
+struct SimulationControl {
+    std::atomic<std::uint64_t> Steps{0}; // progress steps taken so far
+    std::atomic<bool> StopRequested{false};
+};
+
+// The member pass's events, kept compactly: which partner and attribute each drew. The
+// text of a line is made only when it is shown or saved.
+class EventLog {
+public:
+    // Lines in all; every line but the very last ends in CR LF in the text of the log.
+    std::uint64_t LineCount() const;
+    // Line `index` (from 0) without its line break.
+    std::string Line(const SimulationInput& input, std::uint64_t index) const;
+    // The whole log as one text, CR LF after every line but the last when it is the
+    // last slot's last requirement line.
+    std::string Text(const SimulationInput& input) const;
+    // Bytes held, for the memory benchmark.
+    std::size_t MemoryUsed() const;
+
+    // Filled by the run only.
+    struct Member {
+        int Team = 0;
+        int Slot = 0;
+        bool Interacts = false;           // a team of several: 250 rounds before the requirements
+        std::uint64_t FirstAttribute = 0; // where the member's draws start in Attributes
+        std::uint64_t FirstPartner = 0;   // and in Partners
+    };
+    std::vector<Member> Members;          // occupied slots in team-then-slot order
+    std::vector<std::uint8_t> Attributes; // per round, then per requirement draw
+    std::vector<std::uint16_t> Partners;  // per round: the partner's slot
+    bool EndsWithBreak = false;           // the grid's last slot is empty
+};
+
+struct SimulationResult {
+    enum class Outcome {
+        Completed,
+        Stopped,
+        NoDefinedAttribute, // every attribute is "UNDEFINED": nothing can be drawn
+    };
+    Outcome Ending = Outcome::Stopped;
+    // Rounded down; none when nobody is in play (no random placement seats anyone).
+    std::optional<std::int64_t> BaselineAverage;
+    std::vector<std::vector<std::int64_t>> MemberPoints; // [team][slot]
+    EventLog Log;
+};
+
+// One run, as behind the simulator's Start button: 1000 random placements of the
+// BaselinePool for the baseline, then the member pass over the grid, logged. The result
+// depends on the input and the seed alone, never on threads or timing. Returns Stopped
+// as soon as it sees the stop request. Adds one to `control.Steps` per progress step
+// except the very last, which the caller takes once it has shown the outcome.
+SimulationResult RunSimulation(const SimulationInput& input, std::uint64_t seed,
+                               SimulationControl& control);
+
+// A member's gain against the baseline: a whole number of percent, or none ("INFINITE")
+// when the ratio cannot be stated (a baseline of 0, or points and baseline of opposite
+// signs).
+std::optional<int> GainPercent(std::int64_t points, std::int64_t baseline);
+// "+15", "0", "-8" or "INFINITE".
+std::string GainText(std::optional<int> gain);
+
+// The report of a completed run: the header, each member's points, the baseline and the
+// gain, the averages per team and over all teams; CR LF line breaks, none after the last
+// line.
+std::string SimulationReport(const SimulationInput& input, const SimulationResult& result);
+
+// A seed from the clock and the system's entropy, for a run not given one.
+std::uint64_t FreshSeed();
+
+inline constexpr const char* NoDefinedAttributeMessage =
+    "Define at least one attribute before simulating.";
+
+} // namespace qc
