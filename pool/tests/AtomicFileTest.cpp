@@ -284,19 +284,13 @@ TEST_F(AtomicFileTest, AbandonedTemporaryFilesAreRemovedAndNothingElse) {
         bool removed;
     };
     const Leftover leftovers[] = {
-        {"TempQcpDB.dat.AAAAAA", true},
-        {"TempQcpDB.dat.AAAAAA.old", true},
-        {"TempQcaDB.dat.b1C2d3", true},
-        {"TempTeamsExport.zzzzzz.old", true},
-        {"TempQcpDB.dat", false},
-        {"TempQcpDB.dat.AAAAA", false},
-        {"TempQcpDB.dat.AAAAAAA", false},
-        {"TempQcpDB.dat.AAA-AA", false},
-        {"TempQcpDB.dat.AAAAAA.older", false},
-        {"TempQcpDB.dat.AAAAAA.old.old", false},
-        {"xTempQcpDB.dat.AAAAAA", false},
-        {"TempQcpDB.datXAAAAAA", false},
-        {"TempOther.dat.AAAAAA", false},
+        {"TempQcpDB.dat.AAAAAA", true},          {"TempQcpDB.dat.AAAAAA.old", true},
+        {"TempQcaDB.dat.b1C2d3", true},          {"TempTeamsExport.zzzzzz.old", true},
+        {"TempPrintout.Qx9k2p", true},           {"TempQcpDB.dat", false},
+        {"TempQcpDB.dat.AAAAA", false},          {"TempQcpDB.dat.AAAAAAA", false},
+        {"TempQcpDB.dat.AAA-AA", false},         {"TempQcpDB.dat.AAAAAA.older", false},
+        {"TempQcpDB.dat.AAAAAA.old.old", false}, {"xTempQcpDB.dat.AAAAAA", false},
+        {"TempQcpDB.datXAAAAAA", false},         {"TempOther.dat.AAAAAA", false},
     };
     for (const Leftover& leftover : leftovers)
         WriteBytes(Path(leftover.name), "leftover");
