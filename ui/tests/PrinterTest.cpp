@@ -1,13 +1,12 @@
 #include "ui/Printer.h"
 
+#include "PdfText.h"
 #include "ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QPrinterInfo>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,61 +27,6 @@ QStringList TeamsListing() {
     return {QStringLiteral("Team(s)"),       {},
             QStringLiteral("Team 1"),        {},
             QStringLiteral("\tAmes, Alice"), QStringLiteral("\tBerg, Bo (Sales)")};
-}
-
-// The text of a PDF as laid out on its pages, one string a page. Needs pdftotext from
-// poppler-utils; its absence fails the test, since nothing else can read the print-out.
-bool PdfPages(const QString& path, QStringList* pages) {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
-    if (tool.isEmpty()) {
-        qWarning("pdftotext is missing: install poppler-utils");
-        return false;
-    }
-    QProcess process;
-    process.start(tool, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
-                         path, QStringLiteral("-")});
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit ||
-        process.exitCode() != 0) {
-        qWarning("pdftotext could not read %s: %s", qPrintable(path),
-                 process.readAllStandardError().constData());
-        return false;
-    }
-    // pdftotext ends every page with a form feed.
-    *pages = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages->isEmpty() && pages->constLast().trimmed().isEmpty())
-        pages->removeLast();
-    return true;
-}
-
-// Whether the printed pages show exactly the listing's lines, in order. Blank lines leave
-// no text to compare; a tab-indented line must come out indented.
-QString Mismatch(const QStringList& pages, const QStringList& lines) {
-    QStringList printed;
-    for (const QString& page : pages)
-        for (const QString& line : page.split(QLatin1Char('\n')))
-            if (!line.trimmed().isEmpty())
-                printed << line;
-    QStringList expected;
-    for (const QString& line : lines)
-        if (!line.trimmed().isEmpty())
-            expected << line;
-    if (printed.size() != expected.size())
-        return QStringLiteral("%1 lines printed, %2 expected:\n%3")
-            .arg(printed.size())
-            .arg(expected.size())
-            .arg(printed.join(QLatin1Char('\n')));
-    const qsizetype margin = printed.constFirst().size() - printed.constFirst().trimmed().size();
-    for (qsizetype k = 0; k < expected.size(); ++k) {
-        const QString& line = printed.at(k);
-        if (line.trimmed() != expected.at(k).trimmed())
-            return QStringLiteral("line %1 is \"%2\", expected \"%3\"")
-                .arg(k + 1)
-                .arg(line.trimmed(), expected.at(k).trimmed());
-        const qsizetype indent = line.size() - line.trimmed().size();
-        if (expected.at(k).startsWith(QLatin1Char('\t')) != (indent > margin))
-            return QStringLiteral("line %1 is indented wrongly: \"%2\"").arg(k + 1).arg(line);
-    }
-    return {};
 }
 
 // A printer without any printer behind it, as the system reports it.
@@ -126,9 +70,9 @@ private slots:
         QVERIFY2(printed.ok(), printed.error().Message().c_str());
 
         QStringList text;
-        QVERIFY(PdfPages(path, &text));
+        QVERIFY(test::PdfPages(path, &text));
         QCOMPARE(text.size(), pages);
-        const QString mismatch = Mismatch(text, lines);
+        const QString mismatch = test::PrintedMismatch(text, lines);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         // Only the finished file is left in the folder.
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Teams.pdf")});
@@ -222,8 +166,8 @@ private slots:
         }
         QVERIFY2(printed.ok(), printed.error().Message().c_str());
         QStringList text;
-        QVERIFY(PdfPages(path, &text));
-        const QString mismatch = Mismatch(text, TeamsListing());
+        QVERIFY(test::PdfPages(path, &text));
+        const QString mismatch = test::PrintedMismatch(text, TeamsListing());
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{chosen});
     }
