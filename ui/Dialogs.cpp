@@ -45,7 +45,6 @@ private:
         dialog.setAcceptMode(mode);
         dialog.setNameFilters(request.filters);
         dialog.setDefaultSuffix(request.defaultSuffix);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         if (mode == QFileDialog::AcceptOpen)
             dialog.setFileMode(QFileDialog::AnyFile);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -13,8 +13,6 @@ struct FileDialogRequest {
     QStringList filters; // e.g. "Quorumcraft Pool Files (*.qcp)"
     QString defaultSuffix;
     QString folder; // where the dialog starts; empty for the platform's choice
-    // A save dialog asks before an existing file is chosen, unless the caller asks itself.
-    bool confirmOverwrite = true;
 };
 
 // Every message box and file dialog of the program goes through here, so that a test can

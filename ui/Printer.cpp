@@ -92,13 +92,11 @@ Status OfferPdf(QWidget* owner, const QString& documentName, const QStringList& 
     if (!dialogs.ask(owner, QStringLiteral("No printer is set up. Do you want to save the "
                                            "print-out as a PDF file instead?")))
         return Status::Declined();
-    FileDialogRequest request{QStringLiteral("Save Print-out As"),
-                              {QStringLiteral("PDF File (*.pdf)")},
-                              QStringLiteral("pdf"),
-                              {}};
-    // Asked below, once, in the program's own words.
-    request.confirmOverwrite = false;
-    const QString path = dialogs.saveFile(owner, request);
+    const QString path =
+        dialogs.saveFile(owner, FileDialogRequest{QStringLiteral("Save Print-out As"),
+                                                  {QStringLiteral("PDF File (*.pdf)")},
+                                                  QStringLiteral("pdf"),
+                                                  {}});
     if (path.isEmpty())
         return Status::Declined();
     const Result<bool> exists = FileExists(LocalPath(path));

@@ -147,7 +147,6 @@ private slots:
                 const FileDialogRequest request = dialogs.lastRequest();
                 QCOMPARE(request.filters, QStringList{QStringLiteral("PDF File (*.pdf)")});
                 QCOMPARE(request.defaultSuffix, QStringLiteral("pdf"));
-                QVERIFY(!request.confirmOverwrite);
             }
         }
         Printer::install(nullptr);
