@@ -1,6 +1,7 @@
 #include "cli/Command.h"
 
 #include "output/TeamListing.h"
+#include "pool/FileStamp.h"
 #include "pool/PoolConversion.h"
 #include "pool/PoolFile.h"
 #include "pool/PoolState.h"
@@ -8,6 +9,7 @@
 #include "session/Primary.h"
 #include "setup/ObjectiveRules.h"
 #include "setup/Selection.h"
+#include "shell/PoolCommands.h"
 #include "shell/StartUp.h"
 
 #include <algorithm>
@@ -26,6 +28,11 @@ namespace qc::cli {
 
 const char* const Usage =
     R"(Usage: quorumcraft-cli recommend POOL [options]
+       quorumcraft-cli export-pool POOL [--output FILE]
+       quorumcraft-cli graft POOL SOURCE
+       quorumcraft-cli [COMMAND] --help
+
+recommend POOL [options]
 
 Recommends teams from the people of the pool file POOL, as the main window does, and
 prints the team listing. A ".cwp" pool is converted to a ".qcp" copy beside it first.
@@ -51,8 +58,30 @@ Options:
                          attribute files
   --help                 show this text
 
-Exit status: 0 done, 1 the listing could not be written, 2 input refused (nothing
-written but a conversion, see above).
+export-pool POOL [--output FILE]
+
+Prints the pool listing of POOL as Export Pool writes it: every person of the pool file
+in record order, then "Total Profiles: " and the number of records (nobody is placed by
+hand here, so every record counts). A ".cwp" pool is converted to a ".qcp" copy beside
+it first, as for recommend. A POOL that does not exist is refused rather than listed as
+an empty pool.
+
+Options:
+  --output FILE          write the listing to FILE instead of standard output, as
+                         Export Pool does (Windows-1252, CR LF line ends; FILE is
+                         replaced whole or left as it was); never the pool file or its
+                         attribute files
+
+graft POOL SOURCE
+
+Appends every person of the pool file SOURCE to POOL, in the order SOURCE holds them,
+as the main window's Graft does, and says how many were added. A ".cwp" POOL is
+converted to a ".qcp" copy beside it first, as for recommend; SOURCE is read as it is
+and never converted. POOL must exist, and SOURCE cannot be POOL under any name.
+
+Exit status: 0 done; 1 a file operation failed: an output could not be written, or
+graft could not read SOURCE or append to POOL (which is then left as it was); 2 input
+refused (nothing written but a conversion, see above).
 )";
 
 namespace {
@@ -188,27 +217,60 @@ bool IsHelp(const std::string& argument) {
     return argument == "--help" || argument == "-h";
 }
 
-bool TakesValue(const std::string& option) {
-    return option == "--objective" || option == "--structure" || option == "--place" ||
-           option == "--include" || option == "--export";
+const char* const RecommendName = "recommend";
+const char* const ExportPoolName = "export-pool";
+const char* const GraftName = "graft";
+
+bool IsCommand(const std::vector<std::string>& arguments) {
+    return !arguments.empty() && (arguments[0] == RecommendName || arguments[0] == ExportPoolName ||
+                                  arguments[0] == GraftName);
+}
+
+// The options of the command named first that take a value.
+bool TakesValue(const std::string& command, const std::string& option) {
+    if (command == ExportPoolName)
+        return option == "--output";
+    if (command == RecommendName)
+        return option == "--objective" || option == "--structure" || option == "--place" ||
+               option == "--include" || option == "--export";
+    return false;
 }
 
 // Whether help is asked for where an option stands; the value of an option ("--export
 // --help") is none, however it looks, so that the mistake is told instead.
 bool WantsHelp(const std::vector<std::string>& arguments) {
+    const std::string command = arguments.empty() ? std::string() : arguments[0];
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         if (IsHelp(arguments[i]))
             return true;
-        if (TakesValue(arguments[i]))
+        if (TakesValue(command, arguments[i]))
             ++i;
     }
     return false;
 }
 
+// "--option=value" keeps its value apart from its name.
+std::optional<std::string> SplitValue(std::string& option) {
+    const std::size_t equals = option.find('=');
+    if (equals == std::string::npos)
+        return std::nullopt;
+    std::string value = option.substr(equals + 1);
+    option.resize(equals);
+    return value;
+}
+
+// The value given after the option at `i`, which then moves past it.
+std::string NextValue(const std::vector<std::string>& arguments, std::size_t& i,
+                      const std::string& option) {
+    // "--export -h" is a forgotten value rather than a file named "-h"; such a value is
+    // still given as "--export=-h".
+    if (i + 1 >= arguments.size() || LooksLikeOption(arguments[i + 1]))
+        throw Refusal{"The option " + option + " needs a value (write " + option +
+                      "=VALUE for one that starts with \"-\")."};
+    return arguments[++i];
+}
+
 Request Parse(const std::vector<std::string>& arguments) {
-    if (arguments.empty() || arguments[0] != "recommend")
-        throw Refusal{arguments.empty() ? "No command given."
-                                        : "Unknown command \"" + arguments[0] + "\"."};
     Request request;
     bool havePool = false;
     std::set<std::string> seen;
@@ -221,21 +283,11 @@ Request Parse(const std::vector<std::string>& arguments) {
             havePool = true;
             continue;
         }
-        std::optional<std::string> value;
-        if (const std::size_t equals = option.find('='); equals != std::string::npos) {
-            value = option.substr(equals + 1);
-            option.resize(equals);
-        }
-        if (!TakesValue(option))
+        std::optional<std::string> value = SplitValue(option);
+        if (!TakesValue(RecommendName, option))
             throw Refusal{"Unknown option \"" + option + "\"."};
-        if (!value) {
-            // "--export -h" is a forgotten value rather than a file named "-h"; such a
-            // value is still given as "--export=-h".
-            if (i + 1 >= arguments.size() || LooksLikeOption(arguments[i + 1]))
-                throw Refusal{"The option " + option + " needs a value (write " + option +
-                              "=VALUE for one that starts with \"-\")."};
-            value = arguments[++i];
-        }
+        if (!value)
+            value = NextValue(arguments, i, option);
         if (option != "--place" && !seen.insert(option).second)
             throw Refusal{"The option " + option + " is given more than once."};
         if (option == "--objective")
@@ -355,14 +407,19 @@ void Include(Primary& p, const std::optional<std::vector<int>>& records) {
 
 // Everything that can be refused without the pool's contents, refused before opening it:
 // opening a sibling pool converts it, and a refused command should have written nothing.
+// The output refused as one of the pool's own files, for the pool as named and for the
+// copy that opening it would convert it to.
+void CheckTargetBeforeOpening(const std::string& pool, const std::string& target) {
+    PoolState named;
+    named.PoolPath = PoolPathFromArgument(pool);
+    Check(CheckOutputTarget(named, target));
+    named.PoolPath = ConvertedPoolPath(named.PoolPath);
+    Check(CheckOutputTarget(named, target));
+}
+
 void CheckBeforeOpening(const Request& request) {
-    if (request.exportFile) {
-        PoolState named;
-        named.PoolPath = PoolPathFromArgument(request.pool);
-        Check(CheckOutputTarget(named, *request.exportFile));
-        named.PoolPath = ConvertedPoolPath(named.PoolPath);
-        Check(CheckOutputTarget(named, *request.exportFile));
-    }
+    if (request.exportFile)
+        CheckTargetBeforeOpening(request.pool, *request.exportFile);
     // The dialog's own checks, as they fall on the pool just opened: nobody is included
     // yet, and the numbers do not depend on who is in the pool.
     PoolState blankPool;
@@ -401,6 +458,176 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+// The pool argument as the program's start-up takes it, a sibling pool converted (and the
+// user told so); a pool that is not there is refused.
+void OpenNamedPool(Primary& p, const std::string& pool, std::ostream& err) {
+    auto converted = StartUp(p, {pool}, {}, {});
+    if (!converted)
+        throw Refusal{converted.error().Message()};
+    if (*converted)
+        err << ConvertedMessage << '\n';
+    RequirePoolFile(p.Pool.PoolPath);
+}
+
+// What a command leaves to print on standard output once it is done, and how it ended.
+struct Done {
+    int status = ExitOk;
+    std::string printed;
+};
+
+Done RunRecommend(const std::vector<std::string>& arguments, std::ostream& err) {
+    Primary p;
+    const Request request = Parse(arguments);
+    CheckBeforeOpening(request);
+    OpenNamedPool(p, request.pool, err);
+    if (request.exportFile)
+        Check(CheckOutputTarget(p.Pool, *request.exportFile));
+    Check(PrepareMainWindow(p));
+    AcceptRequestedObjective(p, request);
+    for (const Placement& placement : request.placements)
+        PlaceByHand(p, placement);
+    Include(p, request.include);
+    if (p.Setup.Controls.Calculate)
+        Check(Recommend(p));
+    const std::vector<std::string> lines = TeamListing(p.Teams, p.Pool.PoolPath);
+    if (request.exportFile) {
+        if (const Status written = WriteListing(*request.exportFile, lines); !written) {
+            err << "quorumcraft-cli: " << written.error().Message() << '\n';
+            return {ExitFailed, {}};
+        }
+    }
+    return {ExitOk, Joined(lines)};
+}
+
+struct ExportRequest {
+    std::string pool;
+    std::optional<std::string> output; // none: standard output
+};
+
+ExportRequest ParseExport(const std::vector<std::string>& arguments) {
+    ExportRequest request;
+    bool havePool = false;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        std::string option = arguments[i];
+        if (!LooksLikeOption(option)) {
+            if (havePool)
+                throw Refusal{"More than one pool given: \"" + option + "\"."};
+            request.pool = option;
+            havePool = true;
+            continue;
+        }
+        std::optional<std::string> value = SplitValue(option);
+        if (!TakesValue(ExportPoolName, option))
+            throw Refusal{"Unknown option \"" + option + "\"."};
+        if (!value)
+            value = NextValue(arguments, i, option);
+        if (request.output)
+            throw Refusal{"The option " + option + " is given more than once."};
+        if (value->empty())
+            throw Refusal{"The option " + option + " needs a file name."};
+        request.output = *value;
+    }
+    if (!havePool)
+        throw Refusal{"No pool given."};
+    return request;
+}
+
+// Export Pool as the window does it, but with the total counting every record: the
+// window leaves out whoever is placed by hand, and here nobody is.
+Done RunExportPool(const std::vector<std::string>& arguments, std::ostream& err) {
+    const ExportRequest request = ParseExport(arguments);
+    if (request.output)
+        CheckTargetBeforeOpening(request.pool, *request.output);
+    Primary p;
+    OpenNamedPool(p, request.pool, err);
+    if (request.output)
+        Check(CheckOutputTarget(p.Pool, *request.output));
+    auto records = LoadProfileTable(p.Pool.PoolPath);
+    if (!records)
+        throw Refusal{Doing("Could not read the pool", records.error()).Message()};
+    const std::vector<std::string> lines = PoolListing(
+        *records, p.Pool.PoolPath, static_cast<int>(records->size()), PoolListingFor::Export);
+    if (!request.output)
+        return {ExitOk, Joined(lines)};
+    if (const Status written =
+            Doing("Could not export the pool to", WriteListing(*request.output, lines));
+        !written) {
+        err << "quorumcraft-cli: " << written.error().Message() << '\n';
+        return {ExitFailed, {}};
+    }
+    return {};
+}
+
+struct GraftRequest {
+    std::string pool;
+    std::string source;
+};
+
+GraftRequest ParseGraft(const std::vector<std::string>& arguments) {
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        std::string option = arguments[i];
+        if (LooksLikeOption(option)) {
+            (void)SplitValue(option);
+            throw Refusal{"Unknown option \"" + option + "\"."};
+        }
+        if (files.size() == 2)
+            throw Refusal{"Too many arguments: graft takes a pool and a source, not \"" + option +
+                          "\"."};
+        files.push_back(option);
+    }
+    if (files.empty())
+        throw Refusal{"No pool given."};
+    if (files.size() == 1)
+        throw Refusal{"No graft source given."};
+    return {files[0], files[1]};
+}
+
+// The window's Graft on the pool named: a source that cannot be read or an append that
+// fails is a failed file operation, the pool left as it was.
+Done RunGraft(const std::vector<std::string>& arguments, std::ostream& err) {
+    const GraftRequest request = ParseGraft(arguments);
+    // Refused before opening: opening a sibling pool would convert it first.
+    const std::string named = PoolPathFromArgument(request.pool);
+    if (SameFile(request.source, named) || SameFile(request.source, ConvertedPoolPath(named)))
+        throw Refusal{GraftSelfMessage};
+    Primary p;
+    OpenNamedPool(p, request.pool, err);
+    Check(PrepareMainWindow(p));
+    auto grafted = GraftPool(p, request.source);
+    if (!grafted) {
+        if (grafted.error().Message() == GraftSelfMessage)
+            throw Refusal{GraftSelfMessage};
+        err << "quorumcraft-cli: " << grafted.error().Message() << '\n';
+        return {ExitFailed, {}};
+    }
+    Done done;
+    done.printed = "Added " + std::to_string(grafted->Added) +
+                   (grafted->Added == 1 ? " person" : " people") + " to " +
+                   FileNameOf(p.Pool.PoolPath, true) + ".\n";
+    // The people are in the pool whatever the reading that followed said.
+    if (!grafted->Loaded) {
+        err << "quorumcraft-cli: " << grafted->Loaded.error().Message() << '\n';
+        done.status = ExitFailed;
+    }
+    return done;
+}
+
+// The words of the messages for a failure that nothing else explains.
+struct Attempt {
+    const char* memory; // "not enough memory to ..."
+    const char* failed; // "... failed: " and what was thrown
+    const char* output; // "... could not be written to standard output"
+};
+
+Attempt AttemptOf(const std::vector<std::string>& arguments) {
+    if (!arguments.empty() && arguments[0] == ExportPoolName)
+        return {"export this pool", "the export", "the listing"};
+    if (!arguments.empty() && arguments[0] == GraftName)
+        return {"graft onto this pool", "the graft", "the message"};
+    return {"recommend teams from this pool", "the recommendation", "the listing"};
+}
+
 } // namespace
 
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
@@ -408,53 +635,38 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         out << Usage;
         return out.flush() ? ExitOk : ExitFailed;
     }
-    Primary p;
-    std::string listing;
+    Done done;
     try {
-        const Request request = Parse(arguments);
-        CheckBeforeOpening(request);
-        auto converted = StartUp(p, {request.pool}, {}, {});
-        if (!converted)
-            throw Refusal{converted.error().Message()};
-        if (*converted)
-            err << ConvertedMessage << '\n';
-        RequirePoolFile(p.Pool.PoolPath);
-        if (request.exportFile)
-            Check(CheckOutputTarget(p.Pool, *request.exportFile));
-        Check(PrepareMainWindow(p));
-        AcceptRequestedObjective(p, request);
-        for (const Placement& placement : request.placements)
-            PlaceByHand(p, placement);
-        Include(p, request.include);
-        if (p.Setup.Controls.Calculate)
-            Check(Recommend(p));
-        const std::vector<std::string> lines = TeamListing(p.Teams, p.Pool.PoolPath);
-        if (request.exportFile) {
-            if (const Status written = WriteTeamListing(*request.exportFile, lines); !written) {
-                err << "quorumcraft-cli: " << written.error().Message() << '\n';
-                return ExitFailed;
-            }
-        }
-        listing = Joined(lines);
+        if (!IsCommand(arguments))
+            throw Refusal{arguments.empty() ? "No command given."
+                                            : "Unknown command \"" + arguments[0] + "\"."};
+        if (arguments[0] == ExportPoolName)
+            done = RunExportPool(arguments, err);
+        else if (arguments[0] == GraftName)
+            done = RunGraft(arguments, err);
+        else
+            done = RunRecommend(arguments, err);
     } catch (const Refusal& refusal) {
         err << "quorumcraft-cli: " << refusal.message << '\n';
-        if (arguments.empty() || arguments[0] != "recommend")
+        if (!IsCommand(arguments))
             err << "Try \"quorumcraft-cli --help\".\n";
         return ExitBadInput;
     } catch (const std::bad_alloc&) {
-        err << "quorumcraft-cli: not enough memory to recommend teams from this pool.\n";
+        err << "quorumcraft-cli: not enough memory to " << AttemptOf(arguments).memory << ".\n";
         return ExitFailed;
     } catch (const std::exception& failure) {
         // Nothing below should throw anything else; if it does, say so rather than abort.
-        err << "quorumcraft-cli: the recommendation failed: " << failure.what() << '\n';
+        err << "quorumcraft-cli: " << AttemptOf(arguments).failed << " failed: " << failure.what()
+            << '\n';
         return ExitFailed;
     }
-    out << listing;
+    out << done.printed;
     if (!out.flush()) {
-        err << "quorumcraft-cli: the listing could not be written to standard output.\n";
+        err << "quorumcraft-cli: " << AttemptOf(arguments).output
+            << " could not be written to standard output.\n";
         return ExitFailed;
     }
-    return ExitOk;
+    return done.status;
 }
 
 } // namespace qc::cli

@@ -81,13 +81,33 @@ std::vector<std::string> TeamListing(const TeamState& teams, const std::string& 
     return lines;
 }
 
-Status WriteTeamListing(const std::string& path, const std::vector<std::string>& lines) {
+std::vector<std::string> PoolListing(const ProfileTable& records, const std::string& poolPath,
+                                     int total, PoolListingFor kind) {
+    std::vector<std::string> lines;
+    lines.reserve(records.size() + 10);
+    lines.push_back("Pool");
+    lines.emplace_back();
+    lines.push_back(std::string(kind == PoolListingFor::Export
+                                    ? "Profiles from Quorumcraft Pool File "
+                                    : "Profiles from Quorumcraft pool file ") +
+                    Visible(FileNameOf(poolPath, true)));
+    lines.emplace_back();
+    lines.emplace_back();
+    for (const ProfileRecord& record : records)
+        lines.push_back("\t" + Visible(PersonLabel(record)));
+    lines.emplace_back();
+    lines.emplace_back();
+    lines.push_back("Total Profiles: " + std::to_string(total));
+    return lines;
+}
+
+Status WriteListing(const std::string& path, const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) {
         bytes += Utf8ToCp1252(line);
         bytes += "\r\n";
     }
-    return ReplaceFile(path, "TempTeamsExport", [&](int fd, const std::string& tempPath) {
+    return ReplaceFile(path, "TempExport", [&](int fd, const std::string& tempPath) {
         return WriteAll(fd, bytes.data(), bytes.size(), tempPath);
     });
 }

@@ -25,8 +25,17 @@ std::string ResultsTextOf(const TeamState& teams);
 // every team with its members, one line each.
 std::vector<std::string> TeamListing(const TeamState& teams, const std::string& poolPath);
 
-// Writes the listing as the teams export does: Windows-1252, every line (the last too)
-// followed by CR LF. The file is replaced whole or, on failure, left as it was.
-Status WriteTeamListing(const std::string& path, const std::vector<std::string>& lines);
+// Writes a listing as every export does: Windows-1252, every line (the last too) followed
+// by CR LF. The file is replaced whole or, on failure, left as it was.
+Status WriteListing(const std::string& path, const std::vector<std::string>& lines);
+
+// Which of the pool listing's two spellings: the export's heading says "Pool File", the
+// print-out's "pool file", as users have long had them.
+enum class PoolListingFor { Export, Print };
+
+// The pool's people as Export Pool and Print Pool list them: a heading naming the pool,
+// one tab-indented label per record in file order, and `total` as "Total Profiles: ".
+std::vector<std::string> PoolListing(const ProfileTable& records, const std::string& poolPath,
+                                     int total, PoolListingFor kind);
 
 } // namespace qc

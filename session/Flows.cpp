@@ -1,5 +1,6 @@
 #include "session/Flows.h"
 
+#include "output/TeamListing.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
 #include "setup/Selection.h"
@@ -106,6 +107,13 @@ Status Recommend(Primary& p) {
     p.PositionAverages = std::move(averages);
     TakeRecommended(p.Teams, p.Setup, items, placed);
     return {};
+}
+
+Status ExportTeams(const Primary& p, const std::string& target) {
+    if (Status allowed = CheckOutputTarget(p.Pool, target); !allowed)
+        return Doing("Could not export the teams to", allowed);
+    return Doing("Could not export the teams to",
+                 WriteListing(target, TeamListing(p.Teams, p.Pool.PoolPath)));
 }
 
 } // namespace qc

@@ -5,6 +5,7 @@
 #include "setup/ObjectiveRules.h"
 
 #include <functional>
+#include <string>
 
 namespace qc {
 
@@ -37,5 +38,9 @@ Status AcceptObjective(Primary& p, ObjectiveForm& form);
 // changed: a shape beyond the grid's limit, or a pool file changed since it was read or
 // that cannot be looked at (with the file and the reason). Nothing checked: nothing happens.
 Status Recommend(Primary& p);
+
+// Export Teams: the team listing of the grid written to `target`, replaced whole or on
+// failure left as it was. The pool's own files are refused as targets.
+Status ExportTeams(const Primary& p, const std::string& target);
 
 } // namespace qc

@@ -7,12 +7,15 @@
 #include "setup/SetupState.h"
 
 #include <optional>
+#include <string>
 
 namespace qc {
 
 // What the shell keeps between the start-up and the main window.
 struct ShellState {
     bool StartupSplash = false;
+    // Where the default pool lives: the pool dialogs start there every time.
+    std::string DefaultPoolFolder;
 };
 
 // All program-wide state, one open pool at a time, from start-up to exit, grouped by the

@@ -36,8 +36,10 @@ std::string DefaultPoolPath(const std::string& programFolder, const std::string&
 Result<bool> StartUp(Primary& p, const std::vector<std::string>& arguments,
                      const std::string& programFolder, const std::string& dataFolder) {
     Result<bool> converted = false;
+    const std::string defaultPool = DefaultPoolPath(programFolder, dataFolder);
+    p.Shell.DefaultPoolFolder = std::filesystem::path(defaultPool).parent_path().string();
     if (arguments.empty()) {
-        p.Pool.PoolPath = DefaultPoolPath(programFolder, dataFolder);
+        p.Pool.PoolPath = defaultPool;
     } else {
         p.Pool.PoolPath = PoolPathFromArgument(arguments.front());
         // Conversion reads the named pool (and may write its converted copy): what

@@ -1,6 +1,7 @@
 #include "ui/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace qc::ui {
@@ -46,7 +47,10 @@ private:
         dialog.setNameFilters(request.filters);
         dialog.setDefaultSuffix(request.defaultSuffix);
         if (mode == QFileDialog::AcceptOpen)
-            dialog.setFileMode(QFileDialog::AnyFile);
+            dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile
+                                                 : QFileDialog::AnyFile);
+        else // the question is asked by ChooseFileToSave, the same for every dialog
+            dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         return dialog.selectedFiles().constFirst();
@@ -64,6 +68,36 @@ Dialogs& Dialogs::instance() {
 
 void Dialogs::install(Dialogs* dialogs) {
     g_installed = dialogs;
+}
+
+QString CreateFileQuestion(const QString& path) {
+    return QStringLiteral("%1\r\nThis file does not exist.\r\nDo you want to create it?")
+        .arg(QFileInfo(path).fileName());
+}
+
+QString ReplaceFileQuestion(const QString& path) {
+    return QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
+        .arg(QFileInfo(path).fileName());
+}
+
+QString ChooseFileToOpenOrCreate(QWidget* parent, const FileDialogRequest& request) {
+    for (;;) {
+        const QString path = Dialogs::instance().openFile(parent, request);
+        if (path.isEmpty() || QFileInfo::exists(path) ||
+            Dialogs::instance().ask(parent, CreateFileQuestion(path)))
+            return path;
+    }
+}
+
+QString ChooseFileToSave(QWidget* parent, const FileDialogRequest& request) {
+    for (;;) {
+        const QString path = Dialogs::instance().saveFile(parent, request);
+        // A dangling link counts as there: writing would go where it points.
+        const QFileInfo info(path);
+        if (path.isEmpty() || !(info.exists() || info.isSymLink()) ||
+            Dialogs::instance().ask(parent, ReplaceFileQuestion(path)))
+            return path;
+    }
 }
 
 } // namespace qc::ui

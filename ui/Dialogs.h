@@ -12,7 +12,8 @@ struct FileDialogRequest {
     QString title;
     QStringList filters; // e.g. "Quorumcraft Pool Files (*.qcp)"
     QString defaultSuffix;
-    QString folder; // where the dialog starts; empty for the platform's choice
+    QString folder;         // where the dialog starts; empty for the platform's choice
+    bool mustExist = false; // an open dialog that takes only files that exist
 };
 
 // Every message box and file dialog of the program goes through here, so that a test can
@@ -34,5 +35,16 @@ public:
     // Installs a replacement (a test's); nullptr returns to the real boxes.
     static void install(Dialogs* dialogs);
 };
+
+// An open dialog for a file that may not exist yet: a name that is not there is taken
+// only after Yes to creating it; No shows the dialog again. Empty when cancelled.
+QString ChooseFileToOpenOrCreate(QWidget* parent, const FileDialogRequest& request);
+// A save dialog: a file that exists is chosen only after Yes to replacing it; No shows
+// the dialog again, so that a file picked by mistake is not lost. Empty when cancelled.
+QString ChooseFileToSave(QWidget* parent, const FileDialogRequest& request);
+
+// The questions those two ask, naming the file.
+QString CreateFileQuestion(const QString& path);
+QString ReplaceFileQuestion(const QString& path);
 
 } // namespace qc::ui

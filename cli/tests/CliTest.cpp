@@ -1,5 +1,8 @@
 #include "pool/AttributeSet.h"
+#include "pool/PoolFile.h"
 #include "pool/Records.h"
+#include "shell/PoolCommands.h"
+#include "shell/StartUp.h"
 #include "support/Pools.h"
 #include "support/TempFolder.h"
 
@@ -7,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -220,6 +224,9 @@ TEST_F(Cli, HelpPrintsTheUsageWhereverAnOptionStands) {
         {"-h"},
         {"recommend", "Missing.qcp", "--help"},
         {"recommend", "--objective", "team:2", "-h", "--export", "Teams.txt"},
+        {"export-pool", "--help"},
+        {"export-pool", "Missing.qcp", "--output=Pool.txt", "-h"},
+        {"graft", "Missing.qcp", "--help"},
     };
     for (const auto& arguments : cases) {
         const Outcome o = Run(arguments);
@@ -403,6 +410,185 @@ const ExportTarget kExportTargets[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliExportsTo, ::testing::ValuesIn(kExportTargets),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- export-pool ------------------------------------------------------------------------
+
+const std::string kProfiles = "Profiles from Quorumcraft Pool File ";
+
+TEST_F(Cli, ExportPoolPrintsEveryRecordInFileOrderAsUtf8) {
+    const std::string pool =
+        Pool({{"Müller", "Zoë", "Clerk"}, {"", "Anna", ""}, {"Adams", "Bob", ""}});
+    const Outcome o = Run({"export-pool", pool});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, Lines({"Pool", "", kProfiles + "Staff.qcp", "", "", "\tMüller, Zoë (Clerk)",
+                            "\tAnna", "\tAdams, Bob", "", "", "Total Profiles: 3"}));
+}
+
+// The file is what the window's Export Pool writes with nobody placed, byte for byte.
+TEST_F(Cli, ExportPoolOutputIsTheWindowsExport) {
+    const std::string pool = Pool({{"Müller", "Zoë", ""}, {"", "Anna", ""}, {"P03", "", ""}});
+    const std::string file = Path("Pool.txt");
+    WriteBytes(file, "an older export that is longer than the new one will be, by far");
+    const Outcome o = Run({"export-pool", pool, "--output", file});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(ReadBytes(file),
+              Lines({"Pool", "", kProfiles + "Staff.qcp", "", "", "\tM\xFCller, Zo\xEB", "\tAnna",
+                     "\tP03", "", "", "Total Profiles: 3"},
+                    "\r\n"));
+
+    Primary p;
+    ASSERT_TRUE(StartUp(p, {pool}, {}, {}).ok());
+    ASSERT_TRUE(PrepareMainWindow(p).ok());
+    const std::string core = Path("Core.txt");
+    ASSERT_TRUE(ExportPool(p, core).ok());
+    EXPECT_EQ(ReadBytes(file), ReadBytes(core));
+}
+
+// A sibling pool is converted as recommend converts it, for the listing and for a graft;
+// a graft's source is read as it is.
+TEST_F(Cli, ExportPoolAndGraftConvertASiblingPool) {
+    const std::string pool = Pool(Numbered(1), "Team.cwp");
+    const Outcome listed = Run({"export-pool", pool});
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_EQ(listed.err, std::string(ConvertedMessage) + "\n");
+    EXPECT_EQ(listed.out, Lines({"Pool", "", kProfiles + "Team.qcp", "", "", "\tP01", "", "",
+                                 "Total Profiles: 1"}));
+    EXPECT_EQ(ReadBytes(Path("Team.qcp")), ReadBytes(pool));
+
+    fs::remove(Path("Team.qcp"));
+    const std::string source = Pool({{"Zed", "", ""}}, "Other.cwp");
+    const Outcome grafted = Run({"graft", pool, source});
+    EXPECT_EQ(grafted.status, 0) << grafted.err;
+    EXPECT_EQ(grafted.out, "Added 1 person to Team.qcp.\n");
+    EXPECT_FALSE(fs::exists(Path("Other.qcp")));
+    EXPECT_EQ(ReadBytes(Path("Team.qcp")), ReadBytes(pool) + ReadBytes(source));
+}
+
+// --- graft ------------------------------------------------------------------------------
+
+std::vector<std::string> LastNames(const std::string& pool) {
+    std::vector<std::string> names;
+    auto records = LoadProfileTable(pool);
+    EXPECT_TRUE(records.ok());
+    if (records)
+        for (const ProfileRecord& r : *records)
+            names.push_back(r.LastName.Text());
+    return names;
+}
+
+TEST_F(Cli, GraftAppendsTheSourceInItsOrder) {
+    const std::string pool = Pool(Numbered(5), "Open.qcp");
+    const std::string source =
+        Pool({{"Zed", "", ""}, {"Amy", "", ""}, {"Max", "", ""}}, "Source.qcp");
+    const std::string sourceBytes = ReadBytes(source);
+    const Outcome o = Run({"graft", pool, source});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, "Added 3 people to Open.qcp.\n");
+    EXPECT_EQ(LastNames(pool),
+              (std::vector<std::string>{"P01", "P02", "P03", "P04", "P05", "Zed", "Amy", "Max"}));
+    EXPECT_EQ(ReadBytes(source), sourceBytes);
+}
+
+// The pool under another name would be appended to itself.
+TEST_F(Cli, GraftRefusesThePoolItselfUnderAnyName) {
+    const std::string pool = Pool(Numbered(2));
+    const std::string before = ReadBytes(pool);
+    fs::create_symlink(pool, Path("Link.qcp"));
+    fs::create_directory(Path("sub"));
+    for (const std::string& source : {pool, Path("Link.qcp"), Path("sub/../Staff.qcp")}) {
+        const Outcome o = Run({"graft", pool, source});
+        EXPECT_EQ(o.status, 2) << source;
+        EXPECT_EQ(o.out, "") << source;
+        EXPECT_EQ(o.err, std::string("quorumcraft-cli: ") + GraftSelfMessage + "\n") << source;
+        EXPECT_EQ(ReadBytes(pool), before) << source;
+    }
+}
+
+// A source that cannot be read is a failed file operation; the pool stays as it was.
+TEST_F(Cli, GraftOfAnUnreadableSourceFailsWithThePoolUnchanged) {
+    const std::string pool = Pool(Numbered(2));
+    const std::string before = ReadBytes(pool);
+    ASSERT_TRUE(fs::create_directory(Path("Folder.qcp")));
+    ASSERT_EQ(::mkfifo(Path("Pipe.qcp").c_str(), 0600), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"Missing.qcp", "No such file or directory"},
+        {"Folder.qcp", "it is a folder"},
+        {"Pipe.qcp", "it is not a regular file"},
+    };
+    for (const auto& [name, reason] : cases) {
+        const Outcome o = Run({"graft", pool, Path(name)});
+        EXPECT_EQ(o.status, 1) << name;
+        EXPECT_EQ(o.out, "") << name;
+        EXPECT_NE(o.err.find(Path(name) + ": " + reason), std::string::npos) << o.err;
+        EXPECT_EQ(ReadBytes(pool), before) << name;
+    }
+}
+
+// --- bad input of the pool commands -----------------------------------------------------
+
+struct BadPoolCommand {
+    const char* name;
+    // "POOL", "SOURCE", "MISSING" and "OUT" stand for files of the test's folder.
+    std::vector<std::string> arguments;
+    const char* message; // part of the message on standard error
+};
+
+void PrintTo(const BadPoolCommand& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliRefusesPoolCommand : public Cli, public ::testing::WithParamInterface<BadPoolCommand> {};
+
+TEST_P(CliRefusesPoolCommand, WithExitTwoAndNothingWritten) {
+    const BadPoolCommand& c = GetParam();
+    const std::string pool = Pool(Numbered(2));
+    const std::string source = Pool(Numbered(1), "Source.qcp");
+    const std::string poolBytes = ReadBytes(pool);
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        const std::map<std::string, std::string> files = {{"POOL", pool},
+                                                          {"SOURCE", source},
+                                                          {"MISSING", Path("Missing.qcp")},
+                                                          {"OUT", Path("Pool.txt")}};
+        const auto file = files.find(argument);
+        arguments.push_back(file == files.end() ? argument : file->second);
+    }
+    const Outcome o = Run(arguments);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find(c.message), std::string::npos) << o.err;
+    EXPECT_FALSE(fs::exists(Path("Pool.txt")));
+    EXPECT_FALSE(fs::exists(Path("Missing.qcp")));
+    EXPECT_EQ(ReadBytes(pool), poolBytes);
+}
+
+const BadPoolCommand kBadPoolCommands[] = {
+    {"UnknownCommand", {"export", "POOL", "--output", "OUT"}, "Unknown command \"export\""},
+    {"ExportWithoutPool", {"export-pool"}, "No pool given."},
+    {"ExportOfTwoPools", {"export-pool", "POOL", "SOURCE"}, "More than one pool given"},
+    {"ExportUnknownOption", {"export-pool", "POOL", "--export", "OUT"}, "Unknown option"},
+    {"OutputWithoutValue", {"export-pool", "POOL", "--output"}, "--output needs a value"},
+    {"HelpAsTheOutput", {"export-pool", "POOL", "--output", "--help"}, "--output needs a value"},
+    {"EmptyOutput", {"export-pool", "POOL", "--output="}, "--output needs a file name"},
+    {"OutputTwice",
+     {"export-pool", "POOL", "--output", "OUT", "--output=OUT"},
+     "--output is given more than once"},
+    {"ExportOfAMissingPool",
+     {"export-pool", "MISSING", "--output", "OUT"},
+     "Missing.qcp: No such file or directory"},
+    {"OutputOverThePool", {"export-pool", "POOL", "--output", "POOL"}, "this is the pool"},
+    {"GraftWithoutPool", {"graft"}, "No pool given."},
+    {"GraftWithoutSource", {"graft", "POOL"}, "No graft source given."},
+    {"GraftOfThree", {"graft", "POOL", "SOURCE", "OUT"}, "Too many arguments"},
+    {"GraftWithAnOption", {"graft", "POOL", "SOURCE", "--output=OUT"}, "Unknown option"},
+    {"GraftOntoAMissingPool", {"graft", "MISSING", "SOURCE"}, "Missing.qcp: No such file"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliRefusesPoolCommand, ::testing::ValuesIn(kBadPoolCommands),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -113,13 +113,13 @@ using TeamExport = test::TempFolder;
 TEST_F(TeamExport, WritesWindows1252WithCrLfAfterEveryLineReplacingTheFile) {
     const fs::path file = dir_ / "Teams.txt";
     std::ofstream(file) << "an older and much longer content that must go entirely\n";
-    ASSERT_TRUE(WriteTeamListing(file.string(), {"Team(s)", "", "\tMüller, Zoë", "\tNONE"}).ok());
+    ASSERT_TRUE(WriteListing(file.string(), {"Team(s)", "", "\tMüller, Zoë", "\tNONE"}).ok());
     EXPECT_EQ(ReadBytes(file.string()), "Team(s)\r\n\r\n\tM\xFCller, Zo\xEB\r\n\tNONE\r\n");
 }
 
 TEST_F(TeamExport, FailureNamesTheFileAndLeavesNothingBehind) {
     const fs::path file = dir_ / "missing-folder" / "Teams.txt";
-    const Status status = WriteTeamListing(file.string(), {"Team(s)"});
+    const Status status = WriteListing(file.string(), {"Team(s)"});
     ASSERT_FALSE(status.ok());
     EXPECT_EQ(status.error().file, file.string());
     EXPECT_FALSE(fs::exists(file));

@@ -19,7 +19,7 @@ namespace {
 const std::string kNew = "new content\n";
 
 Status Save(const std::string& target, const std::string& bytes = kNew,
-            const std::string& prefix = "TempTeamsExport") {
+            const std::string& prefix = "TempExport") {
     return ReplaceFile(target, prefix, [&](int fd, const std::string& tempPath) {
         return WriteAll(fd, bytes.data(), bytes.size(), tempPath);
     });
@@ -284,13 +284,20 @@ TEST_F(AtomicFileTest, AbandonedTemporaryFilesAreRemovedAndNothingElse) {
         bool removed;
     };
     const Leftover leftovers[] = {
-        {"TempQcpDB.dat.AAAAAA", true},          {"TempQcpDB.dat.AAAAAA.old", true},
-        {"TempQcaDB.dat.b1C2d3", true},          {"TempTeamsExport.zzzzzz.old", true},
-        {"TempPrintout.Qx9k2p", true},           {"TempQcpDB.dat", false},
-        {"TempQcpDB.dat.AAAAA", false},          {"TempQcpDB.dat.AAAAAAA", false},
-        {"TempQcpDB.dat.AAA-AA", false},         {"TempQcpDB.dat.AAAAAA.older", false},
-        {"TempQcpDB.dat.AAAAAA.old.old", false}, {"xTempQcpDB.dat.AAAAAA", false},
-        {"TempQcpDB.datXAAAAAA", false},         {"TempOther.dat.AAAAAA", false},
+        {"TempQcpDB.dat.AAAAAA", true},
+        {"TempQcpDB.dat.AAAAAA.old", true},
+        {"TempQcaDB.dat.b1C2d3", true},
+        {"TempExport.zzzzzz.old", true},
+        {"TempPrintout.Qx9k2p", true}, // a PDF print-out killed midway
+        {"TempQcpDB.dat", false},
+        {"TempQcpDB.dat.AAAAA", false},
+        {"TempQcpDB.dat.AAAAAAA", false},
+        {"TempQcpDB.dat.AAA-AA", false},
+        {"TempQcpDB.dat.AAAAAA.older", false},
+        {"TempQcpDB.dat.AAAAAA.old.old", false},
+        {"xTempQcpDB.dat.AAAAAA", false},
+        {"TempQcpDB.datXAAAAAA", false},
+        {"TempOther.dat.AAAAAA", false},
     };
     for (const Leftover& leftover : leftovers)
         WriteBytes(Path(leftover.name), "leftover");

@@ -38,6 +38,7 @@ TEST_F(StartUpTest, NoArgumentOpensGeneralInTheProgramFolder) {
     ASSERT_TRUE(converted.ok());
     EXPECT_FALSE(*converted);
     EXPECT_EQ(p.Pool.PoolPath, Path("General.qcp"));
+    EXPECT_EQ(p.Shell.DefaultPoolFolder, fs::path(Path("General.qcp")).parent_path());
     EXPECT_TRUE(p.Shell.StartupSplash);
 }
 
@@ -45,6 +46,7 @@ TEST_F(StartUpTest, UnwritableProgramFolderUsesTheDataFolder) {
     Primary p;
     ASSERT_TRUE(StartUp(p, {}, Path("no-such-folder"), Path("data/Quorumcraft")).ok());
     EXPECT_EQ(p.Pool.PoolPath, Path("data/Quorumcraft/General.qcp"));
+    EXPECT_EQ(p.Shell.DefaultPoolFolder, Path("data/Quorumcraft"));
     EXPECT_TRUE(fs::is_directory(Path("data/Quorumcraft")));
 }
 
@@ -55,6 +57,7 @@ TEST_F(StartUpTest, NamedSiblingPoolIsConvertedOnce) {
     ASSERT_TRUE(converted.ok());
     EXPECT_TRUE(*converted);
     EXPECT_EQ(p.Pool.PoolPath, Path("Team.qcp"));
+    EXPECT_EQ(p.Shell.DefaultPoolFolder, fs::path(Path("General.qcp")).parent_path());
     EXPECT_EQ(fs::file_size(Path("Team.qcp")), ProfileRecordSize);
 
     Primary again;

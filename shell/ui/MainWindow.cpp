@@ -7,16 +7,19 @@
 #include "setup/Selection.h"
 #include "setup/ui/AvailableListModel.h"
 #include "setup/ui/ObjectiveDialog.h"
+#include "shell/PoolCommands.h"
 #include "shell/StartUp.h"
 #include "shell/ui/AboutSplash.h"
 #include "shell/ui/HelpWindow.h"
 #include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
+#include "ui/Printer.h"
 #include "ui/Tell.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -30,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <string>
+#include <vector>
 
 namespace qc::ui {
 namespace {
@@ -45,12 +49,24 @@ QPushButton* makeButton(const QString& name, const QString& text, QWidget* paren
     return button;
 }
 
+QStringList PoolFilters() {
+    return {QStringLiteral("Quorumcraft Pool Files (*.qcp)"),
+            QStringLiteral("Concordworks Pool Files (*.cwp)")};
+}
+
+FileDialogRequest TextExport(const QString& title) {
+    return {title, {QStringLiteral("Text File (*.txt)")}, QStringLiteral("txt"), QString(), false};
+}
+
+// A path from a dialog as the file system spells it.
+std::string PathOf(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
 } // namespace
 
 MainWindow::MainWindow(Primary& primary, QWidget* parent) : QMainWindow(parent), primary_(primary) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Quorumcraft - ") +
-                   QString::fromStdString(FileNameOf(primary_.Pool.PoolPath, true)));
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     buildMenus();
     buildWidgets();
@@ -97,6 +113,12 @@ void MainWindow::buildMenus() {
                           QKeySequence(Qt::CTRL | Qt::Key_L));
     mnuPrintTeams = action(printMenu, "mnuPrintTeams", QStringLiteral("T&eams"),
                            QKeySequence(Qt::CTRL | Qt::Key_E));
+    connect(mnuOpenNewPool, &QAction::triggered, this, &MainWindow::openNewPool);
+    connect(mnuGraft, &QAction::triggered, this, &MainWindow::graft);
+    connect(mnuExportPool, &QAction::triggered, this, &MainWindow::exportPool);
+    connect(mnuExportTeams, &QAction::triggered, this, &MainWindow::exportTeams);
+    connect(mnuPrintPool, &QAction::triggered, this, &MainWindow::printPool);
+    connect(mnuPrintTeams, &QAction::triggered, this, &MainWindow::printTeams);
     file->addSeparator();
     mnuCalculate = action(file, "mnuCalculate", QStringLiteral("Calculate"));
     connect(mnuCalculate, &QAction::triggered, this, &MainWindow::recommend);
@@ -235,10 +257,14 @@ void MainWindow::buildWidgets() {
     connect(cmdClearAll, &QPushButton::clicked, this, &MainWindow::clearAll);
     connect(cmdPlace, &QPushButton::clicked, this, &MainWindow::place);
     connect(cmdReset, &QPushButton::clicked, this, &MainWindow::reset);
+    connect(cmdPrint, &QPushButton::clicked, this, &MainWindow::printTeams);
+    connect(cmdExport, &QPushButton::clicked, this, &MainWindow::exportTeams);
 }
 
 void MainWindow::render() {
     const MainControls& c = primary_.Setup.Controls;
+    setWindowTitle(QStringLiteral("Quorumcraft - ") +
+                   QString::fromStdString(FileNameOf(primary_.Pool.PoolPath, true)));
     lblObjective->setText(QString::fromStdString(c.ObjectiveText));
     fraInclude->setTitle(QString::fromStdString(c.IncludeCaption));
     model_->sync();
@@ -348,6 +374,88 @@ void MainWindow::place() {
 
 void MainWindow::reset() {
     runBusy([this] { return Reset(primary_); });
+}
+
+void MainWindow::openNewPool() {
+    const FileDialogRequest request{
+        QStringLiteral("Open/New Pool"), PoolFilters(), QStringLiteral("qcp"),
+        QFile::decodeName(primary_.Shell.DefaultPoolFolder.c_str()), false};
+    const QString chosen = ChooseFileToOpenOrCreate(this, request);
+    if (chosen.isEmpty())
+        return;
+    bool switched = false;
+    bool converted = false;
+    Status status;
+    {
+        BusyCursor busy;
+        status = Guarded([&] {
+            auto opened = OpenPool(primary_, PathOf(chosen));
+            if (!opened)
+                return opened.status();
+            switched = true;
+            converted = opened->Converted;
+            const Status shown = showFirstProfile ? showFirstProfile() : Status();
+            return opened->Loaded ? shown : opened->Loaded;
+        });
+        render();
+    }
+    if (converted)
+        Dialogs::instance().inform(this, QString::fromLatin1(ConvertedMessage));
+    Tell(this, status);
+    if (switched && PoolIsEmpty(primary_.Pool.PoolPath))
+        askToCustomizeEmptyPool();
+}
+
+void MainWindow::graft() {
+    // Other pools most often lie beside the open one.
+    const FileDialogRequest request{
+        QStringLiteral("Graft Source"), PoolFilters(), QStringLiteral("CWP"),
+        QFile::decodeName(FolderOf(primary_.Pool.PoolPath).c_str()), true};
+    const QString chosen = Dialogs::instance().openFile(this, request);
+    if (chosen.isEmpty())
+        return;
+    runBusy([&] {
+        auto grafted = GraftPool(primary_, PathOf(chosen));
+        if (!grafted)
+            return grafted.status();
+        const Status shown = showFirstProfile ? showFirstProfile() : Status();
+        return grafted->Loaded ? shown : grafted->Loaded;
+    });
+}
+
+void MainWindow::exportPool() {
+    const QString target = ChooseFileToSave(this, TextExport(QStringLiteral("Export Pool As")));
+    if (!target.isEmpty())
+        runBusy([&] { return ExportPool(primary_, PathOf(target)); });
+}
+
+void MainWindow::exportTeams() {
+    const QString target = ChooseFileToSave(this, TextExport(QStringLiteral("Export Results As")));
+    if (!target.isEmpty())
+        runBusy([&] { return ExportTeams(primary_, PathOf(target)); });
+}
+
+void MainWindow::printPool() {
+    Result<std::vector<std::string>> lines = std::vector<std::string>{};
+    {
+        BusyCursor busy;
+        lines = PoolListingOf(primary_, PoolListingFor::Print);
+    }
+    if (Tell(this, lines.status()))
+        print(QStringLiteral("Quorumcraft - Pool"), *lines);
+}
+
+void MainWindow::printTeams() {
+    print(QStringLiteral("Quorumcraft - Teams"),
+          TeamListing(primary_.Teams, primary_.Pool.PoolPath));
+}
+
+void MainWindow::print(const QString& documentName, const std::vector<std::string>& lines) {
+    QStringList text;
+    text.reserve(static_cast<qsizetype>(lines.size()));
+    for (const std::string& line : lines)
+        text << QString::fromStdString(line);
+    Tell(this, Guarded([&] { return PrintListing(this, documentName, text); }));
 }
 
 HelpWindow& MainWindow::help() {

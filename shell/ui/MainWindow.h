@@ -7,7 +7,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
 class QAction;
 class QComboBox;
@@ -40,6 +42,9 @@ public:
     std::function<void(QWidget* owner)> profileEditor;   // frmProfiles
     // The profile editor's save prompt on exit; false keeps the program open.
     std::function<bool(QWidget* owner)> promptToSaveProfile;
+    // Brings the profile editor back to record 1 of the pool now open; on a new pool this
+    // creates its file, empty.
+    std::function<Status()> showFirstProfile;
 
     // Applies Primary.Controls and the Available list to the widgets.
     void render();
@@ -59,6 +64,12 @@ public slots:
     void clearAll();
     void place();
     void reset();
+    void openNewPool();
+    void graft();
+    void exportPool();
+    void printPool();
+    void exportTeams();
+    void printTeams();
     void showHelpTopics();
     void showQuickstart();
     void showAbout();
@@ -73,6 +84,8 @@ private:
     void itemCheckRequested(int row, bool checked);
     // Runs a command under the busy cursor, re-renders, then tells its failure if any.
     void runBusy(const std::function<Status()>& command);
+    // Prints a listing, telling a failure over this window.
+    void print(const QString& documentName, const std::vector<std::string>& lines);
     HelpWindow& help();
 
     Primary& primary_;

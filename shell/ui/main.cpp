@@ -49,6 +49,7 @@ int main(int argc, char* argv[]) {
         window.promptToSaveProfile = [&](QWidget* owner) {
             return qc::ui::PromptToSaveProfile(profileEditor, owner);
         };
+        window.showFirstProfile = [&] { return profileEditor.Create(); };
     });
     if (!converted.ok())
         launcher.tellOnceShown(converted.status());
