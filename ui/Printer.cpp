@@ -7,7 +7,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -92,19 +91,13 @@ Status OfferPdf(QWidget* owner, const QString& documentName, const QStringList& 
     if (!dialogs.ask(owner, QStringLiteral("No printer is set up. Do you want to save the "
                                            "print-out as a PDF file instead?")))
         return Status::Declined();
+    // A file that is there is replaced only after Yes; No chooses again.
     const QString path =
-        dialogs.saveFile(owner, FileDialogRequest{QStringLiteral("Save Print-out As"),
+        ChooseFileToSave(owner, FileDialogRequest{QStringLiteral("Save Print-out As"),
                                                   {QStringLiteral("PDF File (*.pdf)")},
                                                   QStringLiteral("pdf"),
                                                   {}});
     if (path.isEmpty())
-        return Status::Declined();
-    const Result<bool> exists = FileExists(LocalPath(path));
-    if (!exists)
-        return Doing(kCouldNotPrintTo, Status(exists.error()));
-    if (*exists && !dialogs.ask(owner, QFileInfo(path).fileName() +
-                                           QStringLiteral(" already exists.\r\nDo you want "
-                                                          "to replace it?")))
         return Status::Declined();
     return PdfPrinter(path).print(documentName, lines, font);
 }

@@ -1,14 +1,22 @@
 // Prints through a real print service: run under with-private-cups.sh, which sets up a
 // default printer whose queue prints into the PDF file named in QC_PRINT_OUTPUT.
 
+#include "output/TeamListing.h"
+#include "session/Primary.h"
+#include "shell/ui/MainWindow.h"
 #include "ui/Printer.h"
 
+#include "Child.h"
 #include "PdfText.h"
 #include "ScriptedDialogs.h"
+#include "support/Pools.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace qc;
@@ -46,6 +54,13 @@ private slots:
         QVERIFY2(!QPrinterInfo::defaultPrinter().isNull(), "the print service has no default");
     }
 
+    // The queue writes each job's file anew; without the last one, a print-out that never
+    // came cannot pass for one that did.
+    void init() {
+        QFile::remove(output_);
+        QVERIFY(!QFile::exists(output_));
+    }
+
     void aListingComesOutOfTheDefaultPrinter() {
         const QStringList lines = {
             QStringLiteral("Team(s)"),       {},
@@ -59,6 +74,31 @@ private slots:
             QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join(QLatin1Char('\n'))));
         }
         QVERIFY2(printed.ok(), printed.error().Message().c_str());
+        const QString mismatch = WaitForPrintout(output_, lines);
+        QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
+    }
+
+    void theMainWindowPrintsTheTeams() {
+        QTemporaryDir folder;
+        const std::string pool = folder.filePath(QStringLiteral("Pool.qcp")).toStdString();
+        test::WritePool(pool,
+                        {test::Person("Ames", "Alice", "Clerk"),
+                         test::Person("Berg", "Bo", "Clerk"), test::Person("Cole", "Cy", "Clerk")});
+        Primary p;
+        p.Pool.PoolPath = pool;
+        MainWindow window(p);
+        QVERIFY(window.takePreparationFailure());
+        test::Child<QPushButton>(&window, "cmdSelectAll")->click();
+        test::Child<QPushButton>(&window, "cmdCalculate")->click();
+        QVERIFY(!test::Child<QPlainTextEdit>(&window, "txtResults")->toPlainText().isEmpty());
+        QStringList lines;
+        for (const std::string& line : TeamListing(p.Teams, p.Pool.PoolPath))
+            lines << QString::fromStdString(line);
+        {
+            test::ScriptedDialogs dialogs;
+            test::Child<QPushButton>(&window, "cmdPrint")->click();
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join(QLatin1Char('\n'))));
+        }
         const QString mismatch = WaitForPrintout(output_, lines);
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }

@@ -137,10 +137,14 @@ private slots:
                               wantsPdf);
             if (wantsPdf)
                 dialogs.expectSaveFile(path, QStringLiteral("Save Print-out As"));
-            if (exists)
+            if (exists) {
                 dialogs.expectAsk(
                     QStringLiteral("Teams.pdf already exists.\r\nDo you want to replace it?"),
                     replace);
+                // No chooses again; this time the dialog is cancelled.
+                if (!replace)
+                    dialogs.expectSaveFile({}, QStringLiteral("Save Print-out As"));
+            }
             printed = PrintListing(nullptr, QStringLiteral("Teams"), TeamsListing());
             QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join(QLatin1Char('\n'))));
             if (wantsPdf) {
