@@ -9,6 +9,7 @@ QC_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev libpcg-cpp-dev
     clang libclang-rt-14-dev clang-format
     strace xvfb xauth fonts-dejavu-core
+    poppler-utils cups-daemon cups-client cups-filters
 )
 
 qc_install_deps() {

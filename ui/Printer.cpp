@@ -1,34 +1,51 @@
 #include "ui/Printer.h"
 
+#include "ui/Dialogs.h"
+
+#include "pool/AtomicFile.h"
+#include "pool/FileIo.h"
+
+#include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLocale>
+#include <QPageLayout>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace qc::ui {
 namespace {
 
-Error Failed(const QString& file, const char* reason) {
-    return Error{file.toStdString(), reason};
+const std::string kCouldNotPrintTo = "Could not print to";
+
+Error Failed(const QString& where, const char* reason) {
+    return Error{where.toStdString(), reason};
 }
 
-// Lays the lines out on `printer`, already set up for its destination. `where` names the
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// Lays the lines out on `device`, already set up for its destination. `where` names the
 // destination in a failure.
-Status PrintOn(QPrinter& printer, const QString& where, const QStringList& lines,
+Status PrintOn(QPagedPaintDevice& device, const QString& where, const QStringList& lines,
                const QFont& font) {
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return Failed(where, "The printout could not be started.");
     painter.setFont(font);
     const QFontMetrics metrics = painter.fontMetrics();
-    // The painter's origin is the page's printable corner, so a page holds this much.
-    const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+    // The painter's origin is the page's printable corner, and the device's height is
+    // that of the printable area.
+    const int pageHeight = device.height();
     int y = 0;
     for (const QString& line : lines) {
         if (y > 0 && y + metrics.height() > pageHeight) {
-            if (!printer.newPage()) {
+            if (!device.newPage()) {
                 painter.end();
                 return Failed(where, "The printout could not go on to a new page.");
             }
@@ -42,29 +59,75 @@ Status PrintOn(QPrinter& printer, const QString& where, const QStringList& lines
     return {};
 }
 
+// The paper a PDF print-out is laid out on: the one the user's country prints on, with a
+// margin most printers can print within, so that the file prints as it looks.
+QPageLayout PdfPage() {
+    const QPageSize size(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
+                             ? QPageSize::Letter
+                             : QPageSize::A4);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter);
+}
+
 class DefaultPrinter final : public Printer {
 public:
     Status print(const QString& documentName, const QStringList& lines,
                  const QFont& font) override {
         const QPrinterInfo info = QPrinterInfo::defaultPrinter();
         if (info.isNull())
-            return Failed({}, "No default printer is set up.");
+            return Error{{}, kNoDefaultPrinter};
         QPrinter printer(info, QPrinter::HighResolution);
         printer.setDocName(documentName);
-        return PrintOn(printer, info.printerName(), lines, font);
+        return Doing(kCouldNotPrintTo, PrintOn(printer, info.printerName(), lines, font));
     }
 };
 
 Printer* g_installed = nullptr;
 
+// Offers the print-out as a PDF file where there is no printer to print it on.
+Status OfferPdf(QWidget* owner, const QString& documentName, const QStringList& lines,
+                const QFont& font) {
+    Dialogs& dialogs = Dialogs::instance();
+    if (!dialogs.ask(owner, QStringLiteral("No printer is set up. Do you want to save the "
+                                           "print-out as a PDF file instead?")))
+        return Status::Declined();
+    // A file that is there is replaced only after Yes; No chooses again.
+    const QString path =
+        ChooseFileToSave(owner, FileDialogRequest{QStringLiteral("Save Print-out As"),
+                                                  {QStringLiteral("PDF File (*.pdf)")},
+                                                  QStringLiteral("pdf"),
+                                                  {}});
+    if (path.isEmpty())
+        return Status::Declined();
+    return PdfPrinter(path).print(documentName, lines, font);
+}
+
 } // namespace
 
+bool NoPrinterSetUp(const Status& printed) {
+    return !printed.ok() && printed.error().file.empty() && printed.error().doing.empty() &&
+           printed.error().reason == kNoDefaultPrinter;
+}
+
 Status PdfPrinter::print(const QString& documentName, const QStringList& lines, const QFont& font) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path_);
-    printer.setDocName(documentName);
-    return PrintOn(printer, path_, lines, font);
+    // The whole file is made in memory first, so that a failing write reports the
+    // system's reason (a full disk) rather than leave a cut-off file that looks printed.
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setTitle(documentName);
+        writer.setCreator(QStringLiteral("Quorumcraft"));
+        writer.setResolution(1200);
+        writer.setPageLayout(PdfPage());
+        if (Status printed = PrintOn(writer, path_, lines, font); !printed)
+            return Doing(kCouldNotPrintTo, printed);
+    }
+    return Doing(kCouldNotPrintTo,
+                 ReplaceFile(LocalPath(path_), "TempPrintout", [&](int fd, const std::string& to) {
+                     return WriteAll(fd, pdf.constData(), static_cast<std::size_t>(pdf.size()), to);
+                 }));
 }
 
 QFont ListingFont() {
@@ -76,8 +139,12 @@ QFont ListingFont() {
     return font;
 }
 
-Status PrintListing(QWidget*, const QString& documentName, const QStringList& lines) {
-    return Printer::instance().print(documentName, lines, ListingFont());
+Status PrintListing(QWidget* owner, const QString& documentName, const QStringList& lines) {
+    const QFont font = ListingFont();
+    const Status printed = Printer::instance().print(documentName, lines, font);
+    if (!NoPrinterSetUp(printed))
+        return printed;
+    return OfferPdf(owner, documentName, lines, font);
 }
 
 Printer& Printer::instance() {

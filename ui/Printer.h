@@ -24,22 +24,32 @@ public:
                          const QFont& font) = 0;
 
     // The program's instance: the system's default printer, without a printer dialog,
-    // unless a test installed its own. With no default printer set up it fails, telling
-    // so, rather than print nowhere.
+    // unless a test installed its own. With no default printer set up it fails with
+    // kNoDefaultPrinter (see NoPrinterSetUp), rather than print nowhere.
     static Printer& instance();
     // Installs a replacement (a test's); nullptr returns to the default printer.
     static void install(Printer* printer);
 };
+
+// The reason a printer gives when the system has no default printer to print on.
+inline constexpr char kNoDefaultPrinter[] = "No default printer is set up.";
+
+// Whether a print-out failed only because no printer is set up: then the user is offered
+// a PDF file instead of a message they could do nothing about.
+bool NoPrinterSetUp(const Status& printed);
 
 // The font of every print-out: "Lucida Console" at 8 points, or the system's fixed-pitch
 // font at 8 points where that family is missing.
 QFont ListingFont();
 
 // Prints a listing, one printed line per entry, on the installed printer in ListingFont.
-// The failure comes back to be told over `owner`.
+// Where no printer is set up, asks over `owner` whether to save the print-out as a PDF
+// file instead, and where. The failure comes back to be told over `owner`; a question
+// answered No, or a cancelled file dialog, is a declined (silent) one.
 Status PrintListing(QWidget* owner, const QString& documentName, const QStringList& lines);
 
-// Prints into a PDF file instead of onto paper; the file is replaced.
+// Prints into a PDF file instead of onto paper. An existing file is replaced only by a
+// complete print-out: a failed one leaves it as it was.
 class PdfPrinter final : public Printer {
 public:
     explicit PdfPrinter(QString path) : path_(std::move(path)) {}

@@ -288,6 +288,7 @@ TEST_F(AtomicFileTest, AbandonedTemporaryFilesAreRemovedAndNothingElse) {
         {"TempQcpDB.dat.AAAAAA.old", true},
         {"TempQcaDB.dat.b1C2d3", true},
         {"TempExport.zzzzzz.old", true},
+        {"TempPrintout.Qx9k2p", true}, // a PDF print-out killed midway
         {"TempQcpDB.dat", false},
         {"TempQcpDB.dat.AAAAA", false},
         {"TempQcpDB.dat.AAAAAAA", false},
