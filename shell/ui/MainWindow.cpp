@@ -11,6 +11,7 @@
 #include "shell/StartUp.h"
 #include "shell/ui/AboutSplash.h"
 #include "shell/ui/HelpWindow.h"
+#include "simulator/ui/SimulatorWindow.h"
 #include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
 #include "ui/Printer.h"
@@ -135,6 +136,7 @@ void MainWindow::buildMenus() {
     connect(mnuAttributes, &QAction::triggered, this, &MainWindow::openAttributeEditor);
     mnuSimulator = menuBar()->addAction(QStringLiteral("&Simulator"));
     mnuSimulator->setObjectName(QStringLiteral("mnuSimulator"));
+    connect(mnuSimulator, &QAction::triggered, this, &MainWindow::openSimulator);
 
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("mnuHelp"));
@@ -253,6 +255,7 @@ void MainWindow::buildWidgets() {
 
     connect(cmdSet, &QPushButton::clicked, this, &MainWindow::setObjective);
     connect(cmdCalculate, &QPushButton::clicked, this, &MainWindow::recommend);
+    connect(cmdSimulator, &QPushButton::clicked, this, &MainWindow::openSimulator);
     connect(cmdSelectAll, &QPushButton::clicked, this, &MainWindow::selectAll);
     connect(cmdClearAll, &QPushButton::clicked, this, &MainWindow::clearAll);
     connect(cmdPlace, &QPushButton::clicked, this, &MainWindow::place);
@@ -330,6 +333,14 @@ void MainWindow::openAttributeEditor() {
 void MainWindow::openProfileEditor() {
     if (profileEditor)
         profileEditor(this);
+    render();
+}
+
+void MainWindow::openSimulator() {
+    // Nothing placed, nothing to play out, however the command was reached.
+    if (!primary_.Setup.Controls.Simulator)
+        return;
+    OpenSimulator(primary_, this);
     render();
 }
 

@@ -58,6 +58,8 @@ public slots:
     void askToCustomizeEmptyPool();
     void openAttributeEditor();
     void openProfileEditor();
+    // frmSimulator2, modal over this window, on the placement shown now.
+    void openSimulator();
     void setObjective();
     void recommend();
     void selectAll();

@@ -1,0 +1,439 @@
+#include "simulator/ui/SimulatorWindow.h"
+#include "pool/PoolFile.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
+#include "shell/ui/MainWindow.h"
+#include "support/Pools.h"
+
+#include "Child.h"
+#include "ModalDriver.h"
+#include "ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGroupBox>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using namespace qc;
+using namespace qc::ui;
+using qc::test::Child;
+
+namespace {
+
+// Long enough for a debug build with sanitizers on a busy machine; a run of the small
+// grids here takes a fraction of a second.
+constexpr int RunTimeOutMs = 60000;
+
+// Three people in two teams of two: a pair and one alone, with every attribute defined
+// (or none, when `defined` is false). One name is outside ASCII so that the saved log's
+// encoding shows.
+void FillPairAndOneAlone(Primary& p, bool defined = true) {
+    p.Teams.TeamCount = 2;
+    p.Teams.TeamSize = 2;
+    QVERIFY(p.Teams.TeamGrid.Reset(2, 2).ok());
+    for (int a = 0; a < AttributeCount; ++a) {
+        AttributeRecord& attribute = p.Pool.AttributeTable[a];
+        attribute.Name.Store(defined ? "A" + std::to_string(a) : std::string("UNDEFINED"));
+        attribute.GeneralImportance = 1 + a % 3;
+        attribute.InterpersonalRelevance = 1 + a % 2;
+        attribute.RelevanceBySelf = 2;
+        attribute.Occurrence = 1 + a % 4 % 3;
+    }
+    const char* names[] = {"\xC3\x84mes", "Berg", "Cole"};
+    const std::pair<int, int> places[] = {{0, 0}, {0, 1}, {1, 0}};
+    for (int k = 0; k < 3; ++k) {
+        ProfileRecord person = test::Person(names[k], "", "Clerk");
+        for (int a = 0; a < AttributeCount; ++a) {
+            person.OwnLevels[a] = static_cast<std::int16_t>((a + k) % 4);
+            person.CompatLevels[a] = static_cast<std::int16_t>((a * k) % 7 - 3);
+        }
+        p.Teams.TeamGrid.At(places[k].first, places[k].second) = person;
+        p.Teams.ParticipantList.push_back(person);
+    }
+    p.Pool.PositionList.resize(1);
+    p.Pool.PositionList[0].Store("Clerk");
+    PositionAverages averages(1);
+    for (int a = 0; a < AttributeCount; ++a)
+        averages[0][a] = static_cast<std::int16_t>(a % 7 - 3);
+    p.PositionAverages = averages;
+}
+
+// A run that sets the step count it is given and then waits for Stop, as a long run
+// would, so that a test can act on a run it knows is still going.
+struct HeldRun {
+    std::uint64_t steps = 0;
+    std::atomic<bool> entered{false};
+    std::atomic<bool> sawStop{false};
+};
+
+SimulatorWindow::Runner Held(const std::shared_ptr<HeldRun>& held) {
+    return [held](const SimulationInput&, std::uint64_t, SimulationControl& control) {
+        control.Steps = held->steps;
+        held->entered = true;
+        while (!control.StopRequested)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        held->sawStop = true;
+        return SimulationResult{};
+    };
+}
+
+std::string CoreReport(const SimulationInput& input, std::uint64_t seed) {
+    SimulationControl control;
+    return SimulationReport(input, RunSimulation(input, seed, control));
+}
+
+QString Shown(const std::string& text) {
+    return QString::fromStdString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString ReportOf(SimulatorWindow& w) {
+    return Child<QPlainTextEdit>(&w, "txtReport")->toPlainText();
+}
+
+int LogRows(SimulatorWindow& w) {
+    return Child<QListView>(&w, "rtfLog")->model()->rowCount();
+}
+
+// Runs to the end with the given seed.
+bool RunThrough(SimulatorWindow& w, std::uint64_t seed) {
+    w.setSeed(seed);
+    Child<QPushButton>(&w, "cmdStart")->click();
+    return QTest::qWaitFor([&] { return !w.running(); }, RunTimeOutMs);
+}
+
+void VerifyIdle(SimulatorWindow& w) {
+    QVERIFY(Child<QPushButton>(&w, "cmdStart")->isEnabled());
+    QVERIFY(!Child<QPushButton>(&w, "cmdStop")->isEnabled());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+} // namespace
+
+class SimulatorWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+private slots:
+    void opensIdleWithItsControlsInPlace() {
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        FillPairAndOneAlone(p);
+        SimulatorWindow w(p, nullptr);
+        QCOMPARE(w.objectName(), QStringLiteral("frmSimulator2"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Simulator"));
+        QCOMPARE(w.size(), QSize(777, 585));
+        QVERIFY(w.isModal());
+        QVERIFY(w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+        QCOMPARE(Child<QGroupBox>(&w, "fraReport")->title(), QStringLiteral("Report"));
+        QCOMPARE(Child<QGroupBox>(&w, "fraReport")->geometry(), QRect(8, 8, 761, 449));
+        QCOMPARE(Child<QGroupBox>(&w, "fraLog")->title(),
+                 QStringLiteral("Interactions and Attributes Required Log"));
+        QCOMPARE(Child<QGroupBox>(&w, "fraLog")->geometry(), QRect(8, 464, 761, 81));
+        auto* report = Child<QPlainTextEdit>(&w, "txtReport");
+        QVERIFY(report->isReadOnly());
+        QCOMPARE(report->geometry(), QRect(8, 16, 745, 393));
+        QCOMPARE(Child<QListView>(&w, "rtfLog")->geometry(), QRect(8, 16, 745, 57));
+        QVERIFY(Child<QListView>(&w, "rtfLog")->uniformItemSizes());
+        QCOMPARE(Child<QProgressBar>(&w, "prgCompleted")->geometry(), QRect(168, 552, 145, 25));
+        QVERIFY(!Child<QProgressBar>(&w, "prgCompleted")->isTextVisible());
+        QCOMPARE(Child<QProgressBar>(&w, "prgCompleted")->toolTip(), QStringLiteral("0%"));
+
+        const struct {
+            const char* name;
+            const char* text;
+            QPoint place;
+        } buttons[] = {{"cmdCopy", "Copy", {680, 416}},
+                       {"cmdStart", "Start", {8, 552}},
+                       {"cmdStop", "Stop", {88, 552}},
+                       {"cmdClose", "Close", {696, 552}}};
+        for (const auto& b : buttons) {
+            auto* button = Child<QPushButton>(&w, b.name);
+            QCOMPARE(button->text(), QString::fromLatin1(b.text));
+            QCOMPARE(button->pos(), b.place);
+            QCOMPARE(button->size(), QSize(73, 25));
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(),
+                     b.name);
+        }
+        QVERIFY(Child<QPushButton>(&w, "cmdStart")->isDefault());
+        QVERIFY(ReportOf(w).isEmpty());
+        QCOMPARE(LogRows(w), 0);
+        QVERIFY(Child<QPushButton>(&w, "cmdStart")->isEnabled());
+        QVERIFY(!Child<QPushButton>(&w, "cmdStop")->isEnabled());
+    }
+
+    void aFixedSeedShowsTheCoresReportAndLog() {
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        FillPairAndOneAlone(p);
+        SimulatorWindow w(p, nullptr);
+        w.setSeed(42);
+        Child<QPushButton>(&w, "cmdStart")->click();
+        QVERIFY(!Child<QPushButton>(&w, "cmdStart")->isEnabled());
+        QVERIFY(Child<QPushButton>(&w, "cmdStop")->isEnabled());
+        QVERIFY(QApplication::overrideCursor());
+        QVERIFY(QTest::qWaitFor([&] { return !w.running(); }, RunTimeOutMs));
+
+        const SimulationInput input = SimulationInputOf(p);
+        SimulationControl control;
+        const SimulationResult core = RunSimulation(input, 42, control);
+        QCOMPARE(ReportOf(w), Shown(SimulationReport(input, core)));
+        QCOMPARE(static_cast<std::uint64_t>(LogRows(w)), core.Log.LineCount());
+        QAbstractItemModel* log = Child<QListView>(&w, "rtfLog")->model();
+        for (int row : {0, 1, LogRows(w) - 1})
+            QCOMPARE(log->index(row, 0).data().toString(),
+                     QString::fromStdString(core.Log.Line(input, row)));
+        auto* bar = Child<QProgressBar>(&w, "prgCompleted");
+        QCOMPARE(static_cast<std::uint64_t>(bar->maximum()), ProgressMaximum(3));
+        QCOMPARE(bar->value(), bar->maximum());
+        QCOMPARE(bar->toolTip(), QStringLiteral("100%"));
+        VerifyIdle(w);
+        QVERIFY(!w.hasWorker());
+
+        Child<QPushButton>(&w, "cmdCopy")->click();
+        QCOMPARE(QApplication::clipboard()->text(), ReportOf(w));
+
+        // Copy in the log's menu takes the selected lines, in the log's order.
+        auto* view = Child<QListView>(&w, "rtfLog");
+        auto* copy = Child<QAction>(view, "mnuLogCopy");
+        QVERIFY(!copy->isEnabled());
+        view->selectionModel()->select(log->index(5, 0), QItemSelectionModel::Select);
+        view->selectionModel()->select(log->index(2, 0), QItemSelectionModel::Select);
+        QVERIFY(copy->isEnabled());
+        copy->trigger();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString::fromStdString(core.Log.Line(input, 2) + "\n" + core.Log.Line(input, 5)));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+    }
+
+    void copyBeforeAnyRunGivesAnEmptyText() {
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        FillPairAndOneAlone(p);
+        SimulatorWindow w(p, nullptr);
+        QApplication::clipboard()->setText(QStringLiteral("left over"));
+        Child<QPushButton>(&w, "cmdCopy")->click();
+        QCOMPARE(QApplication::clipboard()->text(), QString());
+    }
+
+    void theBarFollowsTheRunsSteps_data() {
+        QTest::addColumn<int>("placed");
+        QTest::addColumn<int>("percent");
+        QTest::newRow("one placed, a quarter done") << 1 << 25;
+        QTest::newRow("three placed, half done") << 3 << 50;
+    }
+
+    void theBarFollowsTheRunsSteps() {
+        QFETCH(int, placed);
+        QFETCH(int, percent);
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        FillPairAndOneAlone(p);
+        if (placed == 1) {
+            p.Teams.TeamGrid.At(0, 1) = ProfileRecord{};
+            p.Teams.TeamGrid.At(1, 0) = ProfileRecord{};
+        }
+        SimulatorWindow w(p, nullptr);
+        const std::uint64_t maximum = ProgressMaximum(placed);
+        auto held = std::make_shared<HeldRun>();
+        held->steps = maximum * percent / 100;
+        w.setRunner(Held(held));
+        Child<QPushButton>(&w, "cmdStart")->click();
+        auto* bar = Child<QProgressBar>(&w, "prgCompleted");
+        QCOMPARE(static_cast<std::uint64_t>(bar->maximum()), maximum);
+        QTRY_COMPARE(static_cast<std::uint64_t>(bar->value()), held->steps);
+        QCOMPARE(bar->toolTip(), QString::number(held->steps * 100 / maximum) + QLatin1Char('%'));
+        Child<QPushButton>(&w, "cmdStop")->click();
+    }
+
+    void stopKeepsTheReportAndEmptiesTheLogOnceTheMemberPassBegan_data() {
+        QTest::addColumn<int>("steps");
+        QTest::addColumn<bool>("logKept");
+        QTest::newRow("during the baseline") << IterationCount - 1 << true;
+        QTest::newRow("in the member pass") << IterationCount << false;
+    }
+
+    void stopKeepsTheReportAndEmptiesTheLogOnceTheMemberPassBegan() {
+        QFETCH(int, steps);
+        QFETCH(bool, logKept);
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        FillPairAndOneAlone(p);
+        SimulatorWindow w(p, nullptr);
+        QVERIFY(RunThrough(w, 7));
+        const QString report = ReportOf(w);
+        const int rows = LogRows(w);
+        QVERIFY(!report.isEmpty() && rows > 0);
+
+        auto held = std::make_shared<HeldRun>();
+        held->steps = static_cast<std::uint64_t>(steps);
+        w.setRunner(Held(held));
+        Child<QPushButton>(&w, "cmdStart")->click();
+        QTRY_VERIFY(held->entered);
+        Child<QPushButton>(&w, "cmdStop")->click();
+        QVERIFY(!w.running());
+        VerifyIdle(w);
+        QCOMPARE(Child<QProgressBar>(&w, "prgCompleted")->value(), 0);
+        QCOMPARE(Child<QProgressBar>(&w, "prgCompleted")->toolTip(), QStringLiteral("0%"));
+        QCOMPARE(ReportOf(w), report);
+        QCOMPARE(LogRows(w), logKept ? rows : 0);
+
+        // The next run waits for the stopped one to end; they never overlap.
+        w.setRunner(&RunSimulation);
+        QVERIFY(RunThrough(w, 8));
+        QVERIFY(held->sawStop);
+        QCOMPARE(ReportOf(w), Shown(CoreReport(w.input(), 8)));
+    }
+
+    void closingMidRunEndsTheRunAndAFreshWindowIsEmpty_data() {
+        QTest::addColumn<bool>("closeBox");
+        QTest::newRow("Close") << false;
+        QTest::newRow("close box") << true;
+    }
+
+    void closingMidRunEndsTheRunAndAFreshWindowIsEmpty() {
+        QFETCH(bool, closeBox);
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        FillPairAndOneAlone(p);
+        {
+            SimulatorWindow w(p, nullptr);
+            w.show();
+            QVERIFY(RunThrough(w, 3));
+            auto held = std::make_shared<HeldRun>();
+            w.setRunner(Held(held));
+            Child<QPushButton>(&w, "cmdStart")->click();
+            QTRY_VERIFY(held->entered);
+            if (closeBox)
+                w.close();
+            else
+                Child<QPushButton>(&w, "cmdClose")->click();
+            QVERIFY(!w.isVisible());
+            QVERIFY(held->sawStop);
+            QVERIFY(!w.hasWorker());
+            QVERIFY(!QApplication::overrideCursor());
+        }
+        SimulatorWindow fresh(p, nullptr);
+        QVERIFY(ReportOf(fresh).isEmpty());
+        QCOMPARE(LogRows(fresh), 0);
+    }
+
+    void noDefinedAttributeIsToldAndTheWindowGoesBackToIdle() {
+        test::ScriptedDialogs dialogs;
+        dialogs.expectInform(QStringLiteral("Define at least one attribute before simulating."));
+        Primary p;
+        FillPairAndOneAlone(p, false);
+        SimulatorWindow w(p, nullptr);
+        QVERIFY(RunThrough(w, 1));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        VerifyIdle(w);
+        QCOMPARE(Child<QProgressBar>(&w, "prgCompleted")->value(), 0);
+        QVERIFY(ReportOf(w).isEmpty());
+        QCOMPARE(LogRows(w), 0);
+    }
+
+    void saveLogAsWritesTheTextOrTellsWhy_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("a new file") << QStringLiteral("Log.txt") << true;
+        QTest::newRow("in a missing folder") << QStringLiteral("missing/Log.txt") << false;
+    }
+
+    void saveLogAsWritesTheTextOrTellsWhy() {
+        QFETCH(QString, name);
+        QFETCH(bool, saved);
+        Primary p;
+        FillPairAndOneAlone(p);
+        SimulatorWindow w(p, nullptr);
+        auto* saveAs = Child<QAction>(&w, "mnuLogSaveAs");
+        QVERIFY(!saveAs->isEnabled());
+        QVERIFY(RunThrough(w, 11));
+        QVERIFY(saveAs->isEnabled());
+
+        const QString path = dir_.filePath(name);
+        const std::string target = QFile::encodeName(path).toStdString();
+        SimulationControl control;
+        const SimulationResult core = RunSimulation(w.input(), 11, control);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectSaveFile(path, QStringLiteral("Save Log As"));
+        if (!saved)
+            dialogs.expectInform(
+                QString::fromStdString(SaveLog(w.input(), core.Log, target).error().Message()));
+        saveAs->trigger();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        QCOMPARE(dialogs.lastRequest().filters, QStringList{QStringLiteral("Text File (*.txt)")});
+        QCOMPARE(dialogs.lastRequest().defaultSuffix, QStringLiteral("txt"));
+        QFile file(path);
+        QCOMPARE(file.exists(), saved);
+        if (saved) {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QCOMPARE(bytes, Shown(core.Log.Text(w.input())).toUtf8());
+            QVERIFY(bytes.contains("\xC3\x84mes"));
+        }
+    }
+
+    void theMainWindowOpensItOnceSomeoneIsPlaced_data() {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("Simulator... button") << false;
+        QTest::newRow("Simulator menu") << true;
+    }
+
+    void theMainWindowOpensItOnceSomeoneIsPlaced() {
+        QFETCH(bool, fromMenu);
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        p.Pool.PoolPath = dir_.filePath(QStringLiteral("Pool.qcp")).toStdString();
+        test::WritePool(p.Pool.PoolPath, {test::Person("A01"), test::Person("A02")});
+        MainWindow main(p);
+        main.show();
+        auto* button = Child<QPushButton>(&main, "cmdSimulator");
+        auto* menu = Child<QAction>(&main, "mnuSimulator");
+        QVERIFY(!button->isEnabled() && !menu->isEnabled());
+
+        // A placement by hand is enough.
+        QAbstractItemModel* list = Child<QListView>(&main, "lstInclude")->model();
+        list->setData(list->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        Child<QPushButton>(&main, "cmdPlace")->click();
+        QVERIFY(button->isEnabled() && menu->isEnabled());
+
+        test::ModalDriver simulator("frmSimulator2", [&](QWidget* window) {
+            QCOMPARE(window->parentWidget(), &main);
+            QVERIFY(window->isModal());
+            QCOMPARE(window->geometry().center(), main.geometry().center());
+            auto* w = qobject_cast<SimulatorWindow*>(window);
+            QVERIFY(w);
+            QCOMPARE(TotalPlaced(w->input().Teams), 1);
+            QVERIFY(ReportOf(*w).isEmpty());
+            Child<QPushButton>(w, "cmdClose")->click();
+        });
+        if (fromMenu)
+            menu->trigger();
+        else
+            button->click();
+        QVERIFY(simulator.acted());
+
+        Child<QPushButton>(&main, "cmdReset")->click();
+        QVERIFY(!button->isEnabled() && !menu->isEnabled());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+    }
+};
+
+QTEST_MAIN(SimulatorWindowTest)
+#include "SimulatorWindowTest.moc"

@@ -1,0 +1,375 @@
+#include "simulator/ui/SimulatorWindow.h"
+
+#include "pool/AtomicFile.h"
+#include "pool/FileIo.h"
+#include "pool/TeamState.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
+#include "ui/Dialogs.h"
+#include "ui/Tell.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+#include <vector>
+
+namespace qc::ui {
+namespace {
+
+// A fixed tool-window frame: a title and a close box, no minimise or maximise box.
+constexpr Qt::WindowFlags SimulatorWindowFlags =
+    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// Often enough for the bar to move smoothly, seldom enough to cost the run nothing.
+constexpr int WatchIntervalMs = 50;
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text,
+                        const QRect& place) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(place);
+    return button;
+}
+
+// How much wider the button must be to show its caption whole with the current font.
+int CaptionOverflow(const QPushButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QStyle* style = button->style();
+    const int margins = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, &option, button) +
+                             style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button));
+    const int needed = button->fontMetrics().horizontalAdvance(button->text()) + margins;
+    return std::max(0, needed - button->width());
+}
+
+} // namespace
+
+void EventLogModel::show(const SimulationInput& input, const EventLog& log) {
+    beginResetModel();
+    input_ = &input;
+    log_ = &log;
+    endResetModel();
+}
+
+void EventLogModel::clear() {
+    beginResetModel();
+    input_ = nullptr;
+    log_ = nullptr;
+    endResetModel();
+}
+
+int EventLogModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !log_)
+        return 0;
+    return static_cast<int>(std::min<std::uint64_t>(log_->LineCount(), INT_MAX));
+}
+
+QVariant EventLogModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !log_ || !index.isValid() || index.row() >= rowCount())
+        return {};
+    return QString::fromStdString(log_->Line(*input_, static_cast<std::uint64_t>(index.row())));
+}
+
+Status SaveLog(const SimulationInput& input, const EventLog& log, const std::string& path) {
+    // Written a slice at a time: the whole text of a large log would be hundreds of
+    // megabytes on top of the log itself.
+    constexpr std::size_t Slice = std::size_t{1} << 20;
+    const std::uint64_t lines = log.LineCount();
+    return Doing("Could not save the log to",
+                 ReplaceFile(path, "TempLog", [&](int fd, const std::string& tempPath) {
+                     std::string text;
+                     text.reserve(Slice + 256);
+                     for (std::uint64_t i = 0; i < lines; ++i) {
+                         text += log.Line(input, i);
+                         if (i + 1 < lines || log.EndsWithBreak)
+                             text += '\n';
+                         if (text.size() >= Slice) {
+                             if (Status written = WriteAll(fd, text.data(), text.size(), tempPath);
+                                 !written)
+                                 return written;
+                             text.clear();
+                         }
+                     }
+                     return WriteAll(fd, text.data(), text.size(), tempPath);
+                 }));
+}
+
+SimulatorWindow::SimulatorWindow(const Primary& primary, QWidget* owner)
+    : QDialog(owner, SimulatorWindowFlags), input_(SimulationInputOf(primary)),
+      runner_(&RunSimulation) {
+    setObjectName(QStringLiteral("frmSimulator2"));
+    setWindowTitle(QStringLiteral("Simulator"));
+    setModal(true);
+    build();
+    fitToFont();
+    setFixedSize(777, 585);
+    watch_.setInterval(WatchIntervalMs);
+    connect(&watch_, &QTimer::timeout, this, &SimulatorWindow::poll);
+}
+
+SimulatorWindow::~SimulatorWindow() {
+    control_.StopRequested = true;
+    joinWorker();
+}
+
+void SimulatorWindow::build() {
+    fraReport = new QGroupBox(QStringLiteral("Report"), this);
+    fraReport->setObjectName(QStringLiteral("fraReport"));
+    fraReport->setGeometry(8, 8, 761, 449);
+    txtReport = new QPlainTextEdit(fraReport);
+    txtReport->setObjectName(QStringLiteral("txtReport"));
+    txtReport->setReadOnly(true);
+    txtReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtReport->setGeometry(8, 16, 745, 393);
+    cmdCopy = MakeButton(fraReport, "cmdCopy", QStringLiteral("Copy"), QRect(680, 416, 73, 25));
+
+    fraLog = new QGroupBox(QStringLiteral("Interactions and Attributes Required Log"), this);
+    fraLog->setObjectName(QStringLiteral("fraLog"));
+    fraLog->setGeometry(8, 464, 761, 81);
+    logModel_ = new EventLogModel(this);
+    rtfLog = new QListView(fraLog);
+    rtfLog->setObjectName(QStringLiteral("rtfLog"));
+    rtfLog->setModel(logModel_);
+    // Every line is one text row: the view need not measure millions of them.
+    rtfLog->setUniformItemSizes(true);
+    rtfLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rtfLog->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    rtfLog->setGeometry(8, 16, 745, 57);
+    rtfLog->setContextMenuPolicy(Qt::ActionsContextMenu);
+    mnuLogCopy = new QAction(QStringLiteral("Copy"), rtfLog);
+    mnuLogCopy->setObjectName(QStringLiteral("mnuLogCopy"));
+    mnuLogCopy->setShortcut(QKeySequence::Copy);
+    mnuLogCopy->setShortcutContext(Qt::WidgetShortcut);
+    mnuLogSaveAs = new QAction(QStringLiteral("Save Log As..."), rtfLog);
+    mnuLogSaveAs->setObjectName(QStringLiteral("mnuLogSaveAs"));
+    rtfLog->addAction(mnuLogCopy);
+    rtfLog->addAction(mnuLogSaveAs);
+    updateLogActions();
+
+    cmdStart = MakeButton(this, "cmdStart", QStringLiteral("Start"), QRect(8, 552, 73, 25));
+    cmdStart->setDefault(true);
+    cmdStop = MakeButton(this, "cmdStop", QStringLiteral("Stop"), QRect(88, 552, 73, 25));
+    cmdStop->setEnabled(false);
+    prgCompleted = new QProgressBar(this);
+    prgCompleted->setObjectName(QStringLiteral("prgCompleted"));
+    prgCompleted->setGeometry(168, 552, 145, 25);
+    prgCompleted->setTextVisible(false);
+    prgCompleted->setRange(0, 1);
+    prgCompleted->setValue(0);
+    prgCompleted->setToolTip(QStringLiteral("0%"));
+    cmdClose = MakeButton(this, "cmdClose", QStringLiteral("Close"), QRect(696, 552, 73, 25));
+    // Only Start answers Enter; the others act on a click or their own focus.
+    for (QPushButton* button : {cmdCopy, cmdStop, cmdClose})
+        button->setAutoDefault(false);
+
+    connect(cmdStart, &QPushButton::clicked, this, &SimulatorWindow::start);
+    connect(cmdStop, &QPushButton::clicked, this, &SimulatorWindow::stop);
+    connect(cmdCopy, &QPushButton::clicked, this, &SimulatorWindow::copyReport);
+    connect(cmdClose, &QPushButton::clicked, this, &SimulatorWindow::reject);
+    connect(mnuLogCopy, &QAction::triggered, this, &SimulatorWindow::copyLogLines);
+    connect(mnuLogSaveAs, &QAction::triggered, this, &SimulatorWindow::saveLogAs);
+    connect(rtfLog->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SimulatorWindow::updateLogActions);
+    connect(logModel_, &QAbstractItemModel::modelReset, this, &SimulatorWindow::updateLogActions);
+}
+
+void SimulatorWindow::fitToFont() {
+    // The places were chosen for narrower fonts than Linux desktops use by default. A
+    // button of the left row that would clip its caption grows, pushing what follows
+    // along; one at the right edge grows to its left.
+    int shift = 0;
+    for (QWidget* control : std::initializer_list<QWidget*>{cmdStart, cmdStop, prgCompleted}) {
+        control->move(control->x() + shift, control->y());
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
+            const int grow = CaptionOverflow(button);
+            button->resize(button->width() + grow, button->height());
+            shift += grow;
+        }
+    }
+    for (QPushButton* button : {cmdCopy, cmdClose}) {
+        const int grow = CaptionOverflow(button);
+        button->setGeometry(button->x() - grow, button->y(), button->width() + grow,
+                            button->height());
+    }
+}
+
+void SimulatorWindow::start() {
+    // A stopped run ends at its next check; runs never overlap.
+    joinWorker();
+    control_.Steps = 0;
+    control_.StopRequested = false;
+    workerDone_ = false;
+
+    cmdStart->setEnabled(false);
+    cmdStop->setEnabled(true);
+    maximum_ = ProgressMaximum(TotalPlaced(input_.Teams));
+    divisor_ = maximum_ / static_cast<std::uint64_t>(INT_MAX) + 1;
+    prgCompleted->setRange(0, static_cast<int>(maximum_ / divisor_));
+    shownPercent_ = -1;
+    showProgress(0);
+    if (!busy_)
+        busy_.emplace();
+
+    const std::uint64_t seed = seed_ ? *seed_ : FreshSeed();
+    worker_ = std::thread([this, seed, run = runner_] {
+        pending_ = run(input_, seed, control_);
+        workerDone_.store(true, std::memory_order_release);
+    });
+    running_ = true;
+    watch_.start();
+}
+
+void SimulatorWindow::stop() {
+    control_.StopRequested = true;
+    // The member pass empties the log box as it begins.
+    if (running_ && control_.Steps.load() >= static_cast<std::uint64_t>(IterationCount))
+        clearLog();
+    idle();
+    prgCompleted->setValue(0);
+    prgCompleted->setToolTip(QStringLiteral("0%"));
+}
+
+void SimulatorWindow::reject() {
+    if (running_)
+        stop();
+    control_.StopRequested = true;
+    joinWorker();
+    QDialog::reject();
+}
+
+void SimulatorWindow::poll() {
+    if (!running_)
+        return;
+    if (workerDone_.load(std::memory_order_acquire)) {
+        joinWorker();
+        finish();
+        return;
+    }
+    const std::uint64_t steps = control_.Steps.load();
+    if (steps >= static_cast<std::uint64_t>(IterationCount))
+        clearLog();
+    showProgress(steps);
+}
+
+void SimulatorWindow::finish() {
+    SimulationResult result = std::exchange(pending_, SimulationResult{});
+    switch (result.Ending) {
+    case SimulationResult::Outcome::Completed:
+        logModel_->clear();
+        shown_ = std::move(result);
+        report_ = QString::fromStdString(SimulationReport(input_, shown_))
+                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        txtReport->setPlainText(report_);
+        logModel_->show(input_, shown_.Log);
+        // The last step is the window's own, taken once the outcome is on screen.
+        showProgress(maximum_);
+        idle();
+        break;
+    case SimulationResult::Outcome::NoDefinedAttribute:
+        idle();
+        showProgress(0);
+        // The message comes after the cursor is back, so the user is not kept waiting on it.
+        Dialogs::instance().inform(this, QString::fromLatin1(NoDefinedAttributeMessage));
+        break;
+    case SimulationResult::Outcome::Stopped:
+        idle();
+        showProgress(0);
+        break;
+    }
+}
+
+void SimulatorWindow::showProgress(std::uint64_t steps) {
+    steps = std::min(steps, maximum_);
+    prgCompleted->setValue(static_cast<int>(steps / divisor_));
+    const int percent = maximum_ == 0 ? 0 : static_cast<int>(steps * 100 / maximum_);
+    if (percent != shownPercent_) {
+        prgCompleted->setToolTip(QString::number(percent) + QLatin1Char('%'));
+        shownPercent_ = percent;
+    }
+}
+
+void SimulatorWindow::idle() {
+    running_ = false;
+    watch_.stop();
+    busy_.reset();
+    cmdStop->setEnabled(false);
+    cmdStart->setEnabled(true);
+}
+
+void SimulatorWindow::joinWorker() {
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void SimulatorWindow::clearLog() {
+    if (logModel_->empty())
+        return;
+    logModel_->clear();
+    shown_.Log = EventLog{};
+}
+
+void SimulatorWindow::updateLogActions() {
+    mnuLogCopy->setEnabled(!logModel_->empty() && rtfLog->selectionModel()->hasSelection());
+    mnuLogSaveAs->setEnabled(!logModel_->empty());
+}
+
+void SimulatorWindow::copyReport() {
+    QApplication::clipboard()->setText(report_);
+}
+
+void SimulatorWindow::copyLogLines() {
+    if (logModel_->empty())
+        return;
+    // The selection's ranges in the order of the log, each line once.
+    std::vector<std::pair<int, int>> ranges;
+    for (const QItemSelectionRange& range : rtfLog->selectionModel()->selection())
+        ranges.emplace_back(range.top(), range.bottom());
+    std::sort(ranges.begin(), ranges.end());
+    QStringList lines;
+    int next = 0;
+    for (auto [top, bottom] : ranges) {
+        for (int row = std::max(top, next); row <= bottom; ++row)
+            lines << logModel_->index(row).data().toString();
+        next = std::max(next, bottom + 1);
+    }
+    QApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
+}
+
+void SimulatorWindow::saveLogAs() {
+    if (logModel_->empty())
+        return;
+    const QString path = ChooseFileToSave(this, {QStringLiteral("Save Log As"),
+                                                 {QStringLiteral("Text File (*.txt)")},
+                                                 QStringLiteral("txt"),
+                                                 QString(),
+                                                 false});
+    if (path.isEmpty())
+        return;
+    Status saved;
+    {
+        BusyCursor busy;
+        saved = Guarded(
+            [&] { return SaveLog(input_, shown_.Log, QFile::encodeName(path).toStdString()); });
+    }
+    Tell(this, saved);
+}
+
+void OpenSimulator(const Primary& primary, QWidget* owner) {
+    SimulatorWindow window(primary, owner);
+    window.exec();
+}
+
+} // namespace qc::ui
