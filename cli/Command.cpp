@@ -562,16 +562,15 @@ Done RunRecommend(const std::vector<std::string>& arguments, std::ostream& err) 
     return {ExitOk, Joined(lines)};
 }
 
-// A window's text as a file or a terminal wants it: CR LF becomes "\n".
-std::string WithNewlines(const std::string& text) {
-    std::string lines;
-    lines.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            continue;
-        lines += text[i];
-    }
-    return lines;
+// A window's text as a file or a terminal wants it: CR LF becomes "\n". In place: the
+// log of a thousand people runs to tens of megabytes.
+std::string WithNewlines(std::string text) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n')
+            text[kept++] = text[i];
+    text.resize(kept);
+    return text;
 }
 
 Status WriteLog(const std::string& path, const std::string& text) {
