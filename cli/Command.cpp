@@ -1,6 +1,8 @@
 #include "cli/Command.h"
 
 #include "output/TeamListing.h"
+#include "pool/AtomicFile.h"
+#include "pool/FileIo.h"
 #include "pool/FileStamp.h"
 #include "pool/PoolConversion.h"
 #include "pool/PoolFile.h"
@@ -11,23 +13,30 @@
 #include "setup/Selection.h"
 #include "shell/PoolCommands.h"
 #include "shell/StartUp.h"
+#include "simulator/Simulation.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <future>
+#include <limits>
 #include <new>
 #include <optional>
 #include <ostream>
 #include <set>
+#include <stdexcept>
 #include <sys/stat.h>
 
 namespace qc::cli {
 
 const char* const Usage =
     R"(Usage: quorumcraft-cli recommend POOL [options]
+       quorumcraft-cli simulate POOL [options]
        quorumcraft-cli export-pool POOL [--output FILE]
        quorumcraft-cli graft POOL SOURCE
        quorumcraft-cli [COMMAND] --help
@@ -50,13 +59,33 @@ Options:
                          in order (at most 12; the objective decides how many count)
   --place TEAM:RECORD    place the person of record number RECORD (from 1) into team
                          TEAM (from 1) by hand; may be repeated, applied in order
-  --include all|R1,R2,...
+  --include all|none|R1,R2,...
                          the record numbers to include in the recommendation (default:
-                         all still in the list)
+                         all still in the list); none includes nobody, so that only the
+                         people placed by hand make up the teams
   --export FILE          also write the listing to FILE as the teams export does
                          (Windows-1252, CR LF line ends); never the pool file or its
                          attribute files
   --help                 show this text
+
+simulate POOL [options]
+
+Forms the teams as recommend does, with the same options (but --export), then plays them
+out once as the simulator window does: 1000 random placements of everyone in play for
+the baseline, then every placed person's events. Prints the simulator's report (UTF-8,
+one line break after each line). Refused when nobody is placed (with --include none and
+no --place, say) or when the pool defines no attribute.
+
+Options, besides those of recommend:
+  --seed N               play the run drawn from N (0 to 18446744073709551615): the same
+                         seed, pool and options give the same report and log every time
+                         (default: a fresh seed each run)
+  --log FILE             also write the event log to FILE (UTF-8, a line break after
+                         each line but the last when the last team's last place is
+                         taken, as the window saves it); FILE is replaced whole or left
+                         as it was; never the pool file or its attribute files
+
+While the run goes on, its progress is shown on standard error when that is a terminal.
 
 export-pool POOL [--output FILE]
 
@@ -79,9 +108,9 @@ as the main window's Graft does, and says how many were added. A ".cwp" POOL is
 converted to a ".qcp" copy beside it first, as for recommend; SOURCE is read as it is
 and never converted. POOL must exist, and SOURCE cannot be POOL under any name.
 
-Exit status: 0 done; 1 a file operation failed: an output could not be written, or
-graft could not read SOURCE or append to POOL (which is then left as it was); 2 input
-refused (nothing written but a conversion, see above).
+Exit status: 0 done; 1 a file operation failed: an output (a listing, an export or a
+log) could not be written, or graft could not read SOURCE or append to POOL (which is
+then left as it was); 2 input refused (nothing written but a conversion, see above).
 )";
 
 namespace {
@@ -103,13 +132,16 @@ struct Placement {
     int record = 0;
 };
 
+// What recommend and simulate are asked for: the teams are formed the same way.
 struct Request {
     std::string pool;
     ObjectiveChoice objective;
     std::vector<std::string> structure;
     std::vector<Placement> placements;
-    std::optional<std::vector<int>> include; // none: all
-    std::optional<std::string> exportFile;
+    std::optional<std::vector<int>> include; // none: all; empty: nobody
+    std::optional<std::string> exportFile;   // recommend's --export
+    std::optional<std::string> logFile;      // simulate's --log
+    std::optional<std::uint64_t> seed;       // simulate's --seed; none: a fresh one
 };
 
 // 1 to 3 digits, as a number box takes them.
@@ -193,6 +225,17 @@ std::vector<int> ParseRecords(const std::string& text) {
     return records;
 }
 
+// A decimal number that fits 64 bits, and nothing else: a seed read loosely ("-1" wrapped
+// round, "1e3" cut short) would play a run other than the one the user asked for.
+std::uint64_t ParseSeed(const std::string& text) {
+    std::uint64_t seed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (error != std::errc() || end != text.data() + text.size())
+        throw Refusal{"Malformed seed \"" + text + "\": use a whole number from 0 to " +
+                      std::to_string(std::numeric_limits<std::uint64_t>::max()) + "."};
+    return seed;
+}
+
 std::vector<std::string> ParseStructure(const std::string& text) {
     std::vector<std::string> positions;
     for (std::string_view part : Split(text, ',')) {
@@ -218,21 +261,25 @@ bool IsHelp(const std::string& argument) {
 }
 
 const char* const RecommendName = "recommend";
+const char* const SimulateName = "simulate";
 const char* const ExportPoolName = "export-pool";
 const char* const GraftName = "graft";
 
 bool IsCommand(const std::vector<std::string>& arguments) {
-    return !arguments.empty() && (arguments[0] == RecommendName || arguments[0] == ExportPoolName ||
-                                  arguments[0] == GraftName);
+    return !arguments.empty() && (arguments[0] == RecommendName || arguments[0] == SimulateName ||
+                                  arguments[0] == ExportPoolName || arguments[0] == GraftName);
 }
 
 // The options of the command named first that take a value.
 bool TakesValue(const std::string& command, const std::string& option) {
     if (command == ExportPoolName)
         return option == "--output";
+    const bool teamOption = option == "--objective" || option == "--structure" ||
+                            option == "--place" || option == "--include";
     if (command == RecommendName)
-        return option == "--objective" || option == "--structure" || option == "--place" ||
-               option == "--include" || option == "--export";
+        return teamOption || option == "--export";
+    if (command == SimulateName)
+        return teamOption || option == "--seed" || option == "--log";
     return false;
 }
 
@@ -284,7 +331,7 @@ Request Parse(const std::vector<std::string>& arguments) {
             continue;
         }
         std::optional<std::string> value = SplitValue(option);
-        if (!TakesValue(RecommendName, option))
+        if (!TakesValue(arguments[0], option))
             throw Refusal{"Unknown option \"" + option + "\"."};
         if (!value)
             value = NextValue(arguments, i, option);
@@ -297,9 +344,15 @@ Request Parse(const std::vector<std::string>& arguments) {
         else if (option == "--place")
             request.placements.push_back(ParsePlacement(*value));
         else if (option == "--include")
-            request.include = *value == "all" ? std::nullopt : std::optional(ParseRecords(*value));
+            request.include = *value == "all"    ? std::nullopt
+                              : *value == "none" ? std::optional(std::vector<int>())
+                                                 : std::optional(ParseRecords(*value));
+        else if (option == "--seed")
+            request.seed = ParseSeed(*value);
         else if (value->empty())
-            throw Refusal{"The option --export needs a file name."};
+            throw Refusal{"The option " + option + " needs a file name."};
+        else if (option == "--log")
+            request.logFile = *value;
         else
             request.exportFile = *value;
     }
@@ -420,6 +473,8 @@ void CheckTargetBeforeOpening(const std::string& pool, const std::string& target
 void CheckBeforeOpening(const Request& request) {
     if (request.exportFile)
         CheckTargetBeforeOpening(request.pool, *request.exportFile);
+    if (request.logFile)
+        CheckTargetBeforeOpening(request.pool, *request.logFile);
     // The dialog's own checks, as they fall on the pool just opened: nobody is included
     // yet, and the numbers do not depend on who is in the pool.
     PoolState blankPool;
@@ -475,13 +530,15 @@ struct Done {
     std::string printed;
 };
 
-Done RunRecommend(const std::vector<std::string>& arguments, std::ostream& err) {
-    Primary p;
-    const Request request = Parse(arguments);
+// The teams as recommend forms them: the pool opened, the objective accepted, the hand
+// placements made, the people included and the recommendation run (when anyone is
+// included; otherwise the hand placements stand alone).
+void FormTeams(Primary& p, const Request& request, std::ostream& err) {
     CheckBeforeOpening(request);
     OpenNamedPool(p, request.pool, err);
-    if (request.exportFile)
-        Check(CheckOutputTarget(p.Pool, *request.exportFile));
+    for (const auto& target : {request.exportFile, request.logFile})
+        if (target)
+            Check(CheckOutputTarget(p.Pool, *target));
     Check(PrepareMainWindow(p));
     AcceptRequestedObjective(p, request);
     for (const Placement& placement : request.placements)
@@ -489,6 +546,12 @@ Done RunRecommend(const std::vector<std::string>& arguments, std::ostream& err) 
     Include(p, request.include);
     if (p.Setup.Controls.Calculate)
         Check(Recommend(p));
+}
+
+Done RunRecommend(const std::vector<std::string>& arguments, std::ostream& err) {
+    Primary p;
+    const Request request = Parse(arguments);
+    FormTeams(p, request, err);
     const std::vector<std::string> lines = TeamListing(p.Teams, p.Pool.PoolPath);
     if (request.exportFile) {
         if (const Status written = WriteListing(*request.exportFile, lines); !written) {
@@ -497,6 +560,78 @@ Done RunRecommend(const std::vector<std::string>& arguments, std::ostream& err) 
         }
     }
     return {ExitOk, Joined(lines)};
+}
+
+// A window's text as a file or a terminal wants it: CR LF becomes "\n". In place: the
+// log of a thousand people runs to tens of megabytes.
+std::string WithNewlines(std::string text) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (text[i] != '\r' || i + 1 == text.size() || text[i + 1] != '\n')
+            text[kept++] = text[i];
+    text.resize(kept);
+    return text;
+}
+
+Status WriteLog(const std::string& path, const std::string& text) {
+    return Doing("Could not save the event log to",
+                 ReplaceFile(path, "TempLog", [&](int fd, const std::string& tempPath) {
+                     return WriteAll(fd, text.data(), text.size(), tempPath);
+                 }));
+}
+
+// The run on a worker thread, its progress redrawn on one line of `err` about five times
+// a second, as the window's progress bar moves; the run leaves its very last step to its
+// caller, so 100% is shown here once the run has completed.
+SimulationResult RunShowingProgress(const SimulationInput& input, std::uint64_t seed,
+                                    std::ostream& err) {
+    SimulationControl control;
+    const std::uint64_t maximum = ProgressMaximum(TotalPlaced(input.Teams));
+    auto run = std::async(std::launch::async,
+                          [&input, seed, &control] { return RunSimulation(input, seed, control); });
+    const auto show = [&](std::uint64_t steps) {
+        err << "\rSimulating: " << std::min<std::uint64_t>(steps, maximum) * 100 / maximum << '%'
+            << std::flush;
+    };
+    show(0);
+    while (run.wait_for(std::chrono::milliseconds(200)) != std::future_status::ready)
+        show(control.Steps.load(std::memory_order_relaxed));
+    SimulationResult result = run.get();
+    if (result.Ending == SimulationResult::Outcome::Completed)
+        show(maximum);
+    err << '\n' << std::flush;
+    return result;
+}
+
+// The teams formed as recommend forms them, then played out once as the simulator
+// window plays them; the report is printed, the log saved when asked for.
+Done RunSimulate(const std::vector<std::string>& arguments, std::ostream& err, bool progress) {
+    Primary p;
+    const Request request = Parse(arguments);
+    FormTeams(p, request, err);
+    if (TotalPlaced(p.Teams) == 0)
+        throw Refusal{"Nobody is placed: there is nothing to simulate."};
+    const SimulationInput input = SimulationInputOf(p);
+    const std::uint64_t seed = request.seed ? *request.seed : FreshSeed();
+    SimulationResult result;
+    if (progress) {
+        result = RunShowingProgress(input, seed, err);
+    } else {
+        SimulationControl control;
+        result = RunSimulation(input, seed, control);
+    }
+    if (result.Ending == SimulationResult::Outcome::NoDefinedAttribute)
+        throw Refusal{NoDefinedAttributeMessage};
+    if (result.Ending != SimulationResult::Outcome::Completed)
+        throw std::runtime_error("the run stopped before it was done");
+    if (request.logFile) {
+        if (const Status written = WriteLog(*request.logFile, WithNewlines(result.Log.Text(input)));
+            !written) {
+            err << "quorumcraft-cli: " << written.error().Message() << '\n';
+            return {ExitFailed, {}};
+        }
+    }
+    return {ExitOk, WithNewlines(SimulationReport(input, result)) + '\n'};
 }
 
 struct ExportRequest {
@@ -625,12 +760,15 @@ Attempt AttemptOf(const std::vector<std::string>& arguments) {
         return {"export this pool", "the export", "the listing"};
     if (!arguments.empty() && arguments[0] == GraftName)
         return {"graft onto this pool", "the graft", "the message"};
+    if (!arguments.empty() && arguments[0] == SimulateName)
+        return {"simulate these teams", "the simulation", "the report"};
     return {"recommend teams from this pool", "the recommendation", "the listing"};
 }
 
 } // namespace
 
-int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+        bool showProgress) {
     if (WantsHelp(arguments)) {
         out << Usage;
         return out.flush() ? ExitOk : ExitFailed;
@@ -644,6 +782,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             done = RunExportPool(arguments, err);
         else if (arguments[0] == GraftName)
             done = RunGraft(arguments, err);
+        else if (arguments[0] == SimulateName)
+            done = RunSimulate(arguments, err, showProgress);
         else
             done = RunRecommend(arguments, err);
     } catch (const Refusal& refusal) {

@@ -1,7 +1,16 @@
 // The whole export-pool command on a pool of 10,000 people, run in-process as main runs
 // it: arguments checked, the pool opened and read, the listing written to a file that it
 // replaces. The target is under one second.
+//
+// The simulate command on 1,000 people, everyone included five to a team, beside the run
+// alone on the same teams: the difference is what the command adds (opening the pool, the
+// recommendation, the report and the log's text).
 #include "cli/Command.h"
+#include "session/Flows.h"
+#include "setup/ObjectiveRules.h"
+#include "setup/Selection.h"
+#include "shell/StartUp.h"
+#include "simulator/Simulation.h"
 #include "support/Pools.h"
 #include "support/TempFolder.h"
 
@@ -28,6 +37,58 @@ void BM_ExportPoolCommand(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ExportPoolCommand)->Unit(benchmark::kMillisecond);
+
+constexpr int SimulatedPeople = 1'000;
+
+void BM_SimulateCommand(benchmark::State& state) {
+    const test::ScratchFolder folder("cli-bench");
+    const std::string pool = folder.Path("Staff.qcp");
+    test::WriteLargePool(pool, SimulatedPeople);
+    const std::vector<std::string> arguments = {
+        "simulate", pool,     "--objective", "per-team:5", "--include",
+        "all",      "--seed", "1",           "--log",      folder.Path("Events.log")};
+    for (auto _ : state) {
+        std::ostringstream out;
+        std::ostringstream err;
+        if (cli::Run(arguments, out, err) != cli::ExitOk)
+            state.SkipWithError(err.str().c_str());
+    }
+}
+BENCHMARK(BM_SimulateCommand)->Unit(benchmark::kSecond);
+
+// The same teams as the command forms them, the window's way.
+SimulationInput EveryoneFivePerTeam(const std::string& pool) {
+    Primary p;
+    if (!StartUp(p, {pool}, {}, {}) || !PrepareMainWindow(p))
+        return {};
+    ObjectiveForm form = LoadObjectiveForm(p.Pool, p.Setup.Objective);
+    ChooseMultiple(form);
+    ChooseEveryone(form);
+    ChoosePeoplePerTeam(form);
+    PressKey(form, NumberBox::PeoplePerTeam0, '5');
+    ApplyStructureTimer(form);
+    if (!AcceptObjective(p, form) || !SelectAll(p.Teams, p.Setup) || !Recommend(p))
+        return {};
+    return SimulationInputOf(p);
+}
+
+void BM_RunSimulationAlone(benchmark::State& state) {
+    const test::ScratchFolder folder("cli-bench");
+    const std::string pool = folder.Path("Staff.qcp");
+    test::WriteLargePool(pool, SimulatedPeople);
+    const SimulationInput input = EveryoneFivePerTeam(pool);
+    if (TotalPlaced(input.Teams) != SimulatedPeople) {
+        state.SkipWithError("the teams were not formed");
+        return;
+    }
+    for (auto _ : state) {
+        SimulationControl control;
+        const SimulationResult result = RunSimulation(input, 1, control);
+        if (result.Ending != SimulationResult::Outcome::Completed)
+            state.SkipWithError("the run did not complete");
+    }
+}
+BENCHMARK(BM_RunSimulationAlone)->Unit(benchmark::kSecond);
 
 } // namespace
 } // namespace qc

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -227,6 +228,7 @@ TEST_F(Cli, HelpPrintsTheUsageWhereverAnOptionStands) {
         {"export-pool", "--help"},
         {"export-pool", "Missing.qcp", "--output=Pool.txt", "-h"},
         {"graft", "Missing.qcp", "--help"},
+        {"simulate", "Missing.qcp", "--seed", "1", "--help"},
     };
     for (const auto& arguments : cases) {
         const Outcome o = Run(arguments);
@@ -590,6 +592,190 @@ const BadPoolCommand kBadPoolCommands[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliRefusesPoolCommand, ::testing::ValuesIn(kBadPoolCommands),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- simulate ---------------------------------------------------------------------------
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find('\n', start)) != std::string::npos; start = at + 1)
+        lines.push_back(text.substr(start, at - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+const std::string kReportHeader = "Last Name, First Name (Position)\tQuorumcraft Points\t\t"
+                                  "Baseline Points\t\tGains/Loss for Your Recommendation";
+
+// A member's figures: points, baseline and gain, as the report lines them up.
+const std::regex kFigures(R"(\t\t\t\t-?[0-9]+\t\t\t-?[0-9]+\t\t\t([+-]?[0-9]+|INFINITE)%)");
+
+std::vector<Member> ThreeClerks() {
+    return {
+        {"Smith", "Anna", "Clerk", 1}, {"Jones", "Bob", "Clerk", 3}, {"Brown", "Carl", "Clerk", 2}};
+}
+
+// The largest seed is taken too.
+TEST_F(Cli, SimulateWithASeedPlaysTheSameRunEveryTime) {
+    const std::string pool = Pool(ThreeClerks(), "Staff.qcp", true);
+    const auto run = [&](const char* seed, const char* log) {
+        const Outcome o =
+            Run({"simulate", pool, "--objective", "teams:1", "--seed", seed, "--log", Path(log)});
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "");
+        return std::pair(o.out, ReadBytes(Path(log)));
+    };
+    const auto first = run("18446744073709551615", "First.log");
+    EXPECT_EQ(run("18446744073709551615", "Second.log"), first);
+    EXPECT_NE(run("7", "Other.log").second, first.second);
+}
+
+TEST_F(Cli, SimulateReportsTheBestEmployee) {
+    const Outcome o = Run({"simulate", Pool(ThreeClerks(), "Staff.qcp", true), "--seed", "1"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::vector<std::string> lines = SplitLines(o.out);
+    ASSERT_EQ(lines.size(), 6u) << o.out;
+    EXPECT_EQ(lines[0], kReportHeader);
+    EXPECT_EQ(lines[1], "");
+    EXPECT_EQ(lines[2], "");
+    EXPECT_EQ(lines[3], "Jones, Bob (Clerk)");
+    EXPECT_TRUE(std::regex_match(lines[4], kFigures)) << lines[4];
+    EXPECT_EQ(lines[5], ""); // the report ends with one line break
+}
+
+// The log is saved as the window saves it, its CR LF turned into "\n": no break after the
+// last line when the grid's last slot is taken, one when it is empty. With nobody included
+// only the person placed by hand plays, and alone in a team answers requirements only.
+struct LogCase {
+    const char* name;
+    std::vector<std::string> arguments; // after "simulate POOL"
+    std::vector<std::string> members;   // the report's people, in team-then-slot order
+    bool endsWithBreak;
+};
+
+void PrintTo(const LogCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliSimulates : public Cli, public ::testing::WithParamInterface<LogCase> {};
+
+TEST_P(CliSimulates, AndSavesTheLog) {
+    const LogCase& c = GetParam();
+    std::vector<std::string> arguments = {"simulate", Pool(Numbered(4)), "--seed",
+                                          "5",        "--log",           Path("Events.log")};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    const Outcome o = Run(arguments);
+    EXPECT_EQ(o.status, 0) << o.err;
+    std::vector<std::string> members;
+    for (const std::string& line : SplitLines(o.out))
+        if (line.starts_with("P0"))
+            members.push_back(line);
+    EXPECT_EQ(members, c.members) << o.out;
+
+    const std::string log = ReadBytes(Path("Events.log"));
+    EXPECT_EQ(log.find('\r'), std::string::npos);
+    EXPECT_EQ(log.ends_with('\n'), c.endsWithBreak);
+    std::vector<std::string> lines = SplitLines(log);
+    if (c.endsWithBreak)
+        lines.pop_back();
+    EXPECT_EQ(lines.size(), 1000 * c.members.size());
+    for (const std::string& line : lines) {
+        const bool ofAMember = std::any_of(c.members.begin(), c.members.end(), [&](auto& m) {
+            return line.ends_with(" required of " + m) ||
+                   line.find(" effected on " + m) != std::string::npos;
+        });
+        ASSERT_TRUE(ofAMember) << line;
+    }
+}
+
+const LogCase kLogCases[] = {
+    {"LastSlotTaken", {}, {"P01"}, false},
+    {"OnlyTheHandPlacement",
+     {"--objective", "fixed:2x2", "--place", "1:3", "--include", "none"},
+     {"P03"},
+     true},
+    {"PairWithTheLastSlotTaken",
+     {"--objective", "fixed:1x2", "--include", "2,4"},
+     {"P02", "P04"},
+     false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliSimulates, ::testing::ValuesIn(kLogCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadSimulation {
+    const char* name;
+    std::vector<std::string> arguments; // after "simulate POOL"; "POOL" stands for the pool
+    std::string message;                // the whole message on standard error, "POOL" as above
+    bool undefined = false;             // every attribute of the pool is "UNDEFINED"
+};
+
+void PrintTo(const BadSimulation& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class CliRefusesSimulation : public Cli, public ::testing::WithParamInterface<BadSimulation> {};
+
+TEST_P(CliRefusesSimulation, WithExitTwoAndNothingWritten) {
+    const BadSimulation& c = GetParam();
+    const std::string pool = Pool(Numbered(2));
+    if (c.undefined) {
+        AttributeTable attributes = DefaultAttributeSet();
+        for (AttributeRecord& a : attributes)
+            a.Name.Store("UNDEFINED");
+        ASSERT_TRUE(WriteAttributeFile(AttributePath(pool), attributes).ok());
+    }
+    const std::string poolBytes = ReadBytes(pool);
+    std::vector<std::string> arguments = {"simulate", pool};
+    for (const std::string& argument : c.arguments)
+        arguments.push_back(argument == "POOL" ? pool : argument);
+    if (std::find(arguments.begin(), arguments.end(), "--log") == arguments.end()) {
+        arguments.push_back("--log");
+        arguments.push_back(Path("Events.log"));
+    }
+    const Outcome o = Run(arguments);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.out, "");
+    std::string message = c.message;
+    if (message.starts_with("POOL"))
+        message.replace(0, 4, pool);
+    EXPECT_EQ(o.err, "quorumcraft-cli: " + message + "\n");
+    EXPECT_FALSE(fs::exists(Path("Events.log")));
+    EXPECT_EQ(ReadBytes(pool), poolBytes);
+}
+
+const std::string kSeedRule = "\": use a whole number from 0 to 18446744073709551615.";
+
+const BadSimulation kBadSimulations[] = {
+    {"SeedOfLetters", {"--seed", "abc"}, "Malformed seed \"abc" + kSeedRule},
+    {"NegativeSeed", {"--seed=-1"}, "Malformed seed \"-1" + kSeedRule},
+    {"SeedBeyond64Bits",
+     {"--seed", "18446744073709551616"},
+     "Malformed seed \"18446744073709551616" + kSeedRule},
+    {"EmptySeed", {"--seed="}, "Malformed seed \"" + kSeedRule},
+    {"NobodyPlaced", {"--include", "none"}, "Nobody is placed: there is nothing to simulate."},
+    {"NoDefinedAttribute", {}, "Define at least one attribute before simulating.", true},
+    {"LogOntoThePool",
+     {"--log", "POOL"},
+     "POOL: this is the pool file Staff.qcp, which writing would replace; choose another file"},
+    {"ExportIsRecommendsOption", {"--export", "Teams.txt"}, "Unknown option \"--export\"."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliRefusesSimulation, ::testing::ValuesIn(kBadSimulations),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A log that cannot be saved is a failed file operation, and nothing is printed.
+TEST_F(Cli, SimulateFailsWhenTheLogCannotBeSaved) {
+    ASSERT_TRUE(fs::create_directory(Path("Events.log")));
+    const Outcome o =
+        Run({"simulate", Pool(Numbered(1)), "--seed", "1", "--log", Path("Events.log")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(o.err.find("Could not save the event log to " + Path("Events.log") + ": is a folder"),
+              std::string::npos)
+        << o.err;
+    EXPECT_TRUE(fs::is_directory(Path("Events.log")));
+}
 
 } // namespace
 } // namespace qc
