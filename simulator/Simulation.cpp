@@ -55,7 +55,8 @@ std::vector<std::uint8_t> DefinedAttributes(const AttributeTable& attributes) {
 
 // What scoring needs of every person, worked out once per run and kept per drawable
 // attribute (index d into the defined list), so that an event is a lookup and a product.
-// 64-bit throughout: the five factors of a score never overflow, whatever the levels.
+// 64-bit throughout, so that a score of five factors cannot overflow as 32-bit ones could
+// with unusual levels.
 class ScoreTable {
 public:
     ScoreTable(const SimulationInput& input, const std::vector<std::uint8_t>& defined,
