@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numeric>
 #include <random>
+#include <span>
 #include <thread>
 
 namespace qc {
@@ -17,13 +18,16 @@ using Random = pcg32;
 
 // The member pass draws from a stream of its own, after the placements' streams.
 constexpr std::uint64_t MemberPassStream = IterationCount;
+constexpr int RequirementsWithPartners = EventsPerMember - 2 * InteractionRounds;
+// The placements answer two requirements per random number, so the counts must be even.
+static_assert(EventsPerMember % 2 == 0 && RequirementsWithPartners % 2 == 0);
 
-// A whole number below n, every one equally likely (multiply and shift, with the
-// rejection that removes the bias).
-std::uint32_t Below(Random& random, std::uint32_t n) {
+// A whole number below n, every one equally likely: multiply and shift, with the
+// rejection that removes the bias (taken about n times in 2^32, so almost never).
+inline std::uint32_t Below(Random& random, std::uint32_t n) {
     std::uint64_t m = static_cast<std::uint64_t>(random()) * n;
     auto low = static_cast<std::uint32_t>(m);
-    if (low < n) {
+    if (low < n) [[unlikely]] {
         const std::uint32_t threshold = -n % n;
         while (low < threshold) {
             m = static_cast<std::uint64_t>(random()) * n;
@@ -33,132 +37,207 @@ std::uint32_t Below(Random& random, std::uint32_t n) {
     return static_cast<std::uint32_t>(m >> 32);
 }
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// What scoring needs of one person, worked out once per run: every event is then two
-// lookups and a product.
-struct Scorer {
-    // Per attribute: the member's compatibility times the attribute's general importance,
-    // interpersonal relevance and occurrence (the factor of an interaction acting on them).
-    std::array<std::int32_t, AttributeCount> Welcomes{};
-    std::array<std::int32_t, AttributeCount> Own{};
-    std::array<std::int32_t, AttributeCount> Required{}; // a requirement's whole score
-};
-
-class EventScoring {
-public:
-    explicit EventScoring(const SimulationInput& input) : input_(input) {
-        for (int a = 0; a < AttributeCount; ++a)
-            if (Trimmed(input.Attributes[a].Name.Text()) != "UNDEFINED")
-                defined_.push_back(static_cast<std::uint8_t>(a));
-    }
-
-    const std::vector<std::uint8_t>& Defined() const { return defined_; }
-
-    Scorer Of(const ProfileRecord& person) const {
-        Scorer s;
-        const int row = PositionLookup(input_.PositionList, person.Position.Text());
-        const bool hasRow = row >= 0 && static_cast<std::size_t>(row) < input_.Averages.size();
-        for (int a = 0; a < AttributeCount; ++a) {
-            const AttributeRecord& attribute = input_.Attributes[a];
-            const std::int32_t importance = attribute.GeneralImportance;
-            const std::int32_t occurrence = attribute.Occurrence;
-            s.Own[a] = person.OwnLevels[a];
-            s.Welcomes[a] =
-                person.CompatLevels[a] * importance * attribute.InterpersonalRelevance * occurrence;
-            const std::int32_t welcomed = hasRow ? input_.Averages[row][a] : 0;
-            s.Required[a] = importance * welcomed * person.OwnLevels[a] *
-                            attribute.RelevanceBySelf * occurrence;
-        }
-        return s;
-    }
-
-    std::uint8_t DrawAttribute(Random& random) const {
-        return defined_[Below(random, static_cast<std::uint32_t>(defined_.size()))];
-    }
-
-private:
-    const SimulationInput& input_;
-    std::vector<std::uint8_t> defined_;
-};
-
 // Another member of a team of `count` (positions in the team's list), every one equally
 // likely.
-std::uint32_t DrawPartner(Random& random, std::uint32_t count, std::uint32_t self) {
+inline std::uint32_t DrawPartner(Random& random, std::uint32_t count, std::uint32_t self) {
     const std::uint32_t p = Below(random, count - 1);
     return p >= self ? p + 1 : p;
 }
 
-// One random placement of the baseline pool into the grid's shape and the points its
-// seated people score. Returns none when the stop request was seen.
-std::optional<std::int64_t> PlayPlacement(const std::vector<Scorer>& people, int teamCount,
-                                          int teamSize, const EventScoring& scoring, Random& random,
-                                          const std::atomic<bool>& stop) {
-    // Seating a random person of those left, slot after slot, is the same as a partial
-    // shuffle: the seated sequence is a uniformly random ordered choice either way.
-    std::vector<std::uint32_t> left(people.size());
-    std::iota(left.begin(), left.end(), 0u);
-    std::vector<std::uint32_t> team;
-    team.reserve(static_cast<std::size_t>(teamSize));
-    std::int64_t total = 0;
-    for (int t = 0; t < teamCount && !left.empty(); ++t) {
-        team.clear();
-        for (int s = 0; s < teamSize && !left.empty(); ++s) {
-            const std::uint32_t i = Below(random, static_cast<std::uint32_t>(left.size()));
-            team.push_back(left[i]);
-            left[i] = left.back();
-            left.pop_back();
-        }
-        const auto count = static_cast<std::uint32_t>(team.size());
-        for (std::uint32_t m = 0; m < count; ++m) {
-            const Scorer& member = people[team[m]];
-            int requirements = EventsPerMember;
-            if (count > 1) {
-                for (int r = 0; r < InteractionRounds * 2; ++r) {
-                    // Each direction draws a partner and an attribute of its own.
-                    const Scorer& partner = people[team[DrawPartner(random, count, m)]];
-                    const std::uint8_t a = scoring.DrawAttribute(random);
-                    total += (r % 2 == 0) ? member.Welcomes[a] * partner.Own[a]
-                                          : partner.Welcomes[a] * member.Own[a];
-                }
-                requirements -= InteractionRounds * 2;
-            }
-            for (int r = 0; r < requirements; ++r)
-                total += member.Required[scoring.DrawAttribute(random)];
-            if (stop.load(std::memory_order_relaxed))
-                return std::nullopt;
-        }
-    }
-    return total;
+// The attributes that can be drawn: those whose name is not "UNDEFINED".
+std::vector<std::uint8_t> DefinedAttributes(const AttributeTable& attributes) {
+    std::vector<std::uint8_t> defined;
+    for (int a = 0; a < AttributeCount; ++a)
+        if (attributes[a].Name.Text() != "UNDEFINED")
+            defined.push_back(static_cast<std::uint8_t>(a));
+    return defined;
 }
 
-// The 1000 random placements, spread over the machine's cores. Each placement draws from
+// What scoring needs of every person, worked out once per run and kept per drawable
+// attribute (index d into the defined list), so that an event is a lookup and a product.
+// 64-bit throughout, so that a score of five factors cannot overflow as 32-bit ones could
+// with unusual levels.
+class ScoreTable {
+public:
+    ScoreTable(const SimulationInput& input, const std::vector<std::uint8_t>& defined,
+               std::span<const ProfileRecord* const> people)
+        : width_(defined.size()) {
+        const std::size_t cells = people.size() * width_;
+        welcomes_.resize(cells);
+        own_.resize(cells);
+        required_.resize(cells);
+        for (std::size_t p = 0; p < people.size(); ++p) {
+            const ProfileRecord& person = *people[p];
+            const int row = PositionLookup(input.PositionList, person.Position.Text());
+            const bool hasRow = row >= 0 && static_cast<std::size_t>(row) < input.Averages.size();
+            for (std::size_t d = 0; d < width_; ++d) {
+                const int a = defined[d];
+                const AttributeRecord& attribute = input.Attributes[a];
+                const std::int64_t importance = attribute.GeneralImportance;
+                const std::int64_t occurrence = attribute.Occurrence;
+                const std::int64_t own = person.OwnLevels[a];
+                const std::int64_t welcomed = hasRow ? input.Averages[row][a] : 0;
+                // The factor of an interaction acting on this person, before the partner's
+                // own level.
+                welcomes_[p * width_ + d] = person.CompatLevels[a] * importance *
+                                            attribute.InterpersonalRelevance * occurrence;
+                own_[p * width_ + d] = own;
+                required_[p * width_ + d] =
+                    importance * welcomed * own * attribute.RelevanceBySelf * occurrence;
+            }
+        }
+    }
+
+    std::size_t Width() const { return width_; }
+    const std::int64_t* Welcomes(std::size_t p) const { return &welcomes_[p * width_]; }
+    const std::int64_t* Own(std::size_t p) const { return &own_[p * width_]; }
+    const std::int64_t* Required(std::size_t p) const { return &required_[p * width_]; }
+
+private:
+    std::size_t width_;
+    std::vector<std::int64_t> welcomes_, own_, required_;
+};
+
+std::vector<const ProfileRecord*> Addresses(const std::vector<ProfileRecord>& people) {
+    std::vector<const ProfileRecord*> addresses;
+    addresses.reserve(people.size());
+    for (const ProfileRecord& person : people)
+        addresses.push_back(&person);
+    return addresses;
+}
+
+// Teams whose members' partner-and-attribute choices number at most this many have them
+// laid out in a table once per member, so that an interaction costs one random number;
+// larger teams (rare, and costly to lay out) draw partner and attribute apart.
+constexpr std::uint32_t MaxChoiceTable = 512;
+
+// Plays random placements of the baseline pool into the grid's shape, one at a time, and
+// sums the points of their seated people. One per worker thread: it keeps its buffers.
+class PlacementPlayer {
+public:
+    PlacementPlayer(const ScoreTable& scores, std::size_t people, int teamCount, int teamSize)
+        : scores_(scores), people_(people), teamCount_(teamCount), teamSize_(teamSize),
+          width_(static_cast<std::uint32_t>(scores.Width())) {
+        pairs_.resize(static_cast<std::size_t>(width_) * width_);
+        onMember_.resize(MaxChoiceTable);
+        onPartner_.resize(MaxChoiceTable);
+    }
+
+    // None when the stop request was seen (checked after every seated person).
+    std::optional<std::int64_t> Play(Random& random, const std::atomic<bool>& stop) {
+        // Seating a random person of those left, slot after slot, is the same as a partial
+        // shuffle: the seated sequence is a uniformly random ordered choice either way.
+        left_.resize(people_);
+        std::iota(left_.begin(), left_.end(), 0u);
+        std::int64_t total = 0;
+        for (int t = 0; t < teamCount_ && !left_.empty(); ++t) {
+            team_.clear();
+            for (int s = 0; s < teamSize_ && !left_.empty(); ++s) {
+                const std::uint32_t i = Below(random, static_cast<std::uint32_t>(left_.size()));
+                team_.push_back(left_[i]);
+                left_[i] = left_.back();
+                left_.pop_back();
+            }
+            const auto count = static_cast<std::uint32_t>(team_.size());
+            for (std::uint32_t m = 0; m < count; ++m) {
+                if (count > 1) {
+                    total += Interactions(random, m);
+                    total += Requirements(random, team_[m], RequirementsWithPartners);
+                } else {
+                    total += Requirements(random, team_[m], EventsPerMember);
+                }
+                if (stop.load(std::memory_order_relaxed))
+                    return std::nullopt;
+            }
+        }
+        return total;
+    }
+
+private:
+    // The 250 rounds of member m of the team, each direction with a partner and an
+    // attribute of its own.
+    std::int64_t Interactions(Random& random, std::uint32_t m) {
+        const auto count = static_cast<std::uint32_t>(team_.size());
+        const std::uint32_t self = team_[m];
+        const std::int64_t* welcomes = scores_.Welcomes(self);
+        const std::int64_t* own = scores_.Own(self);
+        const std::uint32_t choices = (count - 1) * width_;
+        std::int64_t sum = 0;
+        if (choices <= MaxChoiceTable) {
+            // Choice k * width + d: the k-th other member and attribute d. One draw below
+            // `choices` is a uniform partner and, independently, a uniform attribute.
+            std::size_t j = 0;
+            for (std::uint32_t k = 0; k < count; ++k) {
+                if (k == m)
+                    continue;
+                const std::int64_t* partnerWelcomes = scores_.Welcomes(team_[k]);
+                const std::int64_t* partnerOwn = scores_.Own(team_[k]);
+                for (std::uint32_t d = 0; d < width_; ++d, ++j) {
+                    onMember_[j] = welcomes[d] * partnerOwn[d];
+                    onPartner_[j] = partnerWelcomes[d] * own[d];
+                }
+            }
+            for (int r = 0; r < InteractionRounds; ++r) {
+                sum += onMember_[Below(random, choices)];
+                sum += onPartner_[Below(random, choices)];
+            }
+            return sum;
+        }
+        for (int r = 0; r < InteractionRounds; ++r) {
+            std::uint32_t p = team_[DrawPartner(random, count, m)];
+            std::uint32_t d = Below(random, width_);
+            sum += welcomes[d] * scores_.Own(p)[d];
+            p = team_[DrawPartner(random, count, m)];
+            d = Below(random, width_);
+            sum += scores_.Welcomes(p)[d] * own[d];
+        }
+        return sum;
+    }
+
+    // `draws` requirement draws of one person, two per random number: a draw below
+    // width^2 is two independent uniform attributes, and the table holds their sums.
+    std::int64_t Requirements(Random& random, std::uint32_t person, int draws) {
+        const std::int64_t* required = scores_.Required(person);
+        std::int64_t* pair = pairs_.data();
+        for (std::uint32_t first = 0; first < width_; ++first, pair += width_)
+            for (std::uint32_t second = 0; second < width_; ++second)
+                pair[second] = required[first] + required[second];
+        const std::uint32_t choices = width_ * width_;
+        std::int64_t sum = 0;
+        for (int r = 0; r < draws / 2; ++r)
+            sum += pairs_[Below(random, choices)];
+        return sum;
+    }
+
+    const ScoreTable& scores_;
+    std::size_t people_;
+    int teamCount_;
+    int teamSize_;
+    std::uint32_t width_;
+    std::vector<std::uint32_t> left_, team_;
+    std::vector<std::int64_t> onMember_, onPartner_, pairs_;
+};
+
+// The 1000 random placements, spread over `threads` threads. Each placement draws from
 // its own stream of the run's seed and the sums are whole numbers, so the total is the
 // same whichever thread plays which placement. None when stopped.
-std::optional<std::int64_t> PlayBaseline(const SimulationInput& input, const EventScoring& scoring,
-                                         std::uint64_t seed, SimulationControl& control) {
-    std::vector<Scorer> people;
-    people.reserve(input.BaselinePool.size());
-    for (const ProfileRecord& person : input.BaselinePool)
-        people.push_back(scoring.Of(person));
-    const int teamCount = input.Teams.TeamCount;
-    const int teamSize = input.Teams.TeamSize;
+std::optional<std::int64_t> PlayBaseline(const SimulationInput& input,
+                                         const std::vector<std::uint8_t>& defined,
+                                         std::uint64_t seed, SimulationControl& control,
+                                         unsigned threads) {
+    const std::vector<const ProfileRecord*> pool = Addresses(input.BaselinePool);
+    const ScoreTable scores(input, defined, pool);
+    const int teamCount = std::max<int>(input.Teams.TeamCount, 0);
+    const int teamSize = std::max<int>(input.Teams.TeamSize, 0);
 
     std::atomic<int> next{0};
     std::atomic<bool> stopped{false};
-    const unsigned threads =
-        std::clamp(std::thread::hardware_concurrency(), 1u, static_cast<unsigned>(IterationCount));
     std::vector<std::int64_t> totals(threads, 0);
     auto work = [&](unsigned worker) {
+        PlacementPlayer player(scores, pool.size(), teamCount, teamSize);
         for (int k = next.fetch_add(1); k < IterationCount; k = next.fetch_add(1)) {
             Random random(seed, static_cast<std::uint64_t>(k));
-            const auto points =
-                PlayPlacement(people, teamCount, teamSize, scoring, random, control.StopRequested);
+            const auto points = player.Play(random, control.StopRequested);
             if (!points) {
                 stopped = true;
                 return;
@@ -186,6 +265,12 @@ std::uint64_t ProgressMaximum(int placed) {
            2;
 }
 
+std::int64_t BaselineAverageOf(std::int64_t total, std::int64_t seated) {
+    return static_cast<std::int64_t>(
+        std::floor(static_cast<double>(total) / static_cast<double>(seated) /
+                   static_cast<double>(IterationCount)));
+}
+
 std::uint64_t FreshSeed() {
     std::random_device device;
     const auto now = static_cast<std::uint64_t>(
@@ -196,75 +281,105 @@ std::uint64_t FreshSeed() {
 
 SimulationResult RunSimulation(const SimulationInput& input, std::uint64_t seed,
                                SimulationControl& control) {
+    return RunSimulation(input, seed, control, std::thread::hardware_concurrency());
+}
+
+SimulationResult RunSimulation(const SimulationInput& input, std::uint64_t seed,
+                               SimulationControl& control, unsigned threads) {
     SimulationResult result;
-    const EventScoring scoring(input);
-    if (scoring.Defined().empty()) {
+    const std::vector<std::uint8_t> defined = DefinedAttributes(input.Attributes);
+    if (defined.empty()) {
         result.Ending = SimulationResult::Outcome::NoDefinedAttribute;
         return result;
     }
     const TeamState& teams = input.Teams;
     const TeamGrid& grid = teams.TeamGrid;
-    const int teamCount = std::min<int>(teams.TeamCount, grid.Teams());
-    const int teamSize = std::min<int>(teams.TeamSize, grid.Slots());
+    const int teamCount = std::clamp<int>(teams.TeamCount, 0, grid.Teams());
+    const int teamSize = std::clamp<int>(teams.TeamSize, 0, grid.Slots());
 
-    const auto baseline = PlayBaseline(input, scoring, seed, control);
+    threads = std::clamp(threads, 1u, static_cast<unsigned>(IterationCount));
+    const auto baseline = PlayBaseline(input, defined, seed, control, threads);
     if (!baseline)
         return result;
-    const long long seats = static_cast<long long>(teams.TeamCount) * teams.TeamSize;
+    const long long seats = static_cast<long long>(std::max<int>(teams.TeamCount, 0)) *
+                            std::max<int>(teams.TeamSize, 0);
     const auto seated =
-        static_cast<long long>(std::min<long long>(input.BaselinePool.size(), seats));
+        std::min<long long>(static_cast<long long>(input.BaselinePool.size()), seats);
     if (seated > 0)
-        result.BaselineAverage = static_cast<std::int64_t>(
-            std::floor(static_cast<double>(*baseline) / static_cast<double>(seated) /
-                       static_cast<double>(IterationCount)));
+        result.BaselineAverage = BaselineAverageOf(*baseline, seated);
 
-    // The member pass: every event drawn and logged in order.
-    Random random(seed, MemberPassStream);
+    // The member pass: every event drawn and logged in order. Its members are laid out
+    // first, so that the log takes exactly the memory it needs.
     EventLog& log = result.Log;
+    std::vector<const ProfileRecord*> placed;
+    std::vector<int> teamMembers(static_cast<std::size_t>(teamCount), 0);
+    for (int t = 0; t < teamCount; ++t)
+        for (int s = 0; s < teamSize; ++s)
+            if (grid.At(t, s).Occupied()) {
+                placed.push_back(&grid.At(t, s));
+                ++teamMembers[t];
+            }
+    log.Members.reserve(placed.size());
+    std::uint64_t rounds = 0;
+    for (int t = 0; t < teamCount; ++t)
+        if (teamMembers[t] > 1)
+            rounds += static_cast<std::uint64_t>(teamMembers[t]) * InteractionRounds;
+    log.Partners.resize(rounds);
+    log.Attributes.resize(rounds + static_cast<std::uint64_t>(placed.size()) * EventsPerMember -
+                          2 * rounds);
+    const ScoreTable scores(input, defined, placed);
+    const auto width = static_cast<std::uint32_t>(defined.size());
+
+    Random random(seed, MemberPassStream);
     result.MemberPoints.assign(
         static_cast<std::size_t>(std::max<int>(teams.TeamCount, 0)),
         std::vector<std::int64_t>(static_cast<std::size_t>(std::max<int>(teams.TeamSize, 0)), 0));
+    std::uint64_t attributeAt = 0;
+    std::uint64_t partnerAt = 0;
+    std::size_t first = 0; // the team's first member in `placed`
     for (int t = 0; t < teamCount; ++t) {
-        std::vector<std::uint16_t> members; // the team's occupied slots
+        std::vector<std::uint16_t> slots; // the team's occupied slots
         for (int s = 0; s < teamSize; ++s)
             if (grid.At(t, s).Occupied())
-                members.push_back(static_cast<std::uint16_t>(s));
-        const bool several = members.size() > 1;
-        std::vector<Scorer> scorers;
-        for (std::uint16_t s : members)
-            scorers.push_back(scoring.Of(grid.At(t, s)));
-        for (std::uint32_t m = 0; m < members.size(); ++m) {
-            const Scorer& member = scorers[m];
-            std::int64_t& points = result.MemberPoints[t][members[m]];
-            log.Members.push_back(
-                {t, members[m], several, log.Attributes.size(), log.Partners.size()});
+                slots.push_back(static_cast<std::uint16_t>(s));
+        const auto count = static_cast<std::uint32_t>(slots.size());
+        const bool several = count > 1;
+        for (std::uint32_t m = 0; m < count; ++m) {
+            const std::size_t self = first + m;
+            const std::int64_t* welcomes = scores.Welcomes(self);
+            const std::int64_t* own = scores.Own(self);
+            const std::int64_t* required = scores.Required(self);
+            std::int64_t& points = result.MemberPoints[t][slots[m]];
+            log.Members.push_back({t, slots[m], several, attributeAt, partnerAt});
             int requirements = EventsPerMember;
             if (several) {
                 for (int r = 0; r < InteractionRounds; ++r) {
                     // One partner and one attribute serve both directions of a round.
-                    const std::uint32_t p =
-                        DrawPartner(random, static_cast<std::uint32_t>(members.size()), m);
-                    const std::uint8_t a = scoring.DrawAttribute(random);
-                    points += member.Welcomes[a] * scorers[p].Own[a];
-                    points += scorers[p].Welcomes[a] * member.Own[a];
-                    log.Attributes.push_back(a);
-                    log.Partners.push_back(members[p]);
-                    control.Steps.fetch_add(2, std::memory_order_relaxed);
+                    const std::uint32_t p = DrawPartner(random, count, m);
+                    const std::uint32_t d = Below(random, width);
+                    points += welcomes[d] * scores.Own(first + p)[d];
+                    points += scores.Welcomes(first + p)[d] * own[d];
+                    log.Attributes[attributeAt++] = defined[d];
+                    log.Partners[partnerAt++] = slots[p];
                     if (control.StopRequested.load(std::memory_order_relaxed))
                         return SimulationResult{};
                 }
-                requirements -= InteractionRounds * 2;
+                requirements = RequirementsWithPartners;
+                // Two steps a round; taken per member rather than per event, which the
+                // window cannot tell apart, to keep the shared counter out of the loop.
+                control.Steps.fetch_add(2 * InteractionRounds, std::memory_order_relaxed);
             }
             for (int r = 0; r < requirements; ++r) {
-                const std::uint8_t a = scoring.DrawAttribute(random);
-                points += member.Required[a];
-                log.Attributes.push_back(a);
+                const std::uint32_t d = Below(random, width);
+                points += required[d];
+                log.Attributes[attributeAt++] = defined[d];
             }
             control.Steps.fetch_add(static_cast<std::uint64_t>(requirements),
                                     std::memory_order_relaxed);
+            if (control.StopRequested.load(std::memory_order_relaxed))
+                return SimulationResult{};
         }
-        if (control.StopRequested.load(std::memory_order_relaxed))
-            return SimulationResult{};
+        first += count;
     }
     log.EndsWithBreak = teamCount <= 0 || teamSize <= 0 || teams.TeamCount > teamCount ||
                         teams.TeamSize > teamSize ||
@@ -283,7 +398,7 @@ std::string EventLog::Line(const SimulationInput& input, std::uint64_t index) co
     const auto k = static_cast<int>(index % EventsPerMember);
     const TeamGrid& grid = input.Teams.TeamGrid;
     const ProfileRecord& member = grid.At(m.Team, m.Slot);
-    auto name = [&](std::uint8_t a) { return Trimmed(input.Attributes[a].Name.Text()); };
+    auto name = [&](std::uint8_t a) { return input.Attributes[a].Name.Text(); };
     if (m.Interacts && k < InteractionRounds * 2) {
         const std::uint64_t round = m.FirstAttribute + static_cast<std::uint64_t>(k / 2);
         const ProfileRecord& partner =
@@ -299,13 +414,45 @@ std::string EventLog::Line(const SimulationInput& input, std::uint64_t index) co
 }
 
 std::string EventLog::Text(const SimulationInput& input) const {
+    // The same lines as Line() gives, with the names and labels made once rather than per
+    // line: a saved log runs to millions of lines.
+    std::array<std::string, AttributeCount> names;
+    for (int a = 0; a < AttributeCount; ++a)
+        names[a] = "Attribute " + input.Attributes[a].Name.Text();
+    const TeamGrid& grid = input.Teams.TeamGrid;
+    std::vector<std::string> labels(static_cast<std::size_t>(grid.Slots()));
+    int labelledTeam = -1;
+    auto label = [&](int team, int slot) -> const std::string& {
+        if (team != labelledTeam) {
+            for (int s = 0; s < grid.Slots(); ++s)
+                labels[s] = grid.At(team, s).Occupied() ? PersonLabel(grid.At(team, s)) : "";
+            labelledTeam = team;
+        }
+        return labels[slot];
+    };
     std::string text;
-    const std::uint64_t lines = LineCount();
-    for (std::uint64_t i = 0; i < lines; ++i) {
-        text += Line(input, i);
-        if (i + 1 < lines || EndsWithBreak)
-            text += "\r\n";
+    for (const Member& m : Members) {
+        const std::string member = label(m.Team, m.Slot);
+        std::uint64_t draw = m.FirstAttribute;
+        if (m.Interacts) {
+            for (int r = 0; r < InteractionRounds; ++r, ++draw) {
+                const std::string& name = names[Attributes[draw]];
+                const std::string& partner =
+                    label(m.Team, Partners[m.FirstPartner + static_cast<std::uint64_t>(r)]);
+                text.append(name).append(" effected on ").append(member);
+                text.append(" by ").append(partner).append("\r\n");
+                text.append(name).append(" effected on ").append(partner);
+                text.append(" by ").append(member).append("\r\n");
+            }
+        }
+        const int requirements = m.Interacts ? RequirementsWithPartners : EventsPerMember;
+        for (int r = 0; r < requirements; ++r, ++draw) {
+            text.append(names[Attributes[draw]]).append(" required of ").append(member);
+            text.append("\r\n");
+        }
     }
+    if (!text.empty() && !EndsWithBreak)
+        text.resize(text.size() - 2);
     return text;
 }
 

@@ -84,6 +84,14 @@ struct SimulationResult {
 // except the very last, which the caller takes once it has shown the outcome.
 SimulationResult RunSimulation(const SimulationInput& input, std::uint64_t seed,
                                SimulationControl& control);
+// The same run with the placements spread over `threads` threads (at least one) instead of
+// one per core; the result is the same for any number.
+SimulationResult RunSimulation(const SimulationInput& input, std::uint64_t seed,
+                               SimulationControl& control, unsigned threads);
+
+// The baseline average: the placements' total points per seated person and placement,
+// rounded down (-1.5 gives -2). `seated` people sat in each placement, at least one.
+std::int64_t BaselineAverageOf(std::int64_t total, std::int64_t seated);
 
 // A member's gain against the baseline: a whole number of percent, or none ("INFINITE")
 // when the ratio cannot be stated (a baseline of 0, or points and baseline of opposite
