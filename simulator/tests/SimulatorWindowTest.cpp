@@ -295,7 +295,8 @@ private slots:
         QCOMPARE(LogRows(w), logKept ? rows : 0);
 
         // The next run waits for the stopped one to end; they never overlap.
-        w.setRunner(&RunSimulation);
+        w.setRunner([](const SimulationInput& input, std::uint64_t seed,
+                       SimulationControl& control) { return RunSimulation(input, seed, control); });
         QVERIFY(RunThrough(w, 8));
         QVERIFY(held->sawStop);
         QCOMPARE(ReportOf(w), Shown(CoreReport(w.input(), 8)));

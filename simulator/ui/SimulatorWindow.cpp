@@ -109,7 +109,9 @@ Status SaveLog(const SimulationInput& input, const EventLog& log, const std::str
 
 SimulatorWindow::SimulatorWindow(const Primary& primary, QWidget* owner)
     : QDialog(owner, SimulatorWindowFlags), input_(SimulationInputOf(primary)),
-      runner_(&RunSimulation) {
+      runner_([](const SimulationInput& input, std::uint64_t seed, SimulationControl& control) {
+          return RunSimulation(input, seed, control);
+      }) {
     setObjectName(QStringLiteral("frmSimulator2"));
     setWindowTitle(QStringLiteral("Simulator"));
     setModal(true);
