@@ -1,7 +1,10 @@
 #include "simulator/ui/SimulatorWindow.h"
+#include "cli/Command.h"
 #include "pool/PoolFile.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
+#include "setup/Selection.h"
+#include "shell/StartUp.h"
 #include "shell/ui/MainWindow.h"
 #include "support/Pools.h"
 
@@ -24,6 +27,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 using namespace qc;
@@ -219,6 +223,42 @@ private slots:
         copy->trigger();
         QCOMPARE(QApplication::clipboard()->text(),
                  QString::fromStdString(core.Log.Line(input, 2) + "\n" + core.Log.Line(input, 5)));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+    }
+
+    // The window and the command line play out the same teams with the same core: for one
+    // seed the window shows exactly the report the tool prints.
+    void theWindowShowsTheToolsReportForTheSameSeed() {
+        test::ScriptedDialogs dialogs;
+        const std::string pool = dir_.filePath(QStringLiteral("Same.qcp")).toStdString();
+        std::vector<ProfileRecord> people;
+        const char* positions[] = {"Clerk", "Manager", "Clerk", "Driver", "Clerk"};
+        for (int k = 0; k < 5; ++k) {
+            ProfileRecord person = test::Person("P" + std::to_string(k), "", positions[k]);
+            for (int a = 0; a < AttributeCount; ++a) {
+                person.OwnLevels[a] = static_cast<std::int16_t>((a + 2 * k) % 4);
+                person.CompatLevels[a] = static_cast<std::int16_t>((a * (k + 1)) % 7 - 3);
+            }
+            people.push_back(person);
+        }
+        test::WritePool(pool, people);
+
+        std::ostringstream out;
+        std::ostringstream err;
+        QCOMPARE(cli::Run({"simulate", pool, "--objective", "team:3", "--seed", "77"}, out, err),
+                 cli::ExitOk);
+
+        Primary p;
+        p.Pool.PoolPath = pool;
+        QVERIFY(PrepareMainWindow(p));
+        p.Setup.Objective.OnePerson = false;
+        p.Setup.Objective.Single = true;
+        p.Setup.Objective.OneTeamOf = "3";
+        QVERIFY(SelectAll(p.Teams, p.Setup));
+        QVERIFY(Recommend(p));
+        SimulatorWindow w(p, nullptr);
+        QVERIFY(RunThrough(w, 77));
+        QCOMPARE(ReportOf(w) + QStringLiteral("\n"), QString::fromStdString(out.str()));
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
     }
 
