@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QListView>
 #include <QPlainTextEdit>
@@ -153,6 +154,9 @@ private slots:
         auto* report = Child<QPlainTextEdit>(&w, "txtReport");
         QVERIFY(report->isReadOnly());
         QCOMPARE(report->geometry(), QRect(8, 16, 745, 393));
+        // A member's figures stay on one line, at tab stops of eight characters.
+        QCOMPARE(report->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(report->tabStopDistance(), QFontMetricsF(report->font()).averageCharWidth() * 8);
         QCOMPARE(Child<QListView>(&w, "rtfLog")->geometry(), QRect(8, 16, 745, 57));
         QVERIFY(Child<QListView>(&w, "rtfLog")->uniformItemSizes());
         QCOMPARE(Child<QProgressBar>(&w, "prgCompleted")->geometry(), QRect(168, 552, 145, 25));

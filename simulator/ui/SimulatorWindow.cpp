@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -136,6 +137,11 @@ void SimulatorWindow::build() {
     txtReport->setReadOnly(true);
     txtReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtReport->setGeometry(8, 16, 745, 393);
+    // The report's columns line up through tabs alone: stops every eight characters keep a
+    // member's figures near their headings, and a line that does not fit scrolls rather
+    // than breaking a member's figures away from each other.
+    txtReport->setTabStopDistance(QFontMetricsF(txtReport->font()).averageCharWidth() * 8);
+    txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
     cmdCopy = MakeButton(fraReport, "cmdCopy", QStringLiteral("Copy"), QRect(680, 416, 73, 25));
 
     fraLog = new QGroupBox(QStringLiteral("Interactions and Attributes Required Log"), this);
