@@ -154,9 +154,19 @@ private slots:
         auto* report = Child<QPlainTextEdit>(&w, "txtReport");
         QVERIFY(report->isReadOnly());
         QCOMPARE(report->geometry(), QRect(8, 16, 745, 393));
-        // A member's figures stay on one line, at tab stops of eight characters.
+        // A member's figures stay on one line, each under its heading: the stops fall so
+        // that the first heading ends before the fourth and the other two each span more
+        // than one stop and less than two.
         QCOMPARE(report->lineWrapMode(), QPlainTextEdit::NoWrap);
-        QCOMPARE(report->tabStopDistance(), QFontMetricsF(report->font()).averageCharWidth() * 8);
+        const qreal stop = report->tabStopDistance();
+        const QFontMetricsF metrics(report->font());
+        QVERIFY(metrics.horizontalAdvance(QStringLiteral("Last Name, First Name (Position)")) <
+                4 * stop);
+        for (const QString& heading :
+             {QStringLiteral("Quorumcraft Points"), QStringLiteral("Baseline Points")}) {
+            const qreal width = metrics.horizontalAdvance(heading);
+            QVERIFY2(stop < width && width < 2 * stop, qPrintable(heading));
+        }
         QCOMPARE(Child<QListView>(&w, "rtfLog")->geometry(), QRect(8, 16, 745, 57));
         QVERIFY(Child<QListView>(&w, "rtfLog")->uniformItemSizes());
         QCOMPARE(Child<QProgressBar>(&w, "prgCompleted")->geometry(), QRect(168, 552, 145, 25));

@@ -30,6 +30,21 @@
 namespace qc::ui {
 namespace {
 
+// The report lines its columns up through tabs alone: a member's figures follow four, then
+// three, then three tabs, and the headings one, two and two. A stop wider than a quarter
+// of the first heading and than half of the others, yet narrower than the others, puts
+// every figure under its heading in this font. Where no width does, stops of eight
+// characters keep them close.
+qreal ReportTabStop(const QFontMetricsF& metrics) {
+    const qreal name =
+        metrics.horizontalAdvance(QStringLiteral("Last Name, First Name (Position)"));
+    const qreal points = metrics.horizontalAdvance(QStringLiteral("Quorumcraft Points"));
+    const qreal baseline = metrics.horizontalAdvance(QStringLiteral("Baseline Points"));
+    const qreal low = std::max({name / 4, points / 2, baseline / 2});
+    const qreal high = std::min(points, baseline);
+    return low < high ? (low + high) / 2 : metrics.averageCharWidth() * 8;
+}
+
 // A fixed tool-window frame: a title and a close box, no minimise or maximise box.
 constexpr Qt::WindowFlags SimulatorWindowFlags =
     Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -137,10 +152,7 @@ void SimulatorWindow::build() {
     txtReport->setReadOnly(true);
     txtReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtReport->setGeometry(8, 16, 745, 393);
-    // The report's columns line up through tabs alone: stops every eight characters keep a
-    // member's figures near their headings, and a line that does not fit scrolls rather
-    // than breaking a member's figures away from each other.
-    txtReport->setTabStopDistance(QFontMetricsF(txtReport->font()).averageCharWidth() * 8);
+    txtReport->setTabStopDistance(ReportTabStop(QFontMetricsF(txtReport->font())));
     txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
     cmdCopy = MakeButton(fraReport, "cmdCopy", QStringLiteral("Copy"), QRect(680, 416, 73, 25));
 
