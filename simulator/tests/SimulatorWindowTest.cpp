@@ -154,14 +154,15 @@ private slots:
         auto* report = Child<QPlainTextEdit>(&w, "txtReport");
         QVERIFY(report->isReadOnly());
         QCOMPARE(report->geometry(), QRect(8, 16, 745, 393));
-        // A member's figures stay on one line, each under its heading: the stops fall so
-        // that the first heading ends before the fourth and the other two each span more
-        // than one stop and less than two.
+        // A member's figures stay on one line, each under its heading: the first heading
+        // spans more than three stops and less than four, the other two more than one and
+        // less than two.
         QCOMPARE(report->lineWrapMode(), QPlainTextEdit::NoWrap);
         const qreal stop = report->tabStopDistance();
         const QFontMetricsF metrics(report->font());
-        QVERIFY(metrics.horizontalAdvance(QStringLiteral("Last Name, First Name (Position)")) <
-                4 * stop);
+        const qreal name =
+            metrics.horizontalAdvance(QStringLiteral("Last Name, First Name (Position)"));
+        QVERIFY(3 * stop < name && name < 4 * stop);
         for (const QString& heading :
              {QStringLiteral("Quorumcraft Points"), QStringLiteral("Baseline Points")}) {
             const qreal width = metrics.horizontalAdvance(heading);

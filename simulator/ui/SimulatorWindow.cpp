@@ -31,17 +31,17 @@ namespace qc::ui {
 namespace {
 
 // The report lines its columns up through tabs alone: a member's figures follow four, then
-// three, then three tabs, and the headings one, two and two. A stop wider than a quarter
-// of the first heading and than half of the others, yet narrower than the others, puts
-// every figure under its heading in this font. Where no width does, stops of eight
-// characters keep them close.
+// three, then three tabs, and the headings one, two and two. The figures fall under their
+// headings when the first heading spans more than three stops and less than four, and
+// each of the next two more than one and less than two. Where no width does that in this
+// font, stops of eight characters keep them close.
 qreal ReportTabStop(const QFontMetricsF& metrics) {
     const qreal name =
         metrics.horizontalAdvance(QStringLiteral("Last Name, First Name (Position)"));
     const qreal points = metrics.horizontalAdvance(QStringLiteral("Quorumcraft Points"));
     const qreal baseline = metrics.horizontalAdvance(QStringLiteral("Baseline Points"));
     const qreal low = std::max({name / 4, points / 2, baseline / 2});
-    const qreal high = std::min(points, baseline);
+    const qreal high = std::min({name / 3, points, baseline});
     return low < high ? (low + high) / 2 : metrics.averageCharWidth() * 8;
 }
 
