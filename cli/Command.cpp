@@ -573,13 +573,6 @@ std::string WithNewlines(std::string text) {
     return text;
 }
 
-Status WriteLog(const std::string& path, const std::string& text) {
-    return Doing("Could not save the event log to",
-                 ReplaceFile(path, "TempLog", [&](int fd, const std::string& tempPath) {
-                     return WriteAll(fd, text.data(), text.size(), tempPath);
-                 }));
-}
-
 // The run on a worker thread, its progress redrawn on one line of `err` about five times
 // a second, as the window's progress bar moves; the run leaves its very last step to its
 // caller, so 100% is shown here once the run has completed.
@@ -625,8 +618,7 @@ Done RunSimulate(const std::vector<std::string>& arguments, std::ostream& err, b
     if (result.Ending != SimulationResult::Outcome::Completed)
         throw std::runtime_error("the run stopped before it was done");
     if (request.logFile) {
-        if (const Status written = WriteLog(*request.logFile, WithNewlines(result.Log.Text(input)));
-            !written) {
+        if (const Status written = SaveEventLog(input, result.Log, *request.logFile); !written) {
             err << "quorumcraft-cli: " << written.error().Message() << '\n';
             return {ExitFailed, {}};
         }

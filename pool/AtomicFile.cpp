@@ -29,7 +29,7 @@ namespace {
 // Every name this program gives its temporary files is one of these, a dot and mkstemp's
 // six letters or digits, and, for the second name of the old version, ".old".
 constexpr const char* kTemporaryPrefixes[] = {"TempQcpDB.dat", "TempQcaDB.dat", "TempExport",
-                                              "TempPrintout"};
+                                              "TempPrintout", "TempLog"};
 // As many links as the kernel itself follows before it gives up with ELOOP.
 constexpr int kMaxLinkHops = 40;
 // How often a fresh temporary file is made again when another run's clean-up got to it

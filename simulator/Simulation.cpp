@@ -1,5 +1,8 @@
 #include "simulator/Simulation.h"
 
+#include "pool/AtomicFile.h"
+#include "pool/FileIo.h"
+
 #include <pcg_random.hpp>
 
 #include <algorithm>
@@ -413,9 +416,11 @@ std::string EventLog::Line(const SimulationInput& input, std::uint64_t index) co
     return "Attribute " + name(Attributes[draw]) + " required of " + PersonLabel(member);
 }
 
-std::string EventLog::Text(const SimulationInput& input) const {
+Status EventLog::WriteText(const SimulationInput& input, std::string_view lineBreak,
+                           const std::function<Status(std::string_view)>& sink) const {
     // The same lines as Line() gives, with the names and labels made once rather than per
-    // line: a saved log runs to millions of lines.
+    // line, handed on a piece at a time: a saved log runs to millions of lines.
+    constexpr std::size_t Piece = std::size_t{1} << 20;
     std::array<std::string, AttributeCount> names;
     for (int a = 0; a < AttributeCount; ++a)
         names[a] = "Attribute " + input.Attributes[a].Name.Text();
@@ -431,6 +436,14 @@ std::string EventLog::Text(const SimulationInput& input) const {
         return labels[slot];
     };
     std::string text;
+    text.reserve(Piece + 4096);
+    bool first = true;
+    auto line = [&]() -> std::string& {
+        if (!first)
+            text.append(lineBreak);
+        first = false;
+        return text;
+    };
     for (const Member& m : Members) {
         const std::string member = label(m.Team, m.Slot);
         std::uint64_t draw = m.FirstAttribute;
@@ -439,21 +452,50 @@ std::string EventLog::Text(const SimulationInput& input) const {
                 const std::string& name = names[Attributes[draw]];
                 const std::string& partner =
                     label(m.Team, Partners[m.FirstPartner + static_cast<std::uint64_t>(r)]);
-                text.append(name).append(" effected on ").append(member);
-                text.append(" by ").append(partner).append("\r\n");
-                text.append(name).append(" effected on ").append(partner);
-                text.append(" by ").append(member).append("\r\n");
+                line()
+                    .append(name)
+                    .append(" effected on ")
+                    .append(member)
+                    .append(" by ")
+                    .append(partner);
+                line()
+                    .append(name)
+                    .append(" effected on ")
+                    .append(partner)
+                    .append(" by ")
+                    .append(member);
             }
         }
         const int requirements = m.Interacts ? RequirementsWithPartners : EventsPerMember;
-        for (int r = 0; r < requirements; ++r, ++draw) {
-            text.append(names[Attributes[draw]]).append(" required of ").append(member);
-            text.append("\r\n");
+        for (int r = 0; r < requirements; ++r, ++draw)
+            line().append(names[Attributes[draw]]).append(" required of ").append(member);
+        if (text.size() >= Piece) {
+            if (Status written = sink(text); !written)
+                return written;
+            text.clear();
         }
     }
-    if (!text.empty() && !EndsWithBreak)
-        text.resize(text.size() - 2);
+    if (!first && EndsWithBreak)
+        text.append(lineBreak);
+    return text.empty() ? Status() : sink(text);
+}
+
+std::string EventLog::Text(const SimulationInput& input) const {
+    std::string text;
+    (void)WriteText(input, "\r\n", [&text](std::string_view piece) {
+        text.append(piece);
+        return Status();
+    });
     return text;
+}
+
+Status SaveEventLog(const SimulationInput& input, const EventLog& log, const std::string& path) {
+    return Doing("Could not save the event log to",
+                 ReplaceFile(path, "TempLog", [&](int fd, const std::string& tempPath) {
+                     return log.WriteText(input, "\n", [&](std::string_view piece) {
+                         return WriteAll(fd, piece.data(), piece.size(), tempPath);
+                     });
+                 }));
 }
 
 std::size_t EventLog::MemoryUsed() const {

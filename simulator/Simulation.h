@@ -2,12 +2,15 @@
 
 #include "engine/Recommend.h"
 #include "pool/Records.h"
+#include "pool/Result.h"
 #include "pool/TeamState.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qc {
@@ -47,6 +50,11 @@ public:
     // The whole log as one text, CR LF after every line but the last when it is the
     // last slot's last requirement line.
     std::string Text(const SimulationInput& input) const;
+    // The same text handed to `sink` a piece at a time, with `lineBreak` between lines (and
+    // after the last where the text has one), so that a log of millions of lines is saved
+    // without ever being whole in memory. Stops at the first failure of the sink.
+    Status WriteText(const SimulationInput& input, std::string_view lineBreak,
+                     const std::function<Status(std::string_view)>& sink) const;
     // Bytes held, for the memory benchmark.
     std::size_t MemoryUsed() const;
 
@@ -104,6 +112,10 @@ std::string GainText(std::optional<int> gain);
 // gain, the averages per team and over all teams; CR LF line breaks, none after the last
 // line.
 std::string SimulationReport(const SimulationInput& input, const SimulationResult& result);
+
+// Saves the log as a text file: UTF-8, a "\n" between lines. The file is replaced whole,
+// or on failure left as it was.
+Status SaveEventLog(const SimulationInput& input, const EventLog& log, const std::string& path);
 
 // A seed from the clock and the system's entropy, for a run not given one.
 std::uint64_t FreshSeed();

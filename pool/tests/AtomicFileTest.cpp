@@ -289,6 +289,7 @@ TEST_F(AtomicFileTest, AbandonedTemporaryFilesAreRemovedAndNothingElse) {
         {"TempQcaDB.dat.b1C2d3", true},
         {"TempExport.zzzzzz.old", true},
         {"TempPrintout.Qx9k2p", true}, // a PDF print-out killed midway
+        {"TempLog.Qx9k2p", true},      // a simulator log saved when the power went
         {"TempQcpDB.dat", false},
         {"TempQcpDB.dat.AAAAA", false},
         {"TempQcpDB.dat.AAAAAAA", false},

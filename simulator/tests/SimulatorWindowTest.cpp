@@ -429,8 +429,8 @@ private slots:
         test::ScriptedDialogs dialogs;
         dialogs.expectSaveFile(path, QStringLiteral("Save Log As"));
         if (!saved)
-            dialogs.expectInform(
-                QString::fromStdString(SaveLog(w.input(), core.Log, target).error().Message()));
+            dialogs.expectInform(QString::fromStdString(
+                SaveEventLog(w.input(), core.Log, target).error().Message()));
         saveAs->trigger();
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
         QCOMPARE(dialogs.lastRequest().filters, QStringList{QStringLiteral("Text File (*.txt)")});

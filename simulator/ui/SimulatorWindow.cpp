@@ -99,30 +99,6 @@ QVariant EventLogModel::data(const QModelIndex& index, int role) const {
     return QString::fromStdString(log_->Line(*input_, static_cast<std::uint64_t>(index.row())));
 }
 
-Status SaveLog(const SimulationInput& input, const EventLog& log, const std::string& path) {
-    // Written a slice at a time: the whole text of a large log would be hundreds of
-    // megabytes on top of the log itself.
-    constexpr std::size_t Slice = std::size_t{1} << 20;
-    const std::uint64_t lines = log.LineCount();
-    return Doing("Could not save the log to",
-                 ReplaceFile(path, "TempLog", [&](int fd, const std::string& tempPath) {
-                     std::string text;
-                     text.reserve(Slice + 256);
-                     for (std::uint64_t i = 0; i < lines; ++i) {
-                         text += log.Line(input, i);
-                         if (i + 1 < lines || log.EndsWithBreak)
-                             text += '\n';
-                         if (text.size() >= Slice) {
-                             if (Status written = WriteAll(fd, text.data(), text.size(), tempPath);
-                                 !written)
-                                 return written;
-                             text.clear();
-                         }
-                     }
-                     return WriteAll(fd, text.data(), text.size(), tempPath);
-                 }));
-}
-
 SimulatorWindow::SimulatorWindow(const Primary& primary, QWidget* owner)
     : QDialog(owner, SimulatorWindowFlags), input_(SimulationInputOf(primary)),
       runner_([](const SimulationInput& input, std::uint64_t seed, SimulationControl& control) {
@@ -381,8 +357,9 @@ void SimulatorWindow::saveLogAs() {
     Status saved;
     {
         BusyCursor busy;
-        saved = Guarded(
-            [&] { return SaveLog(input_, shown_.Log, QFile::encodeName(path).toStdString()); });
+        saved = Guarded([&] {
+            return SaveEventLog(input_, shown_.Log, QFile::encodeName(path).toStdString());
+        });
     }
     Tell(this, saved);
 }

@@ -49,9 +49,6 @@ private:
     const EventLog* log_ = nullptr;
 };
 
-// The log's text as it is saved: UTF-8 with "\n" line breaks, written whole or not at all.
-Status SaveLog(const SimulationInput& input, const EventLog& log, const std::string& path);
-
 // frmSimulator2: plays out the placement on a snapshot taken when it opens. The run goes
 // on a worker thread so that the window stays live and Stop can reach it; the window
 // watches the run's step count on a timer and shows the outcome once the worker is done.
