@@ -23,9 +23,17 @@ bool FolderWritable(const std::string& folder) {
     return ::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0;
 }
 
+std::string ProgramPoolFolder(const std::string& programFolder, const std::string& buildFolder) {
+    // The same folder under any spelling: a link, a trailing separator.
+    std::error_code failed;
+    const bool same = !programFolder.empty() && !buildFolder.empty() &&
+                      std::filesystem::equivalent(programFolder, buildFolder, failed);
+    return same && !failed ? programFolder : std::string();
+}
+
 std::string DefaultPoolPath(const std::string& programFolder, const std::string& dataFolder) {
     namespace fs = std::filesystem;
-    if (FolderWritable(programFolder) || dataFolder.empty())
+    if (dataFolder.empty() || (!programFolder.empty() && FolderWritable(programFolder)))
         return (fs::path(programFolder) / "General.qcp").string();
     // A folder that cannot be made here surfaces as a file failure on the first write.
     std::error_code ignored;

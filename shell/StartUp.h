@@ -12,8 +12,14 @@ namespace qc {
 // pair of double quotes loses them; any other path is taken as it is.
 std::string PoolPathFromArgument(const std::string& argument);
 
+// The folder the default pool may be kept in beside the program: its own folder while it
+// runs from the folder it was built into (as ./run.sh starts it), and none ("") once it is
+// installed or copied elsewhere, so that an installed program writes nothing beside itself
+// whatever the prefix it was installed under.
+std::string ProgramPoolFolder(const std::string& programFolder, const std::string& buildFolder);
+
 // General.qcp in the program folder, or in the user's data folder (created when missing)
-// when the program folder cannot be written.
+// when there is no program folder or it cannot be written.
 std::string DefaultPoolPath(const std::string& programFolder, const std::string& dataFolder);
 
 // Whether files can be created in that folder.

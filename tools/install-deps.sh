@@ -10,6 +10,7 @@ QC_PACKAGES=(
     clang libclang-rt-14-dev clang-format
     strace xvfb xauth fonts-dejavu-core
     poppler-utils cups-daemon cups-client cups-filters
+    dpkg-dev desktop-file-utils appstream shared-mime-info man-db
 )
 
 qc_install_deps() {

@@ -50,6 +50,25 @@ TEST_F(StartUpTest, UnwritableProgramFolderUsesTheDataFolder) {
     EXPECT_TRUE(fs::is_directory(Path("data/Quorumcraft")));
 }
 
+TEST_F(StartUpTest, OnlyTheBuildFolderKeepsThePoolBesideTheProgram) {
+    fs::create_directories(Path("build/shell"));
+    fs::create_directories(Path("usr/bin"));
+    fs::create_directory_symlink(Path("build"), Path("link"));
+    EXPECT_EQ(ProgramPoolFolder(Path("build/shell"), Path("build/shell")), Path("build/shell"));
+    EXPECT_EQ(ProgramPoolFolder(Path("link/shell/"), Path("build/shell")), Path("link/shell/"));
+    EXPECT_EQ(ProgramPoolFolder(Path("usr/bin"), Path("build/shell")), "");
+    EXPECT_EQ(ProgramPoolFolder(Path("usr/bin"), Path("gone/shell")), "");
+    EXPECT_EQ(ProgramPoolFolder(Path("usr/bin"), ""), "");
+}
+
+TEST_F(StartUpTest, InstalledProgramUsesTheDataFolderThoughItsFolderIsWritable) {
+    fs::create_directory(Path("build"));
+    Primary p;
+    ASSERT_TRUE(StartUp(p, {}, ProgramPoolFolder(dir_.string(), Path("build")), Path("data")).ok());
+    EXPECT_EQ(p.Pool.PoolPath, Path("data/General.qcp"));
+    EXPECT_FALSE(fs::exists(Path("General.qcp")));
+}
+
 TEST_F(StartUpTest, NamedSiblingPoolIsConvertedOnce) {
     test::WritePool(Path("Team.cwp"), {test::Person("Smith")});
     Primary p;
