@@ -8,9 +8,11 @@
 #include "setup/ui/AvailableListModel.h"
 #include "setup/ui/ObjectiveDialog.h"
 #include "shell/PoolCommands.h"
+#include "shell/RecentPools.h"
 #include "shell/StartUp.h"
 #include "shell/ui/AboutSplash.h"
 #include "shell/ui/HelpWindow.h"
+#include "shell/ui/RecentPoolSettings.h"
 #include "simulator/ui/SimulatorWindow.h"
 #include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
@@ -20,17 +22,24 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <string>
@@ -64,6 +73,27 @@ std::string PathOf(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
+// The pool a drag carries: one local file of ours or of the sibling program, which Open
+// converts. Anything else is not for this window.
+QString DroppedPool(const QMimeData* data) {
+    if (!data || !data->hasUrls() || data->urls().size() != 1)
+        return {};
+    const QUrl url = data->urls().constFirst();
+    if (!url.isLocalFile())
+        return {};
+    const QFileInfo file(url.toLocalFile());
+    const QString suffix = file.suffix();
+    const bool pool = suffix.compare(QLatin1String("qcp"), Qt::CaseInsensitive) == 0 ||
+                      suffix.compare(QLatin1String("cwp"), Qt::CaseInsensitive) == 0;
+    return pool && file.isFile() ? file.filePath() : QString();
+}
+
+QString VanishedPoolMessage(const QString& path) {
+    return QDir::toNativeSeparators(path) +
+           QStringLiteral("\r\nThis pool no longer exists. It has been removed from the list "
+                          "of recent pools.");
+}
+
 } // namespace
 
 MainWindow::MainWindow(Primary& primary, QWidget* parent) : QMainWindow(parent), primary_(primary) {
@@ -72,6 +102,7 @@ MainWindow::MainWindow(Primary& primary, QWidget* parent) : QMainWindow(parent),
     buildMenus();
     buildWidgets();
     poolFollower_ = primary_.Pool.Events.OnPoolChanged([this](bool) { render(); });
+    setAcceptDrops(true);
     setFixedSize(969, 649);
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     if (const QScreen* s = screen())
@@ -98,6 +129,18 @@ void MainWindow::buildMenus() {
     file->setObjectName(QStringLiteral("mnuFile"));
     mnuOpenNewPool = action(file, "mnuOpenNewPool", QStringLiteral("Ope&n/New Pool..."),
                             QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuRecentPools = file->addMenu(QStringLiteral("&Recent Pools"));
+    mnuRecentPools->setObjectName(QStringLiteral("mnuRecentPools"));
+    mnuRecentPools->setToolTipsVisible(true);
+    // The entries stay and change their pool: one of them may be what is being chosen while
+    // the list changes.
+    for (std::size_t i = 1; i <= RecentPoolsKept; ++i) {
+        QAction* entry = mnuRecentPools->addAction(QString());
+        entry->setObjectName(QStringLiteral("mnuRecentPool%1").arg(i));
+        connect(entry, &QAction::triggered, this,
+                [this, entry] { openRecentPool(entry->data().toString()); });
+    }
+    showRecentPools();
     file->addSeparator();
     mnuGraft =
         action(file, "mnuGraft", QStringLiteral("&Graft..."), QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -147,6 +190,23 @@ void MainWindow::buildMenus() {
     connect(mnuTopics, &QAction::triggered, this, &MainWindow::showHelpTopics);
     connect(mnuQuickstart, &QAction::triggered, this, &MainWindow::showQuickstart);
     connect(mnuAbout, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::showRecentPools() {
+    const QStringList pools = StoredRecentPools();
+    const QList<QAction*> entries = mnuRecentPools->actions();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        QAction* entry = entries.at(i);
+        const QString path = i < pools.size() ? pools.at(i) : QString();
+        QString name = QFileInfo(path).fileName();
+        name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        entry->setText(QStringLiteral("&%1 %2").arg(QString::number(i + 1), name));
+        entry->setData(path);
+        entry->setToolTip(QDir::toNativeSeparators(path));
+        entry->setStatusTip(QDir::toNativeSeparators(path));
+        entry->setVisible(!path.isEmpty());
+    }
+    mnuRecentPools->setEnabled(!pools.isEmpty());
 }
 
 void MainWindow::buildWidgets() {
@@ -392,15 +452,18 @@ void MainWindow::openNewPool() {
         QStringLiteral("Open/New Pool"), PoolFilters(), QStringLiteral("qcp"),
         QFile::decodeName(primary_.Shell.DefaultPoolFolder.c_str()), false};
     const QString chosen = ChooseFileToOpenOrCreate(this, request);
-    if (chosen.isEmpty())
-        return;
+    if (!chosen.isEmpty())
+        openPool(chosen);
+}
+
+void MainWindow::openPool(const QString& path) {
     bool switched = false;
     bool converted = false;
     Status status;
     {
         BusyCursor busy;
         status = Guarded([&] {
-            auto opened = OpenPool(primary_, PathOf(chosen));
+            auto opened = OpenPool(primary_, PathOf(path));
             if (!opened)
                 return opened.status();
             switched = true;
@@ -410,11 +473,27 @@ void MainWindow::openNewPool() {
         });
         render();
     }
+    if (switched) {
+        RememberRecentPool(primary_.Pool.PoolPath);
+        showRecentPools();
+    }
     if (converted)
         Dialogs::instance().inform(this, QString::fromLatin1(ConvertedMessage));
     Tell(this, status);
     if (switched && PoolIsEmpty(primary_.Pool.PoolPath))
         askToCustomizeEmptyPool();
+}
+
+void MainWindow::openRecentPool(const QString& path) {
+    // Open would make a new, empty pool under a name that is not there: from this list
+    // the user meant the pool that was, so the entry goes instead.
+    if (!QFileInfo::exists(path)) {
+        ForgetRecentPool(PathOf(path));
+        showRecentPools();
+        Dialogs::instance().inform(this, VanishedPoolMessage(path));
+        return;
+    }
+    openPool(path);
 }
 
 void MainWindow::graft() {
@@ -496,6 +575,26 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     if (help_)
         help_->close();
     event->accept();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedPool(event->mimeData()).isEmpty())
+        event->ignore();
+    else
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString path = DroppedPool(event->mimeData());
+    if (path.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    // Opening may ask or tell something; the program the file came from waits for the drop
+    // to finish, so the pool opens once it has.
+    QMetaObject::invokeMethod(
+        this, [this, path] { openPool(path); }, Qt::QueuedConnection);
 }
 
 void MainWindow::keyPressEvent(QKeyEvent* event) {

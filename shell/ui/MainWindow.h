@@ -16,6 +16,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QListView;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -67,6 +68,9 @@ public slots:
     void place();
     void reset();
     void openNewPool();
+    // Opens the pool at `path` as Open/New Pool does once its dialog has named it: a name not
+    // there yet makes a new pool.
+    void openPool(const QString& path);
     void graft();
     void exportPool();
     void printPool();
@@ -79,11 +83,16 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildWidgets();
     void buildMenus();
     void itemCheckRequested(int row, bool checked);
+    // Fills the Recent Pools menu from the stored list.
+    void showRecentPools();
+    void openRecentPool(const QString& path);
     // Runs a command under the busy cursor, re-renders, then tells its failure if any.
     void runBusy(const std::function<Status()>& command);
     // Prints a listing, telling a failure over this window.
@@ -117,6 +126,7 @@ private:
     QPushButton* cmdCalculate = nullptr;
 
     QAction* mnuOpenNewPool = nullptr;
+    QMenu* mnuRecentPools = nullptr;
     QAction* mnuGraft = nullptr;
     QAction* mnuExportPool = nullptr;
     QAction* mnuExportTeams = nullptr;

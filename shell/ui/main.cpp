@@ -6,6 +6,7 @@
 #include "shell/StartUp.h"
 #include "shell/ui/Launcher.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/RecentPoolSettings.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -86,6 +87,9 @@ int main(int argc, char* argv[]) {
     const auto converted = qc::StartUp(primary, arguments, programFolder, dataFolder);
     if (converted.ok() && *converted)
         qc::ui::Dialogs::instance().inform(nullptr, QString::fromLatin1(qc::ConvertedMessage));
+    // The pool the program starts with, named or the default, is one the user opened.
+    if (converted.ok())
+        qc::ui::RememberRecentPool(primary.Pool.PoolPath);
 
     qc::ui::Launcher launcher(primary, [&](qc::ui::MainWindow& window) {
         window.profileEditor = [&](QWidget* owner) {
