@@ -437,22 +437,29 @@ Result<CsvImport> ReadPeopleCsv(std::string_view bytes, const AttributeTable& at
     return Reader(attributes).Read(text);
 }
 
-Result<CsvImport> ReadPeopleCsvFile(const std::string& path, const AttributeTable& attributes) {
-    constexpr const char* kImporting = "Could not import people from";
+Result<std::string> ReadCsvBytes(const std::string& path) {
+    constexpr const char* kReading = "Could not read the file";
     auto opened = OpenRegularForReading(path);
     if (!opened)
-        return Doing(kImporting, opened.error());
+        return Doing(kReading, opened.error());
     struct stat st {};
     if (::fstat(opened->Get(), &st) != 0)
-        return Doing(kImporting, SystemError(path));
+        return Doing(kReading, SystemError(path));
     std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
     auto got = ReadFull(opened->Get(), bytes.data(), bytes.size(), path);
     if (!got)
-        return Doing(kImporting, got.error());
+        return Doing(kReading, got.error());
     bytes.resize(*got);
-    auto read = ReadPeopleCsv(bytes, attributes);
+    return bytes;
+}
+
+Result<CsvImport> ReadPeopleCsvFile(const std::string& path, const AttributeTable& attributes) {
+    auto bytes = ReadCsvBytes(path);
+    if (!bytes)
+        return bytes.error();
+    auto read = ReadPeopleCsv(*bytes, attributes);
     if (!read)
-        return Error{path, read.error().reason, kImporting};
+        return Error{path, read.error().reason, "Could not import people from"};
     return read;
 }
 

@@ -48,7 +48,9 @@ struct CsvImport {
 // semicolon or tab) is the one the header row uses most. Refuses bad input naming the row
 // and the column.
 Result<CsvImport> ReadPeopleCsv(std::string_view bytes, const AttributeTable& attributes);
-// The same from a file; a file that cannot be read fails naming it.
+// The bytes of a CSV file, read whole; a file that cannot be read fails naming it.
+Result<std::string> ReadCsvBytes(const std::string& path);
+// ReadPeopleCsv on the file's bytes, a refusal naming the file too.
 Result<CsvImport> ReadPeopleCsvFile(const std::string& path, const AttributeTable& attributes);
 
 // Appends the people read to the open pool in one atomic rewrite, then reads the pool
