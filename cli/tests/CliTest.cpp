@@ -824,6 +824,21 @@ TEST_F(Cli, ImportThatCannotBeDoneLeavesThePoolUnchanged) {
     }
 }
 
+// A pool that cannot be replaced is a failed file operation, and keeps its people.
+TEST_F(Cli, ImportThatCannotBeWrittenFailsWithThePoolUnchanged) {
+    const std::string pool = Pool(Numbered(2));
+    const std::string before = ReadBytes(pool);
+    WriteBytes(Path("people.csv"), "Last Name\nZed\n");
+    if (!test::LockFile(pool))
+        QC_SKIP_OUTSIDE_CI("a file cannot be locked against its owner here");
+    const Outcome o = Run({"import", pool, Path("people.csv")});
+    test::UnlockFile(pool);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind("quorumcraft-cli: Could not import people into ", 0), 0u) << o.err;
+    EXPECT_EQ(ReadBytes(pool), before);
+}
+
 // The bytes on standard output are the file's, so that one run's output imports as it is,
 // and people imported, exported and imported again are stored byte for byte the same.
 TEST_F(Cli, ExportPoolAsCsvPrintsTheFilesBytesWhichImportBack) {
