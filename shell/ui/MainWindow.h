@@ -68,9 +68,14 @@ public slots:
     void reset();
     void openNewPool();
     void graft();
+    // Import People (CSV): the file chosen, read and shown in frmImportPreview; Import
+    // appends the people and reads the pool again as Graft does.
+    void importPeople();
     void exportPool();
     void printPool();
     void exportTeams();
+    void exportPoolCsv();
+    void exportTeamsCsv();
     void printTeams();
     void showHelpTopics();
     void showQuickstart();
@@ -120,6 +125,9 @@ private:
     QAction* mnuGraft = nullptr;
     QAction* mnuExportPool = nullptr;
     QAction* mnuExportTeams = nullptr;
+    QAction* mnuImportPeople = nullptr;
+    QAction* mnuExportPoolCsv = nullptr;
+    QAction* mnuExportTeamsCsv = nullptr;
     QAction* mnuPrintPool = nullptr;
     QAction* mnuPrintTeams = nullptr;
     QAction* mnuCalculate = nullptr;
