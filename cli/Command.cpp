@@ -11,6 +11,7 @@
 #include "session/Primary.h"
 #include "setup/ObjectiveRules.h"
 #include "setup/Selection.h"
+#include "shell/CsvPeople.h"
 #include "shell/PoolCommands.h"
 #include "shell/StartUp.h"
 #include "simulator/Simulation.h"
@@ -37,8 +38,9 @@ namespace qc::cli {
 const char* const Usage =
     R"(Usage: quorumcraft-cli recommend POOL [options]
        quorumcraft-cli simulate POOL [options]
-       quorumcraft-cli export-pool POOL [--output FILE]
+       quorumcraft-cli export-pool POOL [--csv] [--output FILE]
        quorumcraft-cli graft POOL SOURCE
+       quorumcraft-cli import POOL FILE
        quorumcraft-cli [COMMAND] --help
 
 recommend POOL [options]
@@ -66,6 +68,11 @@ Options:
   --export FILE          also write the listing to FILE as the teams export does
                          (Windows-1252, CR LF line ends); never the pool file or its
                          attribute files
+  --csv                  print the teams as CSV instead of the listing, one row per
+                         placed person: Team, Slot, Last Name, First Name, Position and
+                         Record (the person's record number in POOL); UTF-8 with a BOM,
+                         commas, CR LF line ends, the very bytes Export Teams as CSV
+                         writes. With --export, FILE gets the CSV too.
   --help                 show this text
 
 simulate POOL [options]
@@ -87,7 +94,7 @@ Options, besides those of recommend:
 
 While the run goes on, its progress is shown on standard error when that is a terminal.
 
-export-pool POOL [--output FILE]
+export-pool POOL [--csv] [--output FILE]
 
 Prints the pool listing of POOL as Export Pool writes it: every person of the pool file
 in record order, then "Total Profiles: " and the number of records (nobody is placed by
@@ -100,6 +107,13 @@ Options:
                          Export Pool does (Windows-1252, CR LF line ends; FILE is
                          replaced whole or left as it was); never the pool file or its
                          attribute files
+  --csv                  the pool as CSV instead of the listing, as Export Pool as CSV
+                         writes it: a header row (Last Name, First Name, Position,
+                         Notes, then each defined attribute's level and its
+                         compatibility level, as the editors' words), then every
+                         person in use in record order; UTF-8 with a BOM, commas, CR LF
+                         line ends. Standard output gets the same bytes as FILE would,
+                         so the output of one run can be imported by another.
 
 graft POOL SOURCE
 
@@ -108,9 +122,26 @@ as the main window's Graft does, and says how many were added. A ".cwp" POOL is
 converted to a ".qcp" copy beside it first, as for recommend; SOURCE is read as it is
 and never converted. POOL must exist, and SOURCE cannot be POOL under any name.
 
+import POOL FILE
+
+Adds the people of the CSV file FILE to POOL, after its last person, as the main
+window's Import People (CSV) does, and says how many were added. FILE has a header row
+naming its columns, in any order and any case: Last Name, First Name, Position, Notes,
+and for each defined attribute of POOL its name (the person's own level) and its name
+with (compatibility) after it, as in Creative (compatibility), for the compatibility
+level. Other columns are ignored; a missing attribute column or an empty cell gives the
+attribute's default. Levels are the editors' words or numbers (0 to 3, compatibility
+-3 to 3). FILE is UTF-8 (with or without a BOM) or Windows-1252, separated by commas,
+semicolons or tabs. A row that cannot be stored (a level off its scale, a character
+Windows-1252 lacks, more fields than the header, no name and no position) is told with
+its row, as a spreadsheet numbers it, and its column, and nothing is added. Texts longer
+than their field are cut as the profile editor cuts them. A ".cwp" POOL is converted to
+a ".qcp" copy beside it first, as for recommend; POOL must exist.
+
 Exit status: 0 done; 1 a file operation failed: an output (a listing, an export or a
-log) could not be written, or graft could not read SOURCE or append to POOL (which is
-then left as it was); 2 input refused (nothing written but a conversion, see above).
+log) could not be written, graft could not read SOURCE or append to POOL, or import could
+not read FILE or append to POOL (POOL is then left as it was); 2 input refused (nothing
+written but a conversion, see above), a CSV file that cannot be imported among them.
 )";
 
 namespace {
@@ -142,6 +173,7 @@ struct Request {
     std::optional<std::string> exportFile;   // recommend's --export
     std::optional<std::string> logFile;      // simulate's --log
     std::optional<std::uint64_t> seed;       // simulate's --seed; none: a fresh one
+    bool csv = false;                        // recommend's --csv
 };
 
 // 1 to 3 digits, as a number box takes them.
@@ -264,10 +296,13 @@ const char* const RecommendName = "recommend";
 const char* const SimulateName = "simulate";
 const char* const ExportPoolName = "export-pool";
 const char* const GraftName = "graft";
+const char* const ImportName = "import";
+const char* const CsvOption = "--csv";
 
 bool IsCommand(const std::vector<std::string>& arguments) {
     return !arguments.empty() && (arguments[0] == RecommendName || arguments[0] == SimulateName ||
-                                  arguments[0] == ExportPoolName || arguments[0] == GraftName);
+                                  arguments[0] == ExportPoolName || arguments[0] == GraftName ||
+                                  arguments[0] == ImportName);
 }
 
 // The options of the command named first that take a value.
@@ -294,6 +329,15 @@ bool WantsHelp(const std::vector<std::string>& arguments) {
             ++i;
     }
     return false;
+}
+
+// --csv is a switch: it takes no value, and is given once.
+void TakeCsvSwitch(bool& csv, const std::optional<std::string>& value) {
+    if (value)
+        throw Refusal{std::string("The option ") + CsvOption + " takes no value."};
+    if (csv)
+        throw Refusal{std::string("The option ") + CsvOption + " is given more than once."};
+    csv = true;
 }
 
 // "--option=value" keeps its value apart from its name.
@@ -331,6 +375,10 @@ Request Parse(const std::vector<std::string>& arguments) {
             continue;
         }
         std::optional<std::string> value = SplitValue(option);
+        if (option == CsvOption && arguments[0] == RecommendName) {
+            TakeCsvSwitch(request.csv, value);
+            continue;
+        }
         if (!TakesValue(arguments[0], option))
             throw Refusal{"Unknown option \"" + option + "\"."};
         if (!value)
@@ -552,6 +600,18 @@ Done RunRecommend(const std::vector<std::string>& arguments, std::ostream& err) 
     Primary p;
     const Request request = Parse(arguments);
     FormTeams(p, request, err);
+    if (request.csv) {
+        const std::string csv = TeamsCsv(p.Teams, p.Pool.ProfileTable);
+        if (request.exportFile) {
+            if (const Status written =
+                    Doing("Could not export the teams to", WriteCsv(*request.exportFile, csv));
+                !written) {
+                err << "quorumcraft-cli: " << written.error().Message() << '\n';
+                return {ExitFailed, {}};
+            }
+        }
+        return {ExitOk, csv};
+    }
     const std::vector<std::string> lines = TeamListing(p.Teams, p.Pool.PoolPath);
     if (request.exportFile) {
         if (const Status written = WriteListing(*request.exportFile, lines); !written) {
@@ -629,6 +689,7 @@ Done RunSimulate(const std::vector<std::string>& arguments, std::ostream& err, b
 struct ExportRequest {
     std::string pool;
     std::optional<std::string> output; // none: standard output
+    bool csv = false;
 };
 
 ExportRequest ParseExport(const std::vector<std::string>& arguments) {
@@ -644,6 +705,10 @@ ExportRequest ParseExport(const std::vector<std::string>& arguments) {
             continue;
         }
         std::optional<std::string> value = SplitValue(option);
+        if (option == CsvOption) {
+            TakeCsvSwitch(request.csv, value);
+            continue;
+        }
         if (!TakesValue(ExportPoolName, option))
             throw Refusal{"Unknown option \"" + option + "\"."};
         if (!value)
@@ -672,13 +737,24 @@ Done RunExportPool(const std::vector<std::string>& arguments, std::ostream& err)
     auto records = LoadProfileTable(p.Pool.PoolPath);
     if (!records)
         throw Refusal{Doing("Could not read the pool", records.error()).Message()};
-    const std::vector<std::string> lines = PoolListing(
-        *records, p.Pool.PoolPath, static_cast<int>(records->size()), PoolListingFor::Export);
+    // The CSV goes out as the same bytes to a file and to standard output, BOM and CR LF
+    // included, so that what a script captures is what the window would have written.
+    std::string printed;
+    Status written;
+    if (request.csv) {
+        printed = PoolCsv(*records, p.Pool.AttributeTable);
+        if (request.output)
+            written = WriteCsv(*request.output, printed);
+    } else {
+        const std::vector<std::string> lines = PoolListing(
+            *records, p.Pool.PoolPath, static_cast<int>(records->size()), PoolListingFor::Export);
+        printed = Joined(lines);
+        if (request.output)
+            written = WriteListing(*request.output, lines);
+    }
     if (!request.output)
-        return {ExitOk, Joined(lines)};
-    if (const Status written =
-            Doing("Could not export the pool to", WriteListing(*request.output, lines));
-        !written) {
+        return {ExitOk, printed};
+    if (written = Doing("Could not export the pool to", written); !written) {
         err << "quorumcraft-cli: " << written.error().Message() << '\n';
         return {ExitFailed, {}};
     }
@@ -740,6 +816,64 @@ Done RunGraft(const std::vector<std::string>& arguments, std::ostream& err) {
     return done;
 }
 
+struct ImportRequest {
+    std::string pool;
+    std::string file;
+};
+
+ImportRequest ParseImport(const std::vector<std::string>& arguments) {
+    std::vector<std::string> files;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        std::string option = arguments[i];
+        if (LooksLikeOption(option)) {
+            (void)SplitValue(option);
+            throw Refusal{"Unknown option \"" + option + "\"."};
+        }
+        if (files.size() == 2)
+            throw Refusal{"Too many arguments: import takes a pool and a CSV file, not \"" +
+                          option + "\"."};
+        files.push_back(option);
+    }
+    if (files.empty())
+        throw Refusal{"No pool given."};
+    if (files.size() == 1)
+        throw Refusal{"No CSV file given."};
+    return {files[0], files[1]};
+}
+
+// The window's Import People (CSV) on the pool named: a file that cannot be read or an
+// append that fails is a failed file operation; a file whose rows cannot be stored is
+// refused input. Either way the pool is left as it was.
+Done RunImport(const std::vector<std::string>& arguments, std::ostream& err) {
+    const ImportRequest request = ParseImport(arguments);
+    Primary p;
+    OpenNamedPool(p, request.pool, err);
+    Check(PrepareMainWindow(p));
+    auto bytes = ReadCsvBytes(request.file);
+    if (!bytes) {
+        err << "quorumcraft-cli: " << bytes.error().Message() << '\n';
+        return {ExitFailed, {}};
+    }
+    auto people = ReadPeopleCsv(*bytes, p.Pool.AttributeTable);
+    if (!people)
+        throw Refusal{
+            Error{request.file, people.error().reason, "Could not import people from"}.Message()};
+    auto imported = ImportPeople(p, *people);
+    if (!imported) {
+        err << "quorumcraft-cli: " << imported.error().Message() << '\n';
+        return {ExitFailed, {}};
+    }
+    Done done;
+    done.printed = "Added " + std::to_string(imported->Added) +
+                   (imported->Added == 1 ? " person" : " people") + " to " +
+                   FileNameOf(p.Pool.PoolPath, true) + ".\n";
+    if (!imported->Loaded) {
+        err << "quorumcraft-cli: " << imported->Loaded.error().Message() << '\n';
+        done.status = ExitFailed;
+    }
+    return done;
+}
+
 // The words of the messages for a failure that nothing else explains.
 struct Attempt {
     const char* memory; // "not enough memory to ..."
@@ -752,6 +886,8 @@ Attempt AttemptOf(const std::vector<std::string>& arguments) {
         return {"export this pool", "the export", "the listing"};
     if (!arguments.empty() && arguments[0] == GraftName)
         return {"graft onto this pool", "the graft", "the message"};
+    if (!arguments.empty() && arguments[0] == ImportName)
+        return {"import these people", "the import", "the message"};
     if (!arguments.empty() && arguments[0] == SimulateName)
         return {"simulate these teams", "the simulation", "the report"};
     return {"recommend teams from this pool", "the recommendation", "the listing"};
@@ -774,6 +910,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
             done = RunExportPool(arguments, err);
         else if (arguments[0] == GraftName)
             done = RunGraft(arguments, err);
+        else if (arguments[0] == ImportName)
+            done = RunImport(arguments, err);
         else if (arguments[0] == SimulateName)
             done = RunSimulate(arguments, err, showProgress);
         else

@@ -274,6 +274,39 @@ Status AppendRecords(const std::string& path, const std::string& sourcePath) {
     });
 }
 
+Status AppendProfileRecords(const std::string& path, std::span<const ProfileRecord> records) {
+    auto pool = OpenForReading(path);
+    if (!pool)
+        return pool.error();
+    const UniqueFd old = std::move(*pool);
+    long long d = 0;
+    if (old.IsOpen()) {
+        auto poolRecords = PoolRecords(old.Get(), path);
+        if (!poolRecords)
+            return poolRecords.error();
+        d = *poolRecords;
+    }
+    if (d + static_cast<long long>(records.size()) > MaxPoolRecords)
+        return Error{path, "adding them would make the pool hold " + BeyondTheMaximum()};
+    return ReplaceFile(path, kTempPrefix, [&](int out, const std::string& tempPath) -> Status {
+        if (old.IsOpen())
+            if (Status copied = CopyRecords(old.Get(), path, out, tempPath, d, 0); !copied)
+                return copied;
+        std::vector<char> buffer(kChunkRecords * ProfileRecordSize);
+        for (std::size_t done = 0; done < records.size();) {
+            const std::size_t want = std::min(kChunkRecords, records.size() - done);
+            for (std::size_t k = 0; k < want; ++k)
+                EncodeProfile(records[done + k],
+                              std::span<char, ProfileRecordSize>(
+                                  buffer.data() + k * ProfileRecordSize, ProfileRecordSize));
+            if (Status w = WriteAll(out, buffer.data(), want * ProfileRecordSize, tempPath); !w)
+                return w;
+            done += want;
+        }
+        return Status{};
+    });
+}
+
 Status DeleteRecord(const std::string& path, int n) {
     auto in = OpenForReading(path);
     if (!in)

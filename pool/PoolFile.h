@@ -63,6 +63,11 @@ Status WriteRecord(const std::string& path, int n, const ProfileRecord& record,
 // failure the pool is left exactly as it was.
 Status AppendRecords(const std::string& path, const std::string& sourcePath);
 
+// Appends the records after the last record of the pool (a missing pool is created) by
+// rewriting the whole file in one atomic step, as AppendRecords does: on any failure the
+// pool is left exactly as it was.
+Status AppendProfileRecords(const std::string& path, std::span<const ProfileRecord> records);
+
 // Removes record n (when it exists) by rewriting the whole file in one atomic step.
 Status DeleteRecord(const std::string& path, int n);
 

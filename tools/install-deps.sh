@@ -6,7 +6,7 @@ set -euo pipefail
 QC_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    googletest libgtest-dev libbenchmark-dev libpcg-cpp-dev
+    googletest libgtest-dev libbenchmark-dev libpcg-cpp-dev libcsv-dev
     clang libclang-rt-14-dev clang-format
     strace xvfb xauth fonts-dejavu-core
     poppler-utils cups-daemon cups-client cups-filters

@@ -777,5 +777,110 @@ TEST_F(Cli, SimulateFailsWhenTheLogCannotBeSaved) {
     EXPECT_TRUE(fs::is_directory(Path("Events.log")));
 }
 
+// --- CSV ----------------------------------------------------------------------------------
+
+const std::string kBom = "\xEF\xBB\xBF";
+
+TEST_F(Cli, ImportAddsThePeopleOfACsvFileAndSaysHowMany) {
+    const std::string pool = Pool(Numbered(2));
+    WriteBytes(Path("people.csv"), "Last Name;First Name;Creative\r\nZed;Al;3\r\nAmy;;None\r\n"
+                                   "Max;Bo;Slight(ly)\r\n");
+    const Outcome o = Run({"import", pool, Path("people.csv")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(o.out, "Added 3 people to Staff.qcp.\n");
+    EXPECT_EQ(LastNames(pool), (std::vector<std::string>{"P01", "P02", "Zed", "Amy", "Max"}));
+    EXPECT_EQ((*LoadProfileTable(pool))[4].OwnLevels[0], 1);
+}
+
+// Refused input exits 2, a file operation that fails exits 1; the pool stays as it was.
+TEST_F(Cli, ImportThatCannotBeDoneLeavesThePoolUnchanged) {
+    const std::string pool = Pool(Numbered(2));
+    const std::string before = ReadBytes(pool);
+    WriteBytes(Path("bad.csv"), "Last Name,Creative\nZed,3\nAmy,7\n");
+    ASSERT_TRUE(fs::create_directory(Path("Folder.csv")));
+    const struct {
+        const char* file;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"bad.csv", 2,
+         "quorumcraft-cli: Could not import people from " + Path("bad.csv") +
+             ": Row 3, column \"Creative\": \"7\" is not a level (None, Slight(ly), "
+             "Moderate(ly), Extreme(ly) or 0 to 3).\n"},
+        {"Missing.csv", 1,
+         "quorumcraft-cli: Could not read the file " + Path("Missing.csv") +
+             ": No such file or directory\n"},
+        {"Folder.csv", 1,
+         "quorumcraft-cli: Could not read the file " + Path("Folder.csv") +
+             ": it is a folder, not a file\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome o = Run({"import", pool, Path(c.file)});
+        EXPECT_EQ(o.status, c.status) << c.file;
+        EXPECT_EQ(o.out, "") << c.file;
+        EXPECT_EQ(o.err, c.message) << c.file;
+        EXPECT_EQ(ReadBytes(pool), before) << c.file;
+    }
+}
+
+// A pool that cannot be replaced is a failed file operation, and keeps its people.
+TEST_F(Cli, ImportThatCannotBeWrittenFailsWithThePoolUnchanged) {
+    const std::string pool = Pool(Numbered(2));
+    const std::string before = ReadBytes(pool);
+    WriteBytes(Path("people.csv"), "Last Name\nZed\n");
+    if (!test::LockFile(pool))
+        QC_SKIP_OUTSIDE_CI("a file cannot be locked against its owner here");
+    const Outcome o = Run({"import", pool, Path("people.csv")});
+    test::UnlockFile(pool);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err.rfind("quorumcraft-cli: Could not import people into ", 0), 0u) << o.err;
+    EXPECT_EQ(ReadBytes(pool), before);
+}
+
+// The bytes on standard output are the file's, so that one run's output imports as it is,
+// and people imported, exported and imported again are stored byte for byte the same.
+TEST_F(Cli, ExportPoolAsCsvPrintsTheFilesBytesWhichImportBack) {
+    const std::string pool = Pool({});
+    WriteBytes(Path("people.csv"), "Last Name,First Name,Position,Notes,Creative\n"
+                                   "Müller,Zoë,Clerk,\"a, b\nc\",3\n\"Ng, Jr\",,,,\n");
+    ASSERT_EQ(Run({"import", pool, Path("people.csv")}).status, 0);
+    const Outcome printed = Run({"export-pool", pool, "--csv"});
+    EXPECT_EQ(printed.status, 0) << printed.err;
+    const Outcome written = Run({"export-pool", pool, "--csv", "--output", Path("pool.csv")});
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    EXPECT_EQ(ReadBytes(Path("pool.csv")), printed.out);
+    const std::string header = "Last Name,First Name,Position,Notes,Creative,Creative "
+                               "(compatibility),Technical,Technical (compatibility)";
+    EXPECT_EQ(printed.out.substr(0, kBom.size() + header.size()), kBom + header);
+    EXPECT_NE(printed.out.find("\r\nMüller,Zoë,Clerk,\"a, b\r\nc\",Extreme(ly),Neutral,"
+                               "Moderate(ly),Neutral,"),
+              std::string::npos)
+        << printed.out;
+    EXPECT_NE(printed.out.find("\r\n\"Ng, Jr\",,,,"), std::string::npos) << printed.out;
+
+    const std::string copy = Pool({}, "Copy.qcp");
+    const Outcome imported = Run({"import", copy, Path("pool.csv")});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "Added 2 people to Copy.qcp.\n");
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(pool));
+}
+
+TEST_F(Cli, RecommendAsCsvPrintsAndExportsTheTeams) {
+    const std::string pool = Pool(Numbered(4));
+    const Outcome o = Run(
+        {"recommend", pool, "--objective", "fixed:2x2", "--csv", "--export", Path("teams.csv")});
+    EXPECT_EQ(o.status, 0) << o.err;
+    const std::string csv = kBom + "Team,Slot,Last Name,First Name,Position,Record\r\n"
+                                   "1,1,P01,,,1\r\n1,2,P04,,,4\r\n2,1,P02,,,2\r\n2,2,P03,,,3\r\n";
+    EXPECT_EQ(o.out, csv);
+    EXPECT_EQ(ReadBytes(Path("teams.csv")), csv);
+    const Outcome twice = Run({"recommend", pool, "--csv", "--csv"});
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_EQ(twice.err, "quorumcraft-cli: The option --csv is given more than once.\n");
+}
+
 } // namespace
 } // namespace qc

@@ -7,11 +7,13 @@
 #include "setup/Selection.h"
 #include "setup/ui/AvailableListModel.h"
 #include "setup/ui/ObjectiveDialog.h"
+#include "shell/CsvPeople.h"
 #include "shell/PoolCommands.h"
 #include "shell/RecentPools.h"
 #include "shell/StartUp.h"
 #include "shell/ui/AboutSplash.h"
 #include "shell/ui/HelpWindow.h"
+#include "shell/ui/ImportPreview.h"
 #include "shell/ui/RecentPoolSettings.h"
 #include "simulator/ui/SimulatorWindow.h"
 #include "ui/BusyCursor.h"
@@ -66,6 +68,10 @@ QStringList PoolFilters() {
 
 FileDialogRequest TextExport(const QString& title) {
     return {title, {QStringLiteral("Text File (*.txt)")}, QStringLiteral("txt"), QString(), false};
+}
+
+FileDialogRequest CsvExport(const QString& title) {
+    return {title, {QStringLiteral("CSV File (*.csv)")}, QStringLiteral("csv"), QString(), false};
 }
 
 // A path from a dialog as the file system spells it.
@@ -144,6 +150,7 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     mnuGraft =
         action(file, "mnuGraft", QStringLiteral("&Graft..."), QKeySequence(Qt::CTRL | Qt::Key_R));
+    mnuImportPeople = action(file, "mnuImportPeople", QStringLiteral("&Import People (CSV)..."));
     file->addSeparator();
     QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
     exportMenu->setObjectName(QStringLiteral("mnuExport"));
@@ -151,6 +158,9 @@ void MainWindow::buildMenus() {
                            QKeySequence(Qt::CTRL | Qt::Key_P));
     mnuExportTeams = action(exportMenu, "mnuExportTeams", QStringLiteral("&Teams..."),
                             QKeySequence(Qt::CTRL | Qt::Key_T));
+    exportMenu->addSeparator();
+    mnuExportPoolCsv = action(exportMenu, "mnuExportPoolCsv", QStringLiteral("Pool as &CSV..."));
+    mnuExportTeamsCsv = action(exportMenu, "mnuExportTeamsCsv", QStringLiteral("Teams as CS&V..."));
     QMenu* printMenu = file->addMenu(QStringLiteral("&Print"));
     printMenu->setObjectName(QStringLiteral("mnuPrint"));
     mnuPrintPool = action(printMenu, "mnuPrintPool", QStringLiteral("Poo&l"),
@@ -159,6 +169,9 @@ void MainWindow::buildMenus() {
                            QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(mnuOpenNewPool, &QAction::triggered, this, &MainWindow::openNewPool);
     connect(mnuGraft, &QAction::triggered, this, &MainWindow::graft);
+    connect(mnuImportPeople, &QAction::triggered, this, &MainWindow::importPeople);
+    connect(mnuExportPoolCsv, &QAction::triggered, this, &MainWindow::exportPoolCsv);
+    connect(mnuExportTeamsCsv, &QAction::triggered, this, &MainWindow::exportTeamsCsv);
     connect(mnuExportPool, &QAction::triggered, this, &MainWindow::exportPool);
     connect(mnuExportTeams, &QAction::triggered, this, &MainWindow::exportTeams);
     connect(mnuPrintPool, &QAction::triggered, this, &MainWindow::printPool);
@@ -365,6 +378,7 @@ void MainWindow::render() {
     cmdExport->setEnabled(c.TeamOutput);
     mnuPrintTeams->setEnabled(c.TeamOutput);
     mnuExportTeams->setEnabled(c.TeamOutput);
+    mnuExportTeamsCsv->setEnabled(c.TeamOutput);
     cmdSimulator->setEnabled(c.Simulator);
     mnuSimulator->setEnabled(c.Simulator);
 }
@@ -513,6 +527,43 @@ void MainWindow::graft() {
     });
 }
 
+void MainWindow::importPeople() {
+    // Spreadsheets are most often saved beside the pool they are meant for.
+    const FileDialogRequest request{
+        QStringLiteral("Import People (CSV)"),
+        {QStringLiteral("CSV Files (*.csv)"), QStringLiteral("All Files (*)")},
+        QStringLiteral("csv"),
+        QFile::decodeName(FolderOf(primary_.Pool.PoolPath).c_str()),
+        true};
+    const QString chosen = Dialogs::instance().openFile(this, request);
+    if (chosen.isEmpty())
+        return;
+    Result<CsvImport> people = CsvImport{};
+    Status read;
+    {
+        BusyCursor busy;
+        read = Guarded([&] {
+            people = ReadPeopleCsvFile(PathOf(chosen), primary_.Pool.AttributeTable);
+            return people.status();
+        });
+    }
+    // Nothing is written until the user has seen what will be.
+    if (!Tell(this, read))
+        return;
+    ImportPreview preview(*people, primary_.Pool.AttributeTable,
+                          QFile::decodeName(FileNameOf(primary_.Pool.PoolPath, true).c_str()),
+                          this);
+    if (preview.exec() != QDialog::Accepted)
+        return;
+    runBusy([&] {
+        auto imported = ImportPeople(primary_, *people);
+        if (!imported)
+            return imported.status();
+        const Status shown = showFirstProfile ? showFirstProfile() : Status();
+        return imported->Loaded ? shown : imported->Loaded;
+    });
+}
+
 void MainWindow::exportPool() {
     const QString target = ChooseFileToSave(this, TextExport(QStringLiteral("Export Pool As")));
     if (!target.isEmpty())
@@ -523,6 +574,18 @@ void MainWindow::exportTeams() {
     const QString target = ChooseFileToSave(this, TextExport(QStringLiteral("Export Results As")));
     if (!target.isEmpty())
         runBusy([&] { return ExportTeams(primary_, PathOf(target)); });
+}
+
+void MainWindow::exportPoolCsv() {
+    const QString target = ChooseFileToSave(this, CsvExport(QStringLiteral("Export Pool as CSV")));
+    if (!target.isEmpty())
+        runBusy([&] { return ExportPoolCsv(primary_, PathOf(target)); });
+}
+
+void MainWindow::exportTeamsCsv() {
+    const QString target = ChooseFileToSave(this, CsvExport(QStringLiteral("Export Teams as CSV")));
+    if (!target.isEmpty())
+        runBusy([&] { return ExportTeamsCsv(primary_, PathOf(target)); });
 }
 
 void MainWindow::printPool() {

@@ -72,9 +72,14 @@ public slots:
     // there yet makes a new pool.
     void openPool(const QString& path);
     void graft();
+    // Import People (CSV): the file chosen, read and shown in frmImportPreview; Import
+    // appends the people and reads the pool again as Graft does.
+    void importPeople();
     void exportPool();
     void printPool();
     void exportTeams();
+    void exportPoolCsv();
+    void exportTeamsCsv();
     void printTeams();
     void showHelpTopics();
     void showQuickstart();
@@ -130,6 +135,9 @@ private:
     QAction* mnuGraft = nullptr;
     QAction* mnuExportPool = nullptr;
     QAction* mnuExportTeams = nullptr;
+    QAction* mnuImportPeople = nullptr;
+    QAction* mnuExportPoolCsv = nullptr;
+    QAction* mnuExportTeamsCsv = nullptr;
     QAction* mnuPrintPool = nullptr;
     QAction* mnuPrintTeams = nullptr;
     QAction* mnuCalculate = nullptr;
