@@ -42,6 +42,7 @@ const char* const Usage =
        quorumcraft-cli graft POOL SOURCE
        quorumcraft-cli import POOL FILE
        quorumcraft-cli [COMMAND] --help
+       quorumcraft-cli --version
 
 recommend POOL [options]
 
