@@ -762,6 +762,19 @@ Done RunExportPool(const std::vector<std::string>& arguments, std::ostream& err)
     return {};
 }
 
+// What graft and import tell: how many people the pool gained. The people are in the pool
+// whatever the reading that followed said, so its failure is told beside the count.
+Done Added(int added, const std::string& poolPath, const Status& loaded, std::ostream& err) {
+    Done done;
+    done.printed = "Added " + std::to_string(added) + (added == 1 ? " person" : " people") +
+                   " to " + FileNameOf(poolPath, true) + ".\n";
+    if (!loaded) {
+        err << "quorumcraft-cli: " << loaded.error().Message() << '\n';
+        done.status = ExitFailed;
+    }
+    return done;
+}
+
 struct GraftRequest {
     std::string pool;
     std::string source;
@@ -805,16 +818,7 @@ Done RunGraft(const std::vector<std::string>& arguments, std::ostream& err) {
         err << "quorumcraft-cli: " << grafted.error().Message() << '\n';
         return {ExitFailed, {}};
     }
-    Done done;
-    done.printed = "Added " + std::to_string(grafted->Added) +
-                   (grafted->Added == 1 ? " person" : " people") + " to " +
-                   FileNameOf(p.Pool.PoolPath, true) + ".\n";
-    // The people are in the pool whatever the reading that followed said.
-    if (!grafted->Loaded) {
-        err << "quorumcraft-cli: " << grafted->Loaded.error().Message() << '\n';
-        done.status = ExitFailed;
-    }
-    return done;
+    return Added(grafted->Added, p.Pool.PoolPath, grafted->Loaded, err);
 }
 
 struct ImportRequest {
@@ -864,15 +868,7 @@ Done RunImport(const std::vector<std::string>& arguments, std::ostream& err) {
         err << "quorumcraft-cli: " << imported.error().Message() << '\n';
         return {ExitFailed, {}};
     }
-    Done done;
-    done.printed = "Added " + std::to_string(imported->Added) +
-                   (imported->Added == 1 ? " person" : " people") + " to " +
-                   FileNameOf(p.Pool.PoolPath, true) + ".\n";
-    if (!imported->Loaded) {
-        err << "quorumcraft-cli: " << imported->Loaded.error().Message() << '\n';
-        done.status = ExitFailed;
-    }
-    return done;
+    return Added(imported->Added, p.Pool.PoolPath, imported->Loaded, err);
 }
 
 // The words of the messages for a failure that nothing else explains.

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace qc {
@@ -239,6 +240,27 @@ Status WriteRecord(const std::string& path, int n, const ProfileRecord& record, 
     return fd.Close(path);
 }
 
+namespace {
+
+// The pool that records are to be added to, open for reading, with the whole records it
+// holds; a pool not there yet is not open and holds none.
+Result<std::pair<UniqueFd, long long>> OpenPoolToExtend(const std::string& path) {
+    auto pool = OpenForReading(path);
+    if (!pool)
+        return pool.error();
+    UniqueFd fd = std::move(*pool);
+    long long held = 0;
+    if (fd.IsOpen()) {
+        auto records = PoolRecords(fd.Get(), path);
+        if (!records)
+            return records.error();
+        held = *records;
+    }
+    return std::pair<UniqueFd, long long>(std::move(fd), held);
+}
+
+} // namespace
+
 Status AppendRecords(const std::string& path, const std::string& sourcePath) {
     auto source = OpenForReading(sourcePath);
     if (!source)
@@ -251,17 +273,11 @@ Status AppendRecords(const std::string& path, const std::string& sourcePath) {
         return sourceRecords.error();
     const long long m = *sourceRecords;
 
-    auto pool = OpenForReading(path);
+    auto pool = OpenPoolToExtend(path);
     if (!pool)
         return pool.error();
-    const UniqueFd old = std::move(*pool);
-    long long d = 0;
-    if (old.IsOpen()) {
-        auto poolRecords = PoolRecords(old.Get(), path);
-        if (!poolRecords)
-            return poolRecords.error();
-        d = *poolRecords;
-    }
+    const UniqueFd old = std::move(pool->first);
+    const long long d = pool->second;
     if (d + m > MaxPoolRecords)
         return Error{path, "grafting would make the pool hold " + BeyondTheMaximum()};
     // The grafted pool is written whole beside the old one and replaces it in one step,
@@ -275,17 +291,11 @@ Status AppendRecords(const std::string& path, const std::string& sourcePath) {
 }
 
 Status AppendProfileRecords(const std::string& path, std::span<const ProfileRecord> records) {
-    auto pool = OpenForReading(path);
+    auto pool = OpenPoolToExtend(path);
     if (!pool)
         return pool.error();
-    const UniqueFd old = std::move(*pool);
-    long long d = 0;
-    if (old.IsOpen()) {
-        auto poolRecords = PoolRecords(old.Get(), path);
-        if (!poolRecords)
-            return poolRecords.error();
-        d = *poolRecords;
-    }
+    const UniqueFd old = std::move(pool->first);
+    const long long d = pool->second;
     if (d + static_cast<long long>(records.size()) > MaxPoolRecords)
         return Error{path, "adding them would make the pool hold " + BeyondTheMaximum()};
     return ReplaceFile(path, kTempPrefix, [&](int out, const std::string& tempPath) -> Status {
