@@ -32,6 +32,7 @@
 #include <set>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <utility>
 
 namespace qc::cli {
 
@@ -775,12 +776,11 @@ Done Added(int added, const std::string& poolPath, const Status& loaded, std::os
     return done;
 }
 
-struct GraftRequest {
-    std::string pool;
-    std::string source;
-};
-
-GraftRequest ParseGraft(const std::vector<std::string>& arguments) {
+// The arguments of a command that takes a pool and one other file and no options.
+std::pair<std::string, std::string> ParsePoolAndFile(const std::vector<std::string>& arguments,
+                                                     const std::string& command,
+                                                     const std::string& second,
+                                                     const char* secondMissing) {
     std::vector<std::string> files;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         std::string option = arguments[i];
@@ -789,15 +789,26 @@ GraftRequest ParseGraft(const std::vector<std::string>& arguments) {
             throw Refusal{"Unknown option \"" + option + "\"."};
         }
         if (files.size() == 2)
-            throw Refusal{"Too many arguments: graft takes a pool and a source, not \"" + option +
-                          "\"."};
+            throw Refusal{"Too many arguments: " + command + " takes a pool and " + second +
+                          ", not \"" + option + "\"."};
         files.push_back(option);
     }
     if (files.empty())
         throw Refusal{"No pool given."};
     if (files.size() == 1)
-        throw Refusal{"No graft source given."};
+        throw Refusal{secondMissing};
     return {files[0], files[1]};
+}
+
+struct GraftRequest {
+    std::string pool;
+    std::string source;
+};
+
+GraftRequest ParseGraft(const std::vector<std::string>& arguments) {
+    const auto [pool, source] =
+        ParsePoolAndFile(arguments, "graft", "a source", "No graft source given.");
+    return {pool, source};
 }
 
 // The window's Graft on the pool named: a source that cannot be read or an append that
@@ -827,23 +838,9 @@ struct ImportRequest {
 };
 
 ImportRequest ParseImport(const std::vector<std::string>& arguments) {
-    std::vector<std::string> files;
-    for (std::size_t i = 1; i < arguments.size(); ++i) {
-        std::string option = arguments[i];
-        if (LooksLikeOption(option)) {
-            (void)SplitValue(option);
-            throw Refusal{"Unknown option \"" + option + "\"."};
-        }
-        if (files.size() == 2)
-            throw Refusal{"Too many arguments: import takes a pool and a CSV file, not \"" +
-                          option + "\"."};
-        files.push_back(option);
-    }
-    if (files.empty())
-        throw Refusal{"No pool given."};
-    if (files.size() == 1)
-        throw Refusal{"No CSV file given."};
-    return {files[0], files[1]};
+    const auto [pool, file] =
+        ParsePoolAndFile(arguments, "import", "a CSV file", "No CSV file given.");
+    return {pool, file};
 }
 
 // The window's Import People (CSV) on the pool named: a file that cannot be read or an

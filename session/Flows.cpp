@@ -117,7 +117,6 @@ SimulationInput SimulationInputOf(const Primary& p) {
     for (const ProfileRecord& person : p.Teams.ParticipantList)
         if (person.Occupied())
             input.BaselinePool.push_back(person);
-    input.Teams.ParticipantList = p.Teams.ParticipantList;
     input.Attributes = p.Pool.AttributeTable;
     input.PositionList = p.Pool.PositionList;
     input.Averages = p.PositionAverages ? *p.PositionAverages : ComputePositionAverages(p.Pool);

@@ -266,9 +266,8 @@ void SimulatorWindow::finish() {
     case SimulationResult::Outcome::Completed:
         logModel_->clear();
         shown_ = std::move(result);
-        report_ = QString::fromStdString(SimulationReport(input_, shown_))
-                      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        txtReport->setPlainText(report_);
+        txtReport->setPlainText(QString::fromStdString(SimulationReport(input_, shown_))
+                                    .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         logModel_->show(input_, shown_.Log);
         // The last step is the window's own, taken once the outcome is on screen.
         showProgress(maximum_);
@@ -323,7 +322,7 @@ void SimulatorWindow::updateLogActions() {
 }
 
 void SimulatorWindow::copyReport() {
-    QApplication::clipboard()->setText(report_);
+    QApplication::clipboard()->setText(txtReport->toPlainText());
 }
 
 void SimulatorWindow::copyLogLines() {

@@ -103,7 +103,6 @@ private:
     std::atomic<bool> workerDone_{false};
     SimulationResult pending_; // the worker's, read only after workerDone_
     SimulationResult shown_;   // the completed run whose log is on display
-    QString report_;
     bool running_ = false;
     std::uint64_t maximum_ = 0;
     std::uint64_t divisor_ = 1; // steps per unit of the bar, whose range is an int

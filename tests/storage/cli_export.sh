@@ -9,35 +9,7 @@ set -uo pipefail
 pool_op=$(realpath "$1")
 cli=$(realpath "$2")
 
-# skip REASON: as in inject.sh, a skip outside continuous integration, a failure in it.
-skip() {
-    if [ -n "${CI:-}" ]; then
-        echo "FAIL: $1 (CI is set: the storage tests must run)"
-        exit 1
-    fi
-    echo "SKIP: $1"
-    exit 77
-}
-
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-    work=$(mktemp -d -p /dev/shm)
-else
-    work=$(mktemp -d)
-fi
-trap 'rm -rf "$work"' EXIT
-dir=$work/pool
-log=$work/strace.log
-failures=0
-limit=120
-
-complain() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-if ! strace -f -q -o /dev/null true 2>/dev/null; then
-    skip "strace cannot trace processes here"
-fi
+source "$(dirname "$0")/common.sh"
 
 mkdir "$work/fixtures"
 "$pool_op" fixture "$work/fixtures/pool.qcp" 5856 1 || exit 1

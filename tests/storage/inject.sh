@@ -40,41 +40,9 @@ write_calls=" write pwrite64 writev pwritev "
 # The names a rewrite gives its temporary file and the second name of the old version.
 temp_name='^TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}(\.old)?$'
 backup_name='^TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}\.old$'
-# An operation takes well under a second; this only stops one that would never end.
-limit=120
-
-# skip REASON: this test cannot run here. Outside continuous integration that is a skip;
-# in it (CI set) a failure, since a skipped test there would hide that nothing was checked.
-skip() {
-    if [ -n "${CI:-}" ]; then
-        echo "FAIL: $1 (CI is set: the storage tests must run)"
-        exit 1
-    fi
-    echo "SKIP: $1"
-    exit 77
-}
-
-# A memory file system when there is one: every run syncs, and disks sync slowly.
-if [ -d /dev/shm ] && [ -w /dev/shm ]; then
-    work=$(mktemp -d -p /dev/shm)
-else
-    work=$(mktemp -d)
-fi
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/common.sh"
 chmod 755 "$work"
-dir=$work/pool
-log=$work/strace.log
-failures=0
 runs=0
-
-complain() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-if ! strace -f -q -o /dev/null true 2>/dev/null; then
-    skip "strace cannot trace processes here"
-fi
 
 # make_fixtures FIXTURES: the operation's files, made once per operation.
 make_fixtures() {
