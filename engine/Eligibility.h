@@ -33,6 +33,11 @@ public:
     // `held` has Kinds() counts: the team's members, in the slots before the one being
     // filled, per position id.
     bool Lacks(std::span<const int> held, int id) const;
+    // A member holding `id` could leave without the team filling fewer of the structure's
+    // places: the structure does not name the position, or the team holds more than needed.
+    bool Spare(std::span<const int> held, int id) const {
+        return id < 0 || held[id] > required_[id];
+    }
     // The team lacks a position that some remaining candidate holds.
     bool Pressing(std::span<const int> held) const;
     // Whether a candidate holding `id` may take the slot, given Pressing(held).

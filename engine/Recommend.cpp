@@ -144,6 +144,7 @@ public:
                 assert(pick >= 0);
                 const int c = alive_[pick];
                 teams_.TeamGrid.At(t, s) = records_[c];
+                teams_.TeamGrid.SetRecommended(t, s, true);
                 placed[c] = true;
                 rule_.RemoveCandidate(ids_[c]);
                 alive_.erase(alive_.begin() + pick);

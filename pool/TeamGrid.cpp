@@ -25,6 +25,7 @@ Status TeamGrid::Reset(int teams, int slots) {
     slots_ = slots;
     cells_.assign(static_cast<std::size_t>(teams) * static_cast<std::size_t>(slots),
                   ProfileRecord{});
+    recommended_.assign(cells_.size(), 0);
     return {};
 }
 
@@ -35,14 +36,18 @@ Status TeamGrid::Resize(int teams, int slots) {
         return shape;
     std::vector<ProfileRecord> cells(static_cast<std::size_t>(teams) *
                                      static_cast<std::size_t>(slots));
+    std::vector<std::uint8_t> recommended(cells.size(), 0);
     const int keepTeams = std::min(teams, teams_);
     const int keepSlots = std::min(slots, slots_);
     for (int t = 0; t < keepTeams; ++t)
-        for (int s = 0; s < keepSlots; ++s)
+        for (int s = 0; s < keepSlots; ++s) {
             cells[static_cast<std::size_t>(t) * slots + s] = std::move(At(t, s));
+            recommended[static_cast<std::size_t>(t) * slots + s] = recommended_[Index(t, s)];
+        }
     teams_ = teams;
     slots_ = slots;
     cells_ = std::move(cells);
+    recommended_ = std::move(recommended);
     return {};
 }
 

@@ -1,5 +1,7 @@
 #include "simulator/Simulation.h"
 
+#include "simulator/Expected.h"
+
 #include "support/Pools.h"
 
 #include <gtest/gtest.h>
@@ -547,6 +549,67 @@ TEST(RunSimulation, PointsMatchTheirExpectation) {
                             5 * std::sqrt(member.variance))
                     << "team " << t << " slot " << slots[i];
             }
+        }
+    }
+}
+
+// The expectations the teams are improved against equal the rules worked out literally,
+// and the mean of many seeded runs.
+TEST(ExpectedPoints, EqualTheRulesAndTheMeanOfSeededRuns) {
+    struct Case {
+        const char* name;
+        int people;
+        int teams;
+        int size;
+    };
+    const Case cases[] = {
+        {"six in two teams of three", 6, 2, 3},
+        {"seven in three teams of three: the last one seated alone", 7, 3, 3},
+        {"five for one team of five with more in play", 5, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SimulationInput input =
+            Varied(c.people, c.teams, c.size, InOrder(c.people, c.teams, c.size));
+        if (c.teams == 1) // two more people in play but not placed
+            input = Varied(c.people + 2, c.teams, c.size, InOrder(c.people, c.teams, c.size));
+        const Expected literal(input);
+        const std::vector<std::vector<double>> expected = ExpectedMemberPoints(input);
+        std::vector<std::vector<Moments>> members(static_cast<std::size_t>(c.teams));
+        for (int t = 0; t < c.teams; ++t) {
+            const std::vector<int> slots = Occupied(input, t);
+            std::vector<const ProfileRecord*> team;
+            for (int s : slots)
+                team.push_back(&input.Teams.TeamGrid.At(t, s));
+            for (std::size_t i = 0; i < team.size(); ++i) {
+                members[t].push_back(literal.Member(team, i, true));
+                EXPECT_NEAR(expected[t][slots[i]], members[t].back().mean,
+                            1e-9 * std::abs(members[t].back().mean) + 1e-9);
+            }
+        }
+        const double seated = std::min(c.people + (c.teams == 1 ? 2 : 0), c.teams * c.size);
+        ASSERT_TRUE(ExpectedBaseline(input));
+        EXPECT_NEAR(*ExpectedBaseline(input), literal.Placement().mean / seated, 1e-9);
+
+        // The mean of the member passes of many seeds, within five standard errors; one
+        // case is enough, as every run is a thousand placements besides.
+        if (&c != &cases[0])
+            continue;
+        constexpr int Seeds = 16;
+        std::vector<std::vector<double>> sums(static_cast<std::size_t>(c.teams),
+                                              std::vector<double>(c.size, 0.0));
+        for (int seed = 0; seed < Seeds; ++seed) {
+            const SimulationResult run = Played(input, 7000 + seed);
+            for (int t = 0; t < c.teams; ++t)
+                for (int s : Occupied(input, t))
+                    sums[t][s] += static_cast<double>(run.MemberPoints[t][s]);
+        }
+        for (int t = 0; t < c.teams; ++t) {
+            const std::vector<int> slots = Occupied(input, t);
+            for (std::size_t i = 0; i < slots.size(); ++i)
+                EXPECT_NEAR(sums[t][slots[i]] / Seeds, expected[t][slots[i]],
+                            5 * std::sqrt(members[t][i].variance / Seeds) + 1e-9)
+                    << "team " << t << " slot " << slots[i];
         }
     }
 }

@@ -1,0 +1,147 @@
+#include "simulator/Expected.h"
+
+#include "simulator/Scores.h"
+
+#include <algorithm>
+
+namespace qc {
+namespace {
+
+using Wide = __int128;
+
+Wide Dot(const std::int64_t* a, const std::int64_t* b, std::size_t width) {
+    Wide sum = 0;
+    for (std::size_t d = 0; d < width; ++d)
+        sum += static_cast<Wide>(a[d]) * b[d];
+    return sum;
+}
+
+Wide RequiredSum(const ScoreTable& scores, std::size_t p) {
+    Wide sum = 0;
+    for (std::size_t d = 0; d < scores.Width(); ++d)
+        sum += scores.Required(p)[d];
+    return sum;
+}
+
+} // namespace
+
+std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& input) {
+    const std::vector<std::uint8_t> defined = DefinedAttributes(input.Attributes);
+    if (defined.empty())
+        return {};
+    const TeamState& teams = input.Teams;
+    const TeamGrid& grid = teams.TeamGrid;
+    const int teamCount = std::clamp<int>(teams.TeamCount, 0, grid.Teams());
+    const int teamSize = std::clamp<int>(teams.TeamSize, 0, grid.Slots());
+    std::vector<std::vector<double>> points(
+        static_cast<std::size_t>(std::max<int>(teams.TeamCount, 0)),
+        std::vector<double>(static_cast<std::size_t>(std::max<int>(teams.TeamSize, 0)), 0.0));
+    const auto width = static_cast<long double>(defined.size());
+    for (int t = 0; t < teamCount; ++t) {
+        std::vector<const ProfileRecord*> members;
+        std::vector<int> slots;
+        for (int s = 0; s < teamSize; ++s)
+            if (grid.At(t, s).Occupied()) {
+                members.push_back(&grid.At(t, s));
+                slots.push_back(s);
+            }
+        const ScoreTable scores(input, defined, members);
+        const std::size_t n = members.size();
+        for (std::size_t m = 0; m < n; ++m) {
+            const long double required = static_cast<long double>(RequiredSum(scores, m));
+            long double expected = 0;
+            if (n > 1) {
+                Wide interactions = 0;
+                for (std::size_t k = 0; k < n; ++k)
+                    if (k != m)
+                        interactions += Dot(scores.Welcomes(m), scores.Own(k), scores.Width()) +
+                                        Dot(scores.Welcomes(k), scores.Own(m), scores.Width());
+                expected = (InteractionRounds * static_cast<long double>(interactions) /
+                                static_cast<long double>(n - 1) +
+                            (EventsPerMember - 2 * InteractionRounds) * required) /
+                           width;
+            } else {
+                expected = EventsPerMember * required / width;
+            }
+            points[t][slots[m]] = static_cast<double>(expected);
+        }
+    }
+    return points;
+}
+
+std::optional<double> ExpectedBaseline(const SimulationInput& input) {
+    const std::vector<std::uint8_t> defined = DefinedAttributes(input.Attributes);
+    const long long teamCount = std::max<int>(input.Teams.TeamCount, 0);
+    const long long teamSize = std::max<int>(input.Teams.TeamSize, 0);
+    const auto people = static_cast<long long>(input.BaselinePool.size());
+    const long long seated = std::min(people, teamCount * teamSize);
+    if (defined.empty() || seated == 0)
+        return std::nullopt;
+
+    std::vector<const ProfileRecord*> pool;
+    for (const ProfileRecord& person : input.BaselinePool)
+        pool.push_back(&person);
+    const ScoreTable scores(input, defined, pool);
+    const std::size_t width = scores.Width();
+    // A random team's ordered pairs of distinct members are every ordered pair of distinct
+    // people equally likely, so one mean over all such pairs serves every team.
+    std::vector<Wide> welcomes(width, 0), own(width, 0);
+    Wide selves = 0, required = 0;
+    for (std::size_t p = 0; p < pool.size(); ++p) {
+        for (std::size_t d = 0; d < width; ++d) {
+            welcomes[d] += scores.Welcomes(p)[d];
+            own[d] += scores.Own(p)[d];
+        }
+        selves += Dot(scores.Welcomes(p), scores.Own(p), width);
+        required += RequiredSum(scores, p);
+    }
+    const long double w = static_cast<long double>(width);
+    const long double meanRequired =
+        static_cast<long double>(required) / static_cast<long double>(people) / w;
+    long double meanPair = 0;
+    if (people > 1) {
+        long double across = 0;
+        for (std::size_t d = 0; d < width; ++d)
+            across += static_cast<long double>(welcomes[d]) * static_cast<long double>(own[d]);
+        meanPair = (across - static_cast<long double>(selves)) /
+                   (static_cast<long double>(people) * static_cast<long double>(people - 1)) / w;
+    }
+    // The placements fill the teams in order: whole teams, then the people left over.
+    auto memberOfTeamOf = [&](long long size) -> long double {
+        if (size > 1)
+            return 2 * InteractionRounds * meanPair +
+                   (EventsPerMember - 2 * InteractionRounds) * meanRequired;
+        return EventsPerMember * meanRequired;
+    };
+    const long long whole = seated / teamSize;
+    const long long rest = seated % teamSize;
+    const long double total =
+        static_cast<long double>(whole * teamSize) * memberOfTeamOf(teamSize) +
+        static_cast<long double>(rest) * memberOfTeamOf(rest);
+    return static_cast<double>(total / static_cast<long double>(seated));
+}
+
+std::optional<double> ExpectedGain(const SimulationInput& input) {
+    const std::optional<double> baseline = ExpectedBaseline(input);
+    if (!baseline || *baseline == 0)
+        return std::nullopt;
+    const std::vector<std::vector<double>> points = ExpectedMemberPoints(input);
+    const TeamGrid& grid = input.Teams.TeamGrid;
+    double sum = 0;
+    int counted = 0;
+    for (std::size_t t = 0; t < points.size() && static_cast<int>(t) < grid.Teams(); ++t)
+        for (std::size_t s = 0; s < points[t].size() && static_cast<int>(s) < grid.Slots(); ++s) {
+            if (!grid.At(static_cast<int>(t), static_cast<int>(s)).Occupied())
+                continue;
+            const double ratio = points[t][s] / *baseline;
+            if (ratio < 0)
+                continue;
+            sum += 100.0 * ratio - 100.0;
+            ++counted;
+        }
+    if (counted == 0)
+        return std::nullopt;
+    return sum / counted;
+}
+
+} // namespace qc
