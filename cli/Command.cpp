@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <exception>
@@ -75,6 +76,12 @@ Options:
                          Record (the person's record number in POOL); UTF-8 with a BOM,
                          commas, CR LF line ends, the very bytes Export Teams as CSV
                          writes. With --export, FILE gets the CSV too.
+  --improve              then improve the teams: swap the recommendation's people between
+                         teams to raise their expected simulator points, keeping the
+                         people placed by hand, each team's size and the structure met;
+                         how the expected gain changed is told on standard error
+  --improve-seconds S    stop improving after S seconds (more than 0, at most 3600;
+                         default 2) even when more could be gained; needs --improve
   --help                 show this text
 
 simulate POOL [options]
@@ -85,7 +92,7 @@ the baseline, then every placed person's events. Prints the simulator's report (
 one line break after each line). Refused when nobody is placed (with --include none and
 no --place, say) or when the pool defines no attribute.
 
-Options, besides those of recommend:
+Options, besides those of recommend (--improve plays out the improved teams):
   --seed N               play the run drawn from N (0 to 18446744073709551615): the same
                          seed, pool and options give the same report and log every time
                          (default: a fresh seed each run)
@@ -171,11 +178,13 @@ struct Request {
     ObjectiveChoice objective;
     std::vector<std::string> structure;
     std::vector<Placement> placements;
-    std::optional<std::vector<int>> include; // none: all; empty: nobody
-    std::optional<std::string> exportFile;   // recommend's --export
-    std::optional<std::string> logFile;      // simulate's --log
-    std::optional<std::uint64_t> seed;       // simulate's --seed; none: a fresh one
-    bool csv = false;                        // recommend's --csv
+    std::optional<std::vector<int>> include;                // none: all; empty: nobody
+    std::optional<std::string> exportFile;                  // recommend's --export
+    std::optional<std::string> logFile;                     // simulate's --log
+    std::optional<std::uint64_t> seed;                      // simulate's --seed; none: a fresh one
+    bool csv = false;                                       // recommend's --csv
+    bool improve = false;                                   // --improve
+    std::optional<std::chrono::milliseconds> improveBudget; // --improve-seconds
 };
 
 // 1 to 3 digits, as a number box takes them.
@@ -300,6 +309,7 @@ const char* const ExportPoolName = "export-pool";
 const char* const GraftName = "graft";
 const char* const ImportName = "import";
 const char* const CsvOption = "--csv";
+const char* const ImproveOption = "--improve";
 
 bool IsCommand(const std::vector<std::string>& arguments) {
     return !arguments.empty() && (arguments[0] == RecommendName || arguments[0] == SimulateName ||
@@ -312,7 +322,8 @@ bool TakesValue(const std::string& command, const std::string& option) {
     if (command == ExportPoolName)
         return option == "--output";
     const bool teamOption = option == "--objective" || option == "--structure" ||
-                            option == "--place" || option == "--include";
+                            option == "--place" || option == "--include" ||
+                            option == "--improve-seconds";
     if (command == RecommendName)
         return teamOption || option == "--export";
     if (command == SimulateName)
@@ -333,13 +344,27 @@ bool WantsHelp(const std::vector<std::string>& arguments) {
     return false;
 }
 
-// --csv is a switch: it takes no value, and is given once.
-void TakeCsvSwitch(bool& csv, const std::optional<std::string>& value) {
+// --csv and --improve are switches: each takes no value, and is given once.
+void TakeSwitch(const char* option, bool& on, const std::optional<std::string>& value) {
     if (value)
-        throw Refusal{std::string("The option ") + CsvOption + " takes no value."};
-    if (csv)
-        throw Refusal{std::string("The option ") + CsvOption + " is given more than once."};
-    csv = true;
+        throw Refusal{std::string("The option ") + option + " takes no value."};
+    if (on)
+        throw Refusal{std::string("The option ") + option + " is given more than once."};
+    on = true;
+}
+
+// A time for the improvement: seconds, whole or with a fraction, more than 0 and at most
+// an hour.
+std::chrono::milliseconds ParseSeconds(const std::string& text) {
+    double seconds = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !(seconds > 0) || seconds > 3600)
+        throw Refusal{"Malformed time \"" + text +
+                      "\" for --improve-seconds: use a number of seconds above 0 and at most "
+                      "3600."};
+    return std::chrono::milliseconds(std::max<long long>(1, std::llround(seconds * 1000)));
 }
 
 // "--option=value" keeps its value apart from its name.
@@ -378,7 +403,11 @@ Request Parse(const std::vector<std::string>& arguments) {
         }
         std::optional<std::string> value = SplitValue(option);
         if (option == CsvOption && arguments[0] == RecommendName) {
-            TakeCsvSwitch(request.csv, value);
+            TakeSwitch(CsvOption, request.csv, value);
+            continue;
+        }
+        if (option == ImproveOption) {
+            TakeSwitch(ImproveOption, request.improve, value);
             continue;
         }
         if (!TakesValue(arguments[0], option))
@@ -399,6 +428,8 @@ Request Parse(const std::vector<std::string>& arguments) {
                                                  : std::optional(ParseRecords(*value));
         else if (option == "--seed")
             request.seed = ParseSeed(*value);
+        else if (option == "--improve-seconds")
+            request.improveBudget = ParseSeconds(*value);
         else if (value->empty())
             throw Refusal{"The option " + option + " needs a file name."};
         else if (option == "--log")
@@ -408,6 +439,8 @@ Request Parse(const std::vector<std::string>& arguments) {
     }
     if (!havePool)
         throw Refusal{"No pool given."};
+    if (request.improveBudget && !request.improve)
+        throw Refusal{"The option --improve-seconds needs --improve."};
     return request;
 }
 
@@ -596,6 +629,11 @@ void FormTeams(Primary& p, const Request& request, std::ostream& err) {
     Include(p, request.include);
     if (p.Setup.Controls.Calculate)
         Check(Recommend(p));
+    if (request.improve) {
+        const Improvement improvement =
+            ImproveTeams(p, {request.improveBudget.value_or(DefaultImproveBudget)});
+        err << ImprovementMessage(improvement) << '\n';
+    }
 }
 
 Done RunRecommend(const std::vector<std::string>& arguments, std::ostream& err) {
@@ -708,7 +746,7 @@ ExportRequest ParseExport(const std::vector<std::string>& arguments) {
         }
         std::optional<std::string> value = SplitValue(option);
         if (option == CsvOption) {
-            TakeCsvSwitch(request.csv, value);
+            TakeSwitch(CsvOption, request.csv, value);
             continue;
         }
         if (!TakesValue(ExportPoolName, option))

@@ -123,6 +123,18 @@ SimulationInput SimulationInputOf(const Primary& p) {
     return input;
 }
 
+Improvement ImproveTeams(Primary& p, const ImproveLimits& limits) {
+    SimulationInput input = SimulationInputOf(p);
+    const Improvement improvement = ImproveTeams(input, p.Setup.Objective.Structure, limits);
+    TakeImprovedTeams(p, input.Teams.TeamGrid);
+    return improvement;
+}
+
+void TakeImprovedTeams(Primary& p, const TeamGrid& improved) {
+    p.Teams.TeamGrid = improved;
+    ResultsText(p.Teams, p.Setup);
+}
+
 Status ExportTeams(const Primary& p, const std::string& target) {
     if (Status allowed = CheckOutputTarget(p.Pool, target); !allowed)
         return Doing("Could not export the teams to", allowed);

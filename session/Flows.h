@@ -3,6 +3,7 @@
 #include "pool/Result.h"
 #include "session/Primary.h"
 #include "setup/ObjectiveRules.h"
+#include "simulator/Improve.h"
 #include "simulator/Simulation.h"
 
 #include <functional>
@@ -45,6 +46,14 @@ Status Recommend(Primary& p);
 // averages of the last recommendation (built as the recommendation builds them when there
 // has been none since the pool was read).
 SimulationInput SimulationInputOf(const Primary& p);
+
+// Improve Teams: the recommendation's people swapped between teams to raise their
+// expected simulator points (see ImproveTeams in the simulator), within the limits, and
+// the results box rewritten. The window runs the same steps with the middle one on a
+// worker thread: the snapshot, the improvement of the snapshot, then TakeImprovedTeams.
+Improvement ImproveTeams(Primary& p, const ImproveLimits& limits = {});
+// The grid an improvement of SimulationInputOf(p) left, with the results box rewritten.
+void TakeImprovedTeams(Primary& p, const TeamGrid& improved);
 
 // Export Teams: the team listing of the grid written to `target`, replaced whole or on
 // failure left as it was. The pool's own files are refused as targets.

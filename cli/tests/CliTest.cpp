@@ -295,6 +295,11 @@ const BadInput kBadInput[] = {
     {"HelpAsTheExportFile", {"--export", "-h"}, "The option --export needs a value"},
     {"LongHelpAsAValue", {"--objective", "--help"}, "The option --objective needs a value"},
     {"BeyondTheGridLimit", {"--objective", "fixed:999x999"}, "32767"},
+    {"ImproveSecondsAlone", {"--improve-seconds", "1"}, "--improve-seconds needs --improve"},
+    {"ImproveForNoTime", {"--improve", "--improve-seconds", "0"}, "Malformed time \"0\""},
+    {"ImproveForAges", {"--improve", "--improve-seconds", "1e9"}, "Malformed time"},
+    {"ImproveWithAValue", {"--improve=yes"}, "--improve takes no value"},
+    {"ImproveTwice", {"--improve", "--improve"}, "--improve is given more than once"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliRefuses, ::testing::ValuesIn(kBadInput),
@@ -592,6 +597,57 @@ const BadPoolCommand kBadPoolCommands[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliRefusesPoolCommand, ::testing::ValuesIn(kBadPoolCommands),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// --- improve ----------------------------------------------------------------------------
+
+// Twelve people whose levels differ on every attribute, so that the greedy pass leaves
+// something to gain; the attributes as a new pool has them.
+std::string VariedPool(const std::string& path) {
+    std::vector<ProfileRecord> records;
+    for (int k = 0; k < 12; ++k) {
+        ProfileRecord r = test::Person("P" + std::to_string(10 + k), "", k % 3 ? "Clerk" : "Boss");
+        for (int a = 0; a < AttributeCount; ++a) {
+            r.OwnLevels[a] = static_cast<std::int16_t>((7 * k + 3 * a + k * a) % 9);
+            r.CompatLevels[a] = static_cast<std::int16_t>((5 * k + a * a + 2 * k * a) % 9 - 3);
+        }
+        records.push_back(r);
+    }
+    test::WritePool(path, records);
+    EXPECT_TRUE(WriteAttributeFile(AttributePath(path), DefaultAttributeSet()).ok());
+    return path;
+}
+
+TEST_F(Cli, ImproveRaisesTheExpectedGainAndKeepsThePeoplePlacedByHand) {
+    const std::string pool = VariedPool(Path("Staff.qcp"));
+    const std::vector<std::string> options = {"--objective", "fixed:4x3", "--structure",
+                                              "Boss",        "--place",   "2:1"};
+    std::vector<std::string> greedy = {"recommend", pool};
+    greedy.insert(greedy.end(), options.begin(), options.end());
+    std::vector<std::string> improved = greedy;
+    improved.push_back("--improve");
+
+    const Outcome before = Run(greedy);
+    const Outcome after = Run(improved);
+    ASSERT_EQ(after.status, 0) << after.err;
+    std::smatch gains;
+    ASSERT_TRUE(std::regex_match(after.err, gains,
+                                 std::regex("Improved the expected gain from ([+-]?[0-9.]+)% to "
+                                            "([+-]?[0-9.]+)%\n")))
+        << after.err;
+    EXPECT_GT(std::stod(gains[2]), std::stod(gains[1]));
+    EXPECT_NE(after.out, before.out);
+    // P10 was placed in team 2 by hand and stays its first member.
+    EXPECT_NE(after.out.find("Team 2\n\n\tP10 (Boss)\n"), std::string::npos) << after.out;
+    EXPECT_EQ(Run(improved).out, after.out) << "the same input gives the same teams";
+
+    std::vector<std::string> simulate = improved;
+    simulate[0] = "simulate";
+    simulate.insert(simulate.end(), {"--seed", "5", "--improve-seconds", "0.5"});
+    const Outcome played = Run(simulate);
+    EXPECT_EQ(played.status, 0) << played.err;
+    EXPECT_EQ(played.err, after.err);
+    EXPECT_EQ(played.out.rfind("Last Name, First Name (Position)\t", 0), 0u) << played.out;
+}
 
 // --- simulate ---------------------------------------------------------------------------
 
