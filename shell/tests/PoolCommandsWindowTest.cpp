@@ -19,6 +19,7 @@
 #include "support/TempFolder.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -322,6 +323,73 @@ private slots:
         // Reading the pool again leaves no teams to print.
         Child<QPushButton>(w_.get(), "cmdReset")->click();
         QVERIFY(!print->isEnabled() && !action("mnuExportTeams")->isEnabled());
+    }
+
+    // Improve Teams follows Print's state, swaps only what the recommendation placed and
+    // tells the change of the expected gain once.
+    void improveTeamsShowsTheImprovedTeamsAndTellsTheGainOnce() {
+        std::vector<ProfileRecord> records;
+        for (int k = 0; k < 12; ++k) {
+            ProfileRecord r = test::Person("P" + std::to_string(10 + k), "", "Clerk");
+            for (int a = 0; a < AttributeCount; ++a) {
+                r.OwnLevels[a] = static_cast<std::int16_t>((7 * k + 3 * a + k * a) % 9);
+                r.CompatLevels[a] = static_cast<std::int16_t>((5 * k + a * a + 2 * k * a) % 9 - 3);
+            }
+            records.push_back(r);
+        }
+        open(0);
+        test::WritePool(spath("Pool.qcp"), records);
+        QVERIFY(WriteAttributeFile(AttributePath(spath("Pool.qcp")), DefaultAttributeSet()).ok());
+        Child<QPushButton>(w_.get(), "cmdReset")->click();
+        ObjectiveForm fourTeamsOfThree = LoadObjectiveForm(p_->Pool, p_->Setup.Objective);
+        ChooseMultiple(fourTeamsOfThree);
+        ChooseSome(fourTeamsOfThree);
+        fourTeamsOfThree.txtAmountTeamsDesired[1] = "4";
+        fourTeamsOfThree.txtPeoplePerTeam[1] = "3";
+        QVERIFY(AcceptObjective(*p_, fourTeamsOfThree).ok());
+        w_->render();
+        QAction* improve = action("mnuImproveTeams");
+        QCOMPARE(improve->text(), QStringLiteral("&Improve Teams"));
+        QVERIFY(!improve->isEnabled());
+
+        // P10 by hand into team 2, then the rest recommended.
+        auto* list = Child<QListView>(w_.get(), "lstInclude");
+        list->model()->setData(list->model()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        auto* team = Child<QComboBox>(w_.get(), "cboTeamForSelected");
+        QCOMPARE(team->count(), 4);
+        team->setCurrentIndex(1);
+        Child<QPushButton>(w_.get(), "cmdPlace")->click();
+        QCOMPARE(PersonLabel(p_->Teams.TeamGrid.At(1, 0)), std::string("P10 (Clerk)"));
+        recommendAll();
+        QVERIFY(improve->isEnabled());
+        const QString greedy = results();
+
+        ScriptedDialogs dialogs;
+        const SimulationInput before = SimulationInputOf(*p_);
+        SimulationInput expected = before;
+        const Improvement outcome = ImproveTeams(expected, {}, {});
+        QVERIFY(outcome.Swaps > 0);
+        dialogs.expectInform(QString::fromStdString(ImprovementMessage(outcome)));
+        improve->trigger();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        QVERIFY(QString::fromStdString(ImprovementMessage(outcome))
+                    .startsWith(QStringLiteral("Improved the expected gain from ")));
+        QVERIFY(results() != greedy);
+        for (int t = 0; t < 4; ++t)
+            for (int s = 0; s < 3; ++s)
+                QCOMPARE(PersonLabel(p_->Teams.TeamGrid.At(t, s)),
+                         PersonLabel(expected.Teams.TeamGrid.At(t, s)));
+        QCOMPARE(PersonLabel(p_->Teams.TeamGrid.At(1, 0)), std::string("P10 (Clerk)"));
+        QCOMPARE(results(),
+                 QString::fromStdString(p_->Setup.Controls.Results).replace("\r\n", "\n"));
+
+        // What is printed is what is shown.
+        KeptPrinter printer;
+        action("mnuPrintTeams")->trigger();
+        QCOMPARE(printer.lines, Lines(TeamListing(p_->Teams, p_->Pool.PoolPath)));
+
+        Child<QPushButton>(w_.get(), "cmdReset")->click();
+        QVERIFY(!improve->isEnabled());
     }
 
     void printPoolListsThePoolInItsPrintSpelling() {

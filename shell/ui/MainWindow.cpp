@@ -18,6 +18,7 @@
 #include "simulator/ui/SimulatorWindow.h"
 #include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
+#include "ui/LongWork.h"
 #include "ui/Printer.h"
 #include "ui/Tell.h"
 
@@ -179,6 +180,9 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     mnuCalculate = action(file, "mnuCalculate", QStringLiteral("Calculate"));
     connect(mnuCalculate, &QAction::triggered, this, &MainWindow::recommend);
+    mnuImproveTeams = action(file, "mnuImproveTeams", QStringLiteral("&Improve Teams"),
+                             QKeySequence(Qt::CTRL | Qt::Key_I));
+    connect(mnuImproveTeams, &QAction::triggered, this, &MainWindow::improveTeams);
     file->addSeparator();
     mnuExit = action(file, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
@@ -377,6 +381,7 @@ void MainWindow::render() {
     cmdPrint->setEnabled(c.TeamOutput);
     cmdExport->setEnabled(c.TeamOutput);
     mnuPrintTeams->setEnabled(c.TeamOutput);
+    mnuImproveTeams->setEnabled(c.TeamOutput);
     mnuExportTeams->setEnabled(c.TeamOutput);
     mnuExportTeamsCsv->setEnabled(c.TeamOutput);
     cmdSimulator->setEnabled(c.Simulator);
@@ -416,6 +421,24 @@ void MainWindow::openSimulator() {
         return;
     OpenSimulator(primary_, this);
     render();
+}
+
+void MainWindow::improveTeams() {
+    if (!primary_.Setup.Controls.TeamOutput)
+        return;
+    // The work runs on its own copy; the user's input is held until it is taken back.
+    SimulationInput teams = SimulationInputOf(primary_);
+    const std::vector<std::string> structure = primary_.Setup.Objective.Structure;
+    std::atomic<bool> stop{false};
+    Improvement improvement;
+    ui::RunWithEscape(
+        [&] {
+            improvement = ImproveTeams(teams, structure, {improveBudget, &stop});
+        },
+        stop);
+    TakeImprovedTeams(primary_, teams.Teams.TeamGrid);
+    render();
+    ui::Dialogs::instance().inform(this, QString::fromStdString(ImprovementMessage(improvement)));
 }
 
 void MainWindow::setObjective() {

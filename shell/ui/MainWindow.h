@@ -2,9 +2,11 @@
 
 #include "pool/PoolEvents.h"
 #include "pool/Result.h"
+#include "simulator/Improve.h"
 
 #include <QMainWindow>
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -46,6 +48,8 @@ public:
     // Brings the profile editor back to record 1 of the pool now open; on a new pool this
     // creates its file, empty.
     std::function<Status()> showFirstProfile;
+    // How long Improve Teams may work before it keeps what it has found.
+    std::chrono::milliseconds improveBudget = DefaultImproveBudget;
 
     // Applies Primary.Controls and the Available list to the widgets.
     void render();
@@ -63,6 +67,7 @@ public slots:
     void openSimulator();
     void setObjective();
     void recommend();
+    void improveTeams();
     void selectAll();
     void clearAll();
     void place();
@@ -130,6 +135,7 @@ private:
     QPushButton* cmdSimulator = nullptr;
     QPushButton* cmdCalculate = nullptr;
 
+    QAction* mnuImproveTeams = nullptr;
     QAction* mnuOpenNewPool = nullptr;
     QMenu* mnuRecentPools = nullptr;
     QAction* mnuGraft = nullptr;
