@@ -509,19 +509,29 @@ private:
     std::vector<int> defined_;
 };
 
+// Pools whose every placement can be enumerated, for the expectations worked out above.
+struct SmallCase {
+    const char* name;
+    int people;
+    int teams;
+    int size;
+};
+const SmallCase SmallCases[] = {
+    {"six in two teams of three", 6, 2, 3},
+    {"seven in three teams of three: the last one seated alone", 7, 3, 3},
+    {"twelve for one team of five", 12, 1, 5},
+};
+
+// The occupied places of team t, in slot order.
+std::vector<const ProfileRecord*> TeamOf(const SimulationInput& input, int t) {
+    std::vector<const ProfileRecord*> team;
+    for (int s : Occupied(input, t))
+        team.push_back(&input.Teams.TeamGrid.At(t, s));
+    return team;
+}
+
 TEST(RunSimulation, PointsMatchTheirExpectation) {
-    struct Case {
-        const char* name;
-        int people;
-        int teams;
-        int size;
-    };
-    const Case cases[] = {
-        {"six in two teams of three", 6, 2, 3},
-        {"seven in three teams of three: the last one seated alone", 7, 3, 3},
-        {"twelve for one team of five", 12, 1, 5},
-    };
-    for (const Case& c : cases) {
+    for (const SmallCase& c : SmallCases) {
         SCOPED_TRACE(c.name);
         const SimulationInput input =
             Varied(c.people, c.teams, c.size, InOrder(c.people, c.teams, c.size));
@@ -540,9 +550,7 @@ TEST(RunSimulation, PointsMatchTheirExpectation) {
 
         for (int t = 0; t < c.teams; ++t) {
             const std::vector<int> slots = Occupied(input, t);
-            std::vector<const ProfileRecord*> team;
-            for (int s : slots)
-                team.push_back(&input.Teams.TeamGrid.At(t, s));
+            const std::vector<const ProfileRecord*> team = TeamOf(input, t);
             for (std::size_t i = 0; i < team.size(); ++i) {
                 const Moments member = expected.Member(team, i, true);
                 EXPECT_NEAR(static_cast<double>(result.MemberPoints[t][slots[i]]), member.mean,
@@ -556,44 +564,29 @@ TEST(RunSimulation, PointsMatchTheirExpectation) {
 // The expectations the teams are improved against equal the rules worked out literally,
 // and the mean of many seeded runs.
 TEST(ExpectedPoints, EqualTheRulesAndTheMeanOfSeededRuns) {
-    struct Case {
-        const char* name;
-        int people;
-        int teams;
-        int size;
-    };
-    const Case cases[] = {
-        {"six in two teams of three", 6, 2, 3},
-        {"seven in three teams of three: the last one seated alone", 7, 3, 3},
-        {"five for one team of five with more in play", 5, 1, 5},
-    };
-    for (const Case& c : cases) {
+    for (const SmallCase& c : SmallCases) {
         SCOPED_TRACE(c.name);
-        SimulationInput input =
+        const SimulationInput input =
             Varied(c.people, c.teams, c.size, InOrder(c.people, c.teams, c.size));
-        if (c.teams == 1) // two more people in play but not placed
-            input = Varied(c.people + 2, c.teams, c.size, InOrder(c.people, c.teams, c.size));
         const Expected literal(input);
         const std::vector<std::vector<double>> expected = ExpectedMemberPoints(input);
         std::vector<std::vector<Moments>> members(static_cast<std::size_t>(c.teams));
         for (int t = 0; t < c.teams; ++t) {
             const std::vector<int> slots = Occupied(input, t);
-            std::vector<const ProfileRecord*> team;
-            for (int s : slots)
-                team.push_back(&input.Teams.TeamGrid.At(t, s));
+            const std::vector<const ProfileRecord*> team = TeamOf(input, t);
             for (std::size_t i = 0; i < team.size(); ++i) {
                 members[t].push_back(literal.Member(team, i, true));
                 EXPECT_NEAR(expected[t][slots[i]], members[t].back().mean,
                             1e-9 * std::abs(members[t].back().mean) + 1e-9);
             }
         }
-        const double seated = std::min(c.people + (c.teams == 1 ? 2 : 0), c.teams * c.size);
+        const double seated = std::min(c.people, c.teams * c.size);
         ASSERT_TRUE(ExpectedBaseline(input));
         EXPECT_NEAR(*ExpectedBaseline(input), literal.Placement().mean / seated, 1e-9);
 
         // The mean of the member passes of many seeds, within five standard errors; one
         // case is enough, as every run is a thousand placements besides.
-        if (&c != &cases[0])
+        if (&c != &SmallCases[0])
             continue;
         constexpr int Seeds = 16;
         std::vector<std::vector<double>> sums(static_cast<std::size_t>(c.teams),
