@@ -170,9 +170,20 @@ TEST(ImproveTeams, KeepsEveryRuleAndNeverLowersTheSum) {
 
 // Where it stops, no single swap it may make raises the sum: checked by trying every one
 // and scoring it from scratch.
+// The shapes above, and teams of unequal sizes over many seeds: a swap between a team of
+// three and one of two, or a member alone, weighs each side differently.
+std::vector<Shape> LocalOptimumShapes() {
+    std::vector<Shape> shapes(std::begin(Shapes), std::end(Shapes));
+    for (unsigned seed = 20; seed < 40; ++seed) {
+        shapes.push_back({"eleven in four teams of three", 11, 4, 3, 0, {}, seed});
+        shapes.push_back({"five in three teams of two", 5, 3, 2, 0, {}, seed});
+    }
+    return shapes;
+}
+
 TEST(ImproveTeams, StopsWhereNoSwapHelps) {
-    for (const Shape& shape : Shapes) {
-        SCOPED_TRACE(shape.name);
+    for (const Shape& shape : LocalOptimumShapes()) {
+        SCOPED_TRACE(std::string(shape.name) + ", seed " + std::to_string(shape.seed));
         SimulationInput teams = RandomTeams(shape);
         const double greedy = ExpectedSum(teams);
         ASSERT_TRUE(ImproveTeams(teams, shape.structure, {}).Finished);
