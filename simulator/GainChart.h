@@ -14,6 +14,8 @@ struct TeamGains {
     std::string Label;            // "Team 1", "Team 2", ... in team order
     std::optional<int> Average;   // the report's team average; none where it says INFINITE
     std::vector<int> MemberGains; // in slot order, members whose gain is INFINITE left out
+
+    friend bool operator==(const TeamGains&, const TeamGains&) = default;
 };
 
 // The numbers of a completed run's report, as the gain chart draws them.
@@ -21,6 +23,8 @@ struct GainChart {
     std::vector<TeamGains> Teams;
     // The report's average over all teams (for a single team, that team's average).
     std::optional<int> Average;
+
+    friend bool operator==(const GainChart&, const GainChart&) = default;
 };
 
 GainChart GainChartOf(const SimulationInput& input, const SimulationResult& result);
