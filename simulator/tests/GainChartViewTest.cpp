@@ -118,23 +118,32 @@ private slots:
 
     // However many teams, the labels under the bars never run into each other, and some
     // are always there to find a team by.
+    // A chart made for one width and shown at another (its window resized) fits its labels
+    // again.
     void theTeamLabelsStayApart_data() {
         QTest::addColumn<int>("teams");
+        QTest::addColumn<int>("madeFor");
         QTest::addColumn<int>("width");
-        QTest::newRow("3 teams, 800 wide") << 3 << 800;
-        QTest::newRow("12 teams, 800 wide") << 12 << 800;
-        QTest::newRow("12 teams, 400 wide") << 12 << 400;
-        QTest::newRow("40 teams, 800 wide") << 40 << 800;
-        QTest::newRow("200 teams, 800 wide") << 200 << 800;
-        QTest::newRow("200 teams, 400 wide") << 200 << 400;
-        QTest::newRow("200 teams, 1600 wide") << 200 << 1600;
+        QTest::newRow("3 teams, 800 wide") << 3 << 800 << 800;
+        QTest::newRow("12 teams, 800 wide") << 12 << 800 << 800;
+        QTest::newRow("12 teams, 400 wide") << 12 << 400 << 400;
+        QTest::newRow("40 teams, 800 wide") << 40 << 800 << 800;
+        QTest::newRow("200 teams, 800 wide") << 200 << 800 << 800;
+        QTest::newRow("200 teams, 400 wide") << 200 << 400 << 400;
+        QTest::newRow("200 teams, 1600 wide") << 200 << 1600 << 1600;
+        QTest::newRow("12 teams, made 800 wide, shown 400") << 12 << 800 << 400;
+        QTest::newRow("200 teams, made 1600 wide, shown 500") << 200 << 1600 << 500;
+        QTest::newRow("200 teams, made 400 wide, shown 1600") << 200 << 400 << 1600;
     }
 
     void theTeamLabelsStayApart() {
         QFETCH(int, teams);
+        QFETCH(int, madeFor);
         QFETCH(int, width);
         QGraphicsScene scene;
-        QChart* chart = MakeGainChart(ManyTeams(teams), width).release();
+        QChart* chart = MakeGainChart(ManyTeams(teams), madeFor).release();
+        if (width != madeFor)
+            FitTeamLabels(*chart, width);
         scene.addItem(chart);
         chart->setGeometry(0, 0, width, 500);
         chart->layout()->activate();
@@ -143,7 +152,8 @@ private slots:
         auto* axis = qobject_cast<QCategoryAxis*>(axes[0]);
         QVERIFY(axis);
         const QStringList labels = axis->categoriesLabels();
-        QVERIFY(labels.size() >= std::min(teams, 4));
+        // Wide enough, a chart shows more than a few, whatever it was made for.
+        QVERIFY(labels.size() >= std::min(teams, width / 100));
         const QFontMetricsF metrics(axis->labelsFont());
         const qreal perTeam = chart->plotArea().width() / teams;
         for (int k = 1; k < labels.size(); ++k) {

@@ -17,6 +17,7 @@
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qc::ui {
 namespace {
@@ -27,34 +28,33 @@ constexpr int AxisRoom = 120;
 constexpr int NamedLabelWidth = 72;
 constexpr int NumberLabelWidth = 40;
 
-// The smallest of 1, 2, 5, 10, 20, 50, ... that is at least `least`.
+// The smallest of 1, 2, 5, 10, 20, 25, 50, 100, 200, 250, 500, ... that is at least
+// `least`: steps that a reader counts in easily.
 int RoundStep(int least) {
-    for (int decade = 1;; decade *= 10)
-        for (int step : {decade, 2 * decade, 5 * decade})
+    if (least <= 2)
+        return std::max(least, 1);
+    if (least <= 5)
+        return 5;
+    for (int decade = 10;; decade *= 10)
+        for (int step : {decade, 2 * decade, decade * 5 / 2, 5 * decade})
             if (step >= least)
                 return step;
 }
 
 // Teams sit at x = 0, 1, ...: the bars' own positions, so that the members' points, on the
-// same axis, fall on their bars. As many teams as fit are named "Team N" on their bar;
-// beyond that only every few are, by number under an axis titled "Team".
-QCategoryAxis* TeamAxis(int teams, int width) {
+// same axis, fall on their bars.
+QCategoryAxis* TeamAxis(int teams) {
     auto* axis = new QCategoryAxis;
     axis->setRange(-0.5, teams - 0.5);
     axis->setStartValue(-0.5);
     axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     axis->setGridLineVisible(false);
-    const int room = std::max(width - AxisRoom, NumberLabelWidth);
-    if (teams * NamedLabelWidth <= room) {
-        for (int t = 0; t < teams; ++t)
-            axis->append(QStringLiteral("Team %1").arg(t + 1), t);
-        return axis;
-    }
-    const int step = RoundStep((teams * NumberLabelWidth + room - 1) / room);
-    for (int number = step; number <= teams; number += step)
-        axis->append(QString::number(number), number - 1);
-    axis->setTitleText(QStringLiteral("Team"));
     return axis;
+}
+
+QCategoryAxis* TeamAxisOf(const QChart& chart) {
+    const auto axes = chart.axes(Qt::Horizontal);
+    return axes.isEmpty() ? nullptr : qobject_cast<QCategoryAxis*>(axes.first());
 }
 
 // From the lowest value to the highest, 0 always in sight, with some air above and below
@@ -139,7 +139,7 @@ std::unique_ptr<QChart> MakeGainChart(const GainChart& gains, int width) {
     chart->addSeries(bars);
     chart->addSeries(chance);
     chart->addSeries(members); // last, so that the points are drawn over the bars
-    QCategoryAxis* x = TeamAxis(std::max(teams, 1), width);
+    QCategoryAxis* x = TeamAxis(std::max(teams, 1));
     QValueAxis* y = GainAxis(gains);
     chart->addAxis(x, Qt::AlignBottom);
     chart->addAxis(y, Qt::AlignLeft);
@@ -148,7 +148,31 @@ std::unique_ptr<QChart> MakeGainChart(const GainChart& gains, int width) {
         series->attachAxis(y);
     }
     chart->legend()->setAlignment(Qt::AlignBottom);
+    FitTeamLabels(*chart, width);
     return chart;
+}
+
+void FitTeamLabels(QChart& chart, int width) {
+    QCategoryAxis* axis = TeamAxisOf(chart);
+    if (!axis)
+        return;
+    const int teams = static_cast<int>(std::lround(axis->max() - axis->min()));
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+    axis->setStartValue(axis->min());
+    // As many teams as fit are named "Team N" under their bar; beyond that only every few
+    // are, by number, under an axis titled "Team".
+    const int room = std::max(width - AxisRoom, NumberLabelWidth);
+    if (teams * NamedLabelWidth <= room) {
+        for (int t = 0; t < teams; ++t)
+            axis->append(QStringLiteral("Team %1").arg(t + 1), t);
+        axis->setTitleText(QString());
+        return;
+    }
+    const int step = RoundStep((teams * NumberLabelWidth + room - 1) / room);
+    for (int number = step; number <= teams; number += step)
+        axis->append(QString::number(number), number - 1);
+    axis->setTitleText(QStringLiteral("Team"));
 }
 
 QImage RenderGainChart(const GainChart& gains, QSize size) {

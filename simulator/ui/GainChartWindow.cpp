@@ -68,7 +68,15 @@ GainChartWindow::GainChartWindow(GainChart gains, QWidget* owner)
     connect(cmdSaveAs, &QPushButton::clicked, this, &GainChartWindow::saveAs);
     connect(cmdCopy, &QPushButton::clicked, this, &GainChartWindow::copy);
     connect(cmdClose, &QPushButton::clicked, this, &GainChartWindow::reject);
+    // The team labels are thinned for the width the chart has, which the user changes.
+    chvGain->installEventFilter(this);
     resize(sizeHint().expandedTo(DefaultChartSize + QSize(0, cmdClose->sizeHint().height())));
+}
+
+bool GainChartWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == chvGain && event->type() == QEvent::Resize)
+        FitTeamLabels(*chvGain->chart(), chvGain->width());
+    return QDialog::eventFilter(watched, event);
 }
 
 void GainChartWindow::saveAs() {

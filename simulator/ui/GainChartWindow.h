@@ -26,6 +26,9 @@ public slots:
     void saveAs();
     void copy();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     GainChart gains_;
     QChartView* chvGain = nullptr;
