@@ -102,7 +102,7 @@ private slots:
                 barPixels += image.pixel(x, y) == AverageBarColour;
             }
         QVERIFY(colours.size() > 2);
-        // Three bars of 24, 15 and 6 points on a scale of some 60 take a good part of it.
+        // Three bars of 24, 15 and 6 points on a scale of some 60 cover a good share of it.
         QVERIFY2(barPixels > image.width() * image.height() / 50,
                  qPrintable(QString::number(barPixels)));
     }
@@ -118,6 +118,24 @@ private slots:
 
     // However many teams, the labels under the bars never run into each other, and some
     // are always there to find a team by.
+    // A team without an average has no bar; its label says why, so that it is not taken
+    // for a team that gained nothing.
+    void aTeamWithoutAnAverageIsMarkedInfinite() {
+        GainChart gains = ThreeTeams();
+        const QByteArray plain = EncodeGainChart(gains, ChartFormat::Svg, QSize(640, 400));
+        QCOMPARE(plain.count(">INFINITE<"), 0);
+        gains.Teams[1] = {"Team 2", std::nullopt, {}};
+        const QByteArray marked = EncodeGainChart(gains, ChartFormat::Svg, QSize(640, 400));
+        QCOMPARE(TeamLabels(marked), (QSet<int>{1, 2, 3}));
+        const QString text = QString::fromUtf8(marked);
+        const qsizetype infinite = text.indexOf(QStringLiteral(">INFINITE<"));
+        QVERIFY(infinite > 0);
+        QCOMPARE(text.count(QStringLiteral(">INFINITE<")), 1);
+        // Drawn with Team 2's label, between Team 1's and Team 3's.
+        QVERIFY(text.indexOf(QStringLiteral("Team 2")) < infinite);
+        QVERIFY(infinite < text.indexOf(QStringLiteral("Team 3")));
+    }
+
     // A chart made for one width and shown at another (its window resized) fits its labels
     // again.
     void theTeamLabelsStayApart_data() {
@@ -141,9 +159,10 @@ private slots:
         QFETCH(int, madeFor);
         QFETCH(int, width);
         QGraphicsScene scene;
-        QChart* chart = MakeGainChart(ManyTeams(teams), madeFor).release();
+        const GainChart gains = ManyTeams(teams);
+        QChart* chart = MakeGainChart(gains, madeFor).release();
         if (width != madeFor)
-            FitTeamLabels(*chart, width);
+            FitTeamLabels(*chart, gains, width);
         scene.addItem(chart);
         chart->setGeometry(0, 0, width, 500);
         chart->layout()->activate();

@@ -17,7 +17,6 @@
 #include <QtCharts/QValueAxis>
 
 #include <algorithm>
-#include <cmath>
 
 namespace qc::ui {
 namespace {
@@ -148,24 +147,27 @@ std::unique_ptr<QChart> MakeGainChart(const GainChart& gains, int width) {
         series->attachAxis(y);
     }
     chart->legend()->setAlignment(Qt::AlignBottom);
-    FitTeamLabels(*chart, width);
+    FitTeamLabels(*chart, gains, width);
     return chart;
 }
 
-void FitTeamLabels(QChart& chart, int width) {
+void FitTeamLabels(QChart& chart, const GainChart& gains, int width) {
     QCategoryAxis* axis = TeamAxisOf(chart);
     if (!axis)
         return;
-    const int teams = static_cast<int>(std::lround(axis->max() - axis->min()));
+    const int teams = static_cast<int>(gains.Teams.size());
     for (const QString& label : axis->categoriesLabels())
         axis->remove(label);
     axis->setStartValue(axis->min());
-    // As many teams as fit are named "Team N" under their bar; beyond that only every few
-    // are, by number, under an axis titled "Team".
+    // As many teams as fit are named "Team N" under their bar, and one without a bar says
+    // why, as the report does, so that it is not taken for a team that gained nothing.
+    // Beyond that only every few are named, by number, under an axis titled "Team".
     const int room = std::max(width - AxisRoom, NumberLabelWidth);
     if (teams * NamedLabelWidth <= room) {
         for (int t = 0; t < teams; ++t)
-            axis->append(QStringLiteral("Team %1").arg(t + 1), t);
+            axis->append(QStringLiteral("Team %1").arg(t + 1) +
+                             (gains.Teams[t].Average ? QString() : QStringLiteral("<br>INFINITE")),
+                         t);
         axis->setTitleText(QString());
         return;
     }

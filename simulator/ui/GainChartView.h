@@ -30,9 +30,9 @@ inline constexpr const char* SaveChartDoing = "Could not save the chart to";
 // bar, a dashed line at 0% (what chance gives), the overall average in the title. The
 // team labels are thinned so that they stay legible across `width` pixels.
 std::unique_ptr<QChart> MakeGainChart(const GainChart& gains, int width);
-// Thins the team labels of such a chart again for a new width, as when its window is
-// resized.
-void FitTeamLabels(QChart& chart, int width);
+// Thins the team labels of such a chart of `gains` again for a new width, as when its
+// window is resized.
+void FitTeamLabels(QChart& chart, const GainChart& gains, int width);
 
 // The chart drawn at `size` on white.
 QImage RenderGainChart(const GainChart& gains, QSize size);

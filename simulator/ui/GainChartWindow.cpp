@@ -75,7 +75,7 @@ GainChartWindow::GainChartWindow(GainChart gains, QWidget* owner)
 
 bool GainChartWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == chvGain && event->type() == QEvent::Resize)
-        FitTeamLabels(*chvGain->chart(), chvGain->width());
+        FitTeamLabels(*chvGain->chart(), gains_, chvGain->width());
     return QDialog::eventFilter(watched, event);
 }
 
