@@ -100,6 +100,11 @@ Options, besides those of recommend (--improve plays out the improved teams):
                          each line but the last when the last team's last place is
                          taken, as the window saves it); FILE is replaced whole or left
                          as it was; never the pool file or its attribute files
+  --chart FILE           also draw the report's gains as the simulator's Chart window
+                         does (a bar per team for its average, a point per member, the
+                         average over all teams in the title) and save the picture to
+                         FILE, a PNG or an SVG image as its suffix (.png or .svg) says;
+                         FILE is replaced whole or left as it was. No display is needed.
 
 While the run goes on, its progress is shown on standard error when that is a terminal.
 
@@ -147,10 +152,11 @@ its row, as a spreadsheet numbers it, and its column, and nothing is added. Text
 than their field are cut as the profile editor cuts them. A ".cwp" POOL is converted to
 a ".qcp" copy beside it first, as for recommend; POOL must exist.
 
-Exit status: 0 done; 1 a file operation failed: an output (a listing, an export or a
-log) could not be written, graft could not read SOURCE or append to POOL, or import could
-not read FILE or append to POOL (POOL is then left as it was); 2 input refused (nothing
-written but a conversion, see above), a CSV file that cannot be imported among them.
+Exit status: 0 done; 1 a file operation failed: an output (a listing, an export, a log
+or a chart) could not be written, graft could not read SOURCE or append to POOL, or
+import could not read FILE or append to POOL (POOL is then left as it was); 2 input
+refused (nothing written but a conversion, see above), a CSV file that cannot be imported
+among them.
 )";
 
 namespace {
@@ -181,6 +187,7 @@ struct Request {
     std::optional<std::vector<int>> include;                // none: all; empty: nobody
     std::optional<std::string> exportFile;                  // recommend's --export
     std::optional<std::string> logFile;                     // simulate's --log
+    std::optional<std::string> chartFile;                   // simulate's --chart
     std::optional<std::uint64_t> seed;                      // simulate's --seed; none: a fresh one
     bool csv = false;                                       // recommend's --csv
     bool improve = false;                                   // --improve
@@ -327,7 +334,7 @@ bool TakesValue(const std::string& command, const std::string& option) {
     if (command == RecommendName)
         return teamOption || option == "--export";
     if (command == SimulateName)
-        return teamOption || option == "--seed" || option == "--log";
+        return teamOption || option == "--seed" || option == "--log" || option == "--chart";
     return false;
 }
 
@@ -434,6 +441,8 @@ Request Parse(const std::vector<std::string>& arguments) {
             throw Refusal{"The option " + option + " needs a file name."};
         else if (option == "--log")
             request.logFile = *value;
+        else if (option == "--chart")
+            request.chartFile = *value;
         else
             request.exportFile = *value;
     }
@@ -558,6 +567,11 @@ void CheckBeforeOpening(const Request& request) {
         CheckTargetBeforeOpening(request.pool, *request.exportFile);
     if (request.logFile)
         CheckTargetBeforeOpening(request.pool, *request.logFile);
+    if (request.chartFile) {
+        if (!ChartFormatOf(*request.chartFile))
+            throw Refusal{Error{*request.chartFile, ChartSuffixRule}.Message()};
+        CheckTargetBeforeOpening(request.pool, *request.chartFile);
+    }
     // The dialog's own checks, as they fall on the pool just opened: nobody is included
     // yet, and the numbers do not depend on who is in the pool.
     PoolState blankPool;
@@ -619,7 +633,7 @@ struct Done {
 void FormTeams(Primary& p, const Request& request, std::ostream& err) {
     CheckBeforeOpening(request);
     OpenNamedPool(p, request.pool, err);
-    for (const auto& target : {request.exportFile, request.logFile})
+    for (const auto& target : {request.exportFile, request.logFile, request.chartFile})
         if (target)
             Check(CheckOutputTarget(p.Pool, *target));
     Check(PrepareMainWindow(p));
@@ -673,6 +687,17 @@ std::string WithNewlines(std::string text) {
     return text;
 }
 
+ChartWriter& InstalledChartWriter() {
+    static ChartWriter writer;
+    return writer;
+}
+
+Status SaveChart(const GainChart& chart, const std::string& path) {
+    if (const ChartWriter& writer = InstalledChartWriter())
+        return writer(chart, path);
+    return Error{path, "this build of the tool cannot draw charts", "Could not save the chart to"};
+}
+
 // The run on a worker thread, its progress redrawn on one line of `err` about five times
 // a second, as the window's progress bar moves; the run leaves its very last step to its
 // caller, so 100% is shown here once the run has completed.
@@ -719,6 +744,13 @@ Done RunSimulate(const std::vector<std::string>& arguments, std::ostream& err, b
         throw std::runtime_error("the run stopped before it was done");
     if (request.logFile) {
         if (const Status written = SaveEventLog(input, result.Log, *request.logFile); !written) {
+            err << "quorumcraft-cli: " << written.error().Message() << '\n';
+            return {ExitFailed, {}};
+        }
+    }
+    if (request.chartFile) {
+        if (const Status written = SaveChart(GainChartOf(input, result), *request.chartFile);
+            !written) {
             err << "quorumcraft-cli: " << written.error().Message() << '\n';
             return {ExitFailed, {}};
         }
@@ -926,6 +958,10 @@ Attempt AttemptOf(const std::vector<std::string>& arguments) {
 }
 
 } // namespace
+
+void SetChartWriter(ChartWriter writer) {
+    InstalledChartWriter() = std::move(writer);
+}
 
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
         bool showProgress) {

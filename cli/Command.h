@@ -1,5 +1,9 @@
 #pragma once
 
+#include "pool/Result.h"
+#include "simulator/GainChart.h"
+
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -20,5 +24,11 @@ extern const char* const Usage;
 // (for a terminal that someone watches) the progress of a long run too.
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
         bool showProgress = false);
+
+// Saves simulate's --chart: a picture needs a toolkit the core does without, so the
+// program that has one installs it here. Without one, --chart fails as a file it could
+// not write.
+using ChartWriter = std::function<Status(const GainChart& chart, const std::string& path)>;
+void SetChartWriter(ChartWriter writer);
 
 } // namespace qc::cli

@@ -466,18 +466,18 @@ std::string GainText(std::optional<int> gain) {
     return (*gain > 0 ? "+" : "") + std::to_string(*gain);
 }
 
-namespace {
+std::optional<int> MemberGain(const SimulationResult& result, int team, int slot) {
+    if (!result.BaselineAverage)
+        return std::nullopt;
+    return GainPercent(result.MemberPoints[team][slot], *result.BaselineAverage);
+}
 
-// The mean of the gains that could be stated, rounded as the gains are; none when there
-// are none (an empty team, or only members whose gain is INFINITE).
 std::optional<int> MeanGain(const std::vector<int>& gains) {
     if (gains.empty())
         return std::nullopt;
     const double sum = std::accumulate(gains.begin(), gains.end(), 0.0);
     return RoundHalfAway(static_cast<float>(sum / static_cast<double>(gains.size())));
 }
-
-} // namespace
 
 std::string SimulationReport(const SimulationInput& input, const SimulationResult& result) {
     const TeamState& teams = input.Teams;
@@ -497,8 +497,7 @@ std::string SimulationReport(const SimulationInput& input, const SimulationResul
             const bool inGrid = t < grid.Teams() && s < grid.Slots();
             if (inGrid && grid.At(t, s).Occupied()) {
                 const std::int64_t points = result.MemberPoints[t][s];
-                const std::optional<int> gain =
-                    result.BaselineAverage ? GainPercent(points, baseline) : std::nullopt;
+                const std::optional<int> gain = MemberGain(result, t, s);
                 if (gain)
                     teamGains.push_back(*gain);
                 report += PersonLabel(grid.At(t, s)) + "\r\n\t\t\t\t" + std::to_string(points) +

@@ -107,6 +107,12 @@ std::int64_t BaselineAverageOf(std::int64_t total, std::int64_t seated);
 std::optional<int> GainPercent(std::int64_t points, std::int64_t baseline);
 // "+15", "0", "-8" or "INFINITE".
 std::string GainText(std::optional<int> gain);
+// The gain of the member at [team][slot] of a completed run; none without a baseline.
+std::optional<int> MemberGain(const SimulationResult& result, int team, int slot);
+// The mean of the gains that could be stated, rounded as the gains are; none when there
+// are none (an empty team, or only members whose gain is INFINITE). The report's averages
+// and the chart's come from here alone, so that they never disagree.
+std::optional<int> MeanGain(const std::vector<int>& gains);
 
 // The report of a completed run: the header, each member's points, the baseline and the
 // gain, the averages per team and over all teams; CR LF line breaks, none after the last

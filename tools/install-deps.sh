@@ -6,6 +6,8 @@ set -euo pipefail
 QC_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # Qt Charts' CMake package needs Qt's OpenGL one, which its Debian package does not pull in.
+    qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
     googletest libgtest-dev libbenchmark-dev libpcg-cpp-dev libcsv-dev
     clang libclang-rt-14-dev clang-format
     strace xvfb xauth fonts-dejavu-core

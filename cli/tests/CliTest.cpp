@@ -815,6 +815,10 @@ const BadSimulation kBadSimulations[] = {
      {"--log", "POOL"},
      "POOL: this is the pool file Staff.qcp, which writing would replace; choose another file"},
     {"ExportIsRecommendsOption", {"--export", "Teams.txt"}, "Unknown option \"--export\"."},
+    {"ChartOfAnUnknownKind",
+     {"--chart", "Gains.txt"},
+     "Gains.txt: a chart is saved as a PNG (.png) or SVG (.svg) image"},
+    {"ChartWithoutAName", {"--chart="}, "The option --chart needs a file name."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliRefusesSimulation, ::testing::ValuesIn(kBadSimulations),
@@ -831,6 +835,77 @@ TEST_F(Cli, SimulateFailsWhenTheLogCannotBeSaved) {
               std::string::npos)
         << o.err;
     EXPECT_TRUE(fs::is_directory(Path("Events.log")));
+}
+
+// The chart is drawn without a display: the tool starts its toolkit off screen when
+// nobody chose a platform, whatever the session around it has.
+class CliCharts : public Cli {
+protected:
+    void SetUp() override {
+        Cli::SetUp();
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) {
+            if (const char* value = std::getenv(name))
+                saved_[name] = value;
+            ::unsetenv(name);
+        }
+    }
+    void TearDown() override {
+        for (const auto& [name, value] : saved_)
+            ::setenv(name.c_str(), value.c_str(), 1);
+        Cli::TearDown();
+    }
+
+private:
+    std::map<std::string, std::string> saved_;
+};
+
+TEST_F(CliCharts, SimulateDrawsTheChartAsTheSuffixSays) {
+    const std::string pool = Pool(Numbered(4), "Staff.qcp", true);
+    const std::vector<std::string> run = {"simulate", pool,     "--objective",
+                                          "teams:2",  "--seed", "3"};
+    const Outcome plain = Run(run);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const struct {
+        const char* name;
+        std::string head; // the picture format's signature
+    } cases[] = {{"Gains.svg", "<?xml"}, {"Gains.PNG", "\x89PNG\r\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments = run;
+        arguments.insert(arguments.end(), {"--chart", Path(c.name)});
+        const Outcome o = Run(arguments);
+#if QC_CLI_DRAWS_CHARTS
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.err, "");
+        EXPECT_EQ(o.out, plain.out);
+        const std::string picture = ReadBytes(Path(c.name));
+        EXPECT_TRUE(picture.starts_with(c.head));
+        if (c.head == "<?xml") {
+            EXPECT_NE(picture.find(">Team 1</text>"), std::string::npos);
+            EXPECT_NE(picture.find(">Team 2</text>"), std::string::npos);
+            EXPECT_EQ(picture.find(">Team 3</text>"), std::string::npos);
+        }
+#else
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(o.err, "quorumcraft-cli: Could not save the chart to " + Path(c.name) +
+                             ": this build of the tool cannot draw charts\n");
+        EXPECT_FALSE(fs::exists(Path(c.name)));
+#endif
+    }
+}
+
+// A chart that cannot be saved is a failed file operation, and what stood there stays.
+TEST_F(CliCharts, SimulateFailsWhenTheChartCannotBeSaved) {
+    ASSERT_TRUE(fs::create_directory(Path("Gains.svg")));
+    const Outcome o =
+        Run({"simulate", Pool(Numbered(1)), "--seed", "1", "--chart", Path("Gains.svg")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.out, "");
+    EXPECT_NE(
+        o.err.find("quorumcraft-cli: Could not save the chart to " + Path("Gains.svg") + ": "),
+        std::string::npos)
+        << o.err;
+    EXPECT_TRUE(fs::is_directory(Path("Gains.svg")));
 }
 
 // --- CSV ----------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 #include "setup/Selection.h"
 #include "shell/StartUp.h"
 #include "shell/ui/MainWindow.h"
+#include "simulator/GainChart.h"
+#include "simulator/ui/GainChartWindow.h"
 #include "support/Pools.h"
 
 #include "Child.h"
@@ -24,9 +26,12 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtCharts/QChartView>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -178,7 +183,8 @@ private slots:
             const char* name;
             const char* text;
             QPoint place;
-        } buttons[] = {{"cmdCopy", "Copy", {680, 416}},
+        } buttons[] = {{"cmdChart", "Chart", {600, 416}},
+                       {"cmdCopy", "Copy", {680, 416}},
                        {"cmdStart", "Start", {8, 552}},
                        {"cmdStop", "Stop", {88, 552}},
                        {"cmdClose", "Close", {696, 552}}};
@@ -191,6 +197,7 @@ private slots:
                      b.name);
         }
         QVERIFY(Child<QPushButton>(&w, "cmdStart")->isDefault());
+        QVERIFY(!Child<QPushButton>(&w, "cmdChart")->isEnabled());
         QVERIFY(ReportOf(w).isEmpty());
         QCOMPARE(LogRows(w), 0);
         QVERIFY(Child<QPushButton>(&w, "cmdStart")->isEnabled());
@@ -443,6 +450,116 @@ private slots:
             QCOMPARE(bytes, Shown(core.Log.Text(w.input())).toUtf8());
             QVERIFY(bytes.contains("\xC3\x84mes"));
         }
+    }
+
+    // Chart draws the report on display: none before the first run completes, and none
+    // while a run may replace it; a stopped run leaves the last one, and its chart.
+    void chartShowsTheGainsOfTheReportOnDisplay() {
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        FillPairAndOneAlone(p);
+        SimulatorWindow w(p, nullptr);
+        w.show();
+        auto* chart = Child<QPushButton>(&w, "cmdChart");
+        QVERIFY(!chart->isEnabled());
+        QVERIFY(RunThrough(w, 42));
+        QVERIFY(chart->isEnabled());
+
+        auto held = std::make_shared<HeldRun>();
+        w.setRunner(Held(held));
+        Child<QPushButton>(&w, "cmdStart")->click();
+        QVERIFY(!chart->isEnabled());
+        QTRY_VERIFY(held->entered);
+        Child<QPushButton>(&w, "cmdStop")->click();
+        QVERIFY(chart->isEnabled());
+
+        chart->click();
+        GainChartWindow* shown = w.chartWindow();
+        QVERIFY(shown);
+        QCOMPARE(shown->objectName(), QStringLiteral("frmGainChart"));
+        QVERIFY(shown->isVisible());
+        QVERIFY(!shown->isModal());
+        SimulationControl control;
+        const SimulationResult core = RunSimulation(w.input(), 42, control);
+        QVERIFY(shown->gains() == GainChartOf(w.input(), core));
+        QCOMPARE(Child<QChartView>(shown, "chvGain")->chart()->title(),
+                 QString::fromStdString(GainChartTitle(shown->gains())));
+        const struct {
+            const char* name;
+            const char* text;
+        } buttons[] = {{"cmdSaveAs", "Save As..."}, {"cmdCopy", "Copy"}, {"cmdClose", "Close"}};
+        for (const auto& b : buttons)
+            QCOMPARE(Child<QPushButton>(shown, b.name)->text(), QString::fromLatin1(b.text));
+
+        // Asked again, the window shows the chart afresh rather than stacking another.
+        chart->click();
+        QTRY_COMPARE(w.findChildren<GainChartWindow*>().size(), 1);
+        Child<QPushButton>(w.chartWindow(), "cmdClose")->click();
+        QTRY_VERIFY(!w.chartWindow());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+    }
+
+    void chartSaveAsWritesThePictureOrTellsWhy_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("a new PNG") << QStringLiteral("Gains.png") << true;
+        QTest::newRow("in a missing folder") << QStringLiteral("missing/Gains.png") << false;
+    }
+
+    void chartSaveAsWritesThePictureOrTellsWhy() {
+        QFETCH(QString, name);
+        QFETCH(bool, saved);
+        Primary p;
+        FillPairAndOneAlone(p);
+        SimulatorWindow w(p, nullptr);
+        w.show();
+        QVERIFY(RunThrough(w, 5));
+        Child<QPushButton>(&w, "cmdChart")->click();
+        GainChartWindow* chart = w.chartWindow();
+        QVERIFY(chart);
+
+        const QString path = dir_.filePath(name);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectSaveFile(path, QStringLiteral("Save Chart As"));
+        if (!saved)
+            dialogs.expectInform(QStringLiteral("Could not save the chart to %1: %2")
+                                     .arg(path, QString::fromLocal8Bit(std::strerror(ENOENT))));
+        Child<QPushButton>(chart, "cmdSaveAs")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        QCOMPARE(dialogs.lastRequest().filters, (QStringList{QStringLiteral("PNG Image (*.png)"),
+                                                             QStringLiteral("SVG Image (*.svg)")}));
+        QCOMPARE(dialogs.lastRequest().defaultSuffix, QStringLiteral("png"));
+        QCOMPARE(QFile::exists(path), saved);
+        if (saved) {
+            // Drawn as large as the chart is on screen.
+            const QImage picture(path);
+            QCOMPARE(picture.size(), Child<QChartView>(chart, "chvGain")->size());
+        }
+    }
+
+    void theChartsKeysSaveCopyAndClose() {
+        Primary p;
+        FillPairAndOneAlone(p);
+        SimulatorWindow w(p, nullptr);
+        w.show();
+        QVERIFY(RunThrough(w, 9));
+        Child<QPushButton>(&w, "cmdChart")->click();
+        GainChartWindow* chart = w.chartWindow();
+        QVERIFY(QTest::qWaitForWindowActive(chart));
+
+        test::ScriptedDialogs dialogs;
+        dialogs.expectSaveFile(QString(), QStringLiteral("Save Chart As"));
+        QTest::keyClick(chart->windowHandle(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+
+        QApplication::clipboard()->clear();
+        QTest::keyClick(chart->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        const QImage copied = QApplication::clipboard()->image();
+        QCOMPARE(copied.size(), Child<QChartView>(chart, "chvGain")->size());
+
+        QTest::keyClick(chart->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!w.chartWindow());
+        QVERIFY(w.isVisible());
     }
 
     void theMainWindowOpensItOnceSomeoneIsPlaced_data() {

@@ -5,6 +5,8 @@
 #include "pool/TeamState.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
+#include "simulator/GainChart.h"
+#include "simulator/ui/GainChartWindow.h"
 #include "ui/Dialogs.h"
 #include "ui/Tell.h"
 
@@ -130,6 +132,8 @@ void SimulatorWindow::build() {
     txtReport->setGeometry(8, 16, 745, 393);
     txtReport->setTabStopDistance(ReportTabStop(QFontMetricsF(txtReport->font())));
     txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
+    cmdChart = MakeButton(fraReport, "cmdChart", QStringLiteral("Chart"), QRect(600, 416, 73, 25));
+    cmdChart->setEnabled(false);
     cmdCopy = MakeButton(fraReport, "cmdCopy", QStringLiteral("Copy"), QRect(680, 416, 73, 25));
 
     fraLog = new QGroupBox(QStringLiteral("Interactions and Attributes Required Log"), this);
@@ -168,12 +172,13 @@ void SimulatorWindow::build() {
     prgCompleted->setToolTip(QStringLiteral("0%"));
     cmdClose = MakeButton(this, "cmdClose", QStringLiteral("Close"), QRect(696, 552, 73, 25));
     // Only Start answers Enter; the others act on a click or their own focus.
-    for (QPushButton* button : {cmdCopy, cmdStop, cmdClose})
+    for (QPushButton* button : {cmdChart, cmdCopy, cmdStop, cmdClose})
         button->setAutoDefault(false);
 
     connect(cmdStart, &QPushButton::clicked, this, &SimulatorWindow::start);
     connect(cmdStop, &QPushButton::clicked, this, &SimulatorWindow::stop);
     connect(cmdCopy, &QPushButton::clicked, this, &SimulatorWindow::copyReport);
+    connect(cmdChart, &QPushButton::clicked, this, &SimulatorWindow::showChart);
     connect(cmdClose, &QPushButton::clicked, this, &SimulatorWindow::reject);
     connect(mnuLogCopy, &QAction::triggered, this, &SimulatorWindow::copyLogLines);
     connect(mnuLogSaveAs, &QAction::triggered, this, &SimulatorWindow::saveLogAs);
@@ -195,11 +200,17 @@ void SimulatorWindow::fitToFont() {
             shift += grow;
         }
     }
-    for (QPushButton* button : {cmdCopy, cmdClose}) {
+    // The report's row grows to its left from Copy, pushing Chart along.
+    int pushed = 0;
+    for (QPushButton* button : {cmdCopy, cmdChart}) {
         const int grow = CaptionOverflow(button);
-        button->setGeometry(button->x() - grow, button->y(), button->width() + grow,
+        button->setGeometry(button->x() - grow - pushed, button->y(), button->width() + grow,
                             button->height());
+        pushed += grow;
     }
+    const int grow = CaptionOverflow(cmdClose);
+    cmdClose->setGeometry(cmdClose->x() - grow, cmdClose->y(), cmdClose->width() + grow,
+                          cmdClose->height());
 }
 
 void SimulatorWindow::start() {
@@ -211,6 +222,8 @@ void SimulatorWindow::start() {
 
     cmdStart->setEnabled(false);
     cmdStop->setEnabled(true);
+    // The report on display may be about to be replaced: a chart of it waits for the end.
+    cmdChart->setEnabled(false);
     maximum_ = ProgressMaximum(TotalPlaced(input_.Teams));
     divisor_ = maximum_ / static_cast<std::uint64_t>(INT_MAX) + 1;
     prgCompleted->setRange(0, static_cast<int>(maximum_ / divisor_));
@@ -266,6 +279,7 @@ void SimulatorWindow::finish() {
     case SimulationResult::Outcome::Completed:
         logModel_->clear();
         shown_ = std::move(result);
+        reported_ = true;
         txtReport->setPlainText(QString::fromStdString(SimulationReport(input_, shown_))
                                     .replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         logModel_->show(input_, shown_.Log);
@@ -302,6 +316,8 @@ void SimulatorWindow::idle() {
     busy_.reset();
     cmdStop->setEnabled(false);
     cmdStart->setEnabled(true);
+    // A stopped run leaves the last report on display, and its chart with it.
+    cmdChart->setEnabled(reported_);
 }
 
 void SimulatorWindow::joinWorker() {
@@ -323,6 +339,23 @@ void SimulatorWindow::updateLogActions() {
 
 void SimulatorWindow::copyReport() {
     QApplication::clipboard()->setText(txtReport->toPlainText());
+}
+
+GainChartWindow* SimulatorWindow::chartWindow() const {
+    return chartWindow_.data();
+}
+
+void SimulatorWindow::showChart() {
+    if (!reported_ || running_)
+        return;
+    // One chart at a time, of the report on display now.
+    if (chartWindow_)
+        chartWindow_->close();
+    chartWindow_ = new GainChartWindow(GainChartOf(input_, shown_), this);
+    chartWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    chartWindow_->show();
+    chartWindow_->raise();
+    chartWindow_->activateWindow();
 }
 
 void SimulatorWindow::copyLogLines() {

@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QDialog>
+#include <QPointer>
 #include <QTimer>
 
 #include <atomic>
@@ -27,6 +28,8 @@ struct Primary;
 } // namespace qc
 
 namespace qc::ui {
+
+class GainChartWindow;
 
 // The lines of a run's log, each made only when the view asks for it: a log may hold
 // millions of lines, far more than a text box can hold.
@@ -71,6 +74,8 @@ public:
     bool hasWorker() const { return worker_.joinable(); }
     // A run the window is watching.
     bool running() const { return running_; }
+    // The chart Chart opened last, while it is open.
+    GainChartWindow* chartWindow() const;
 
     // Close, Escape and the close box: the run is stopped and its worker joined first.
     void reject() override;
@@ -79,6 +84,7 @@ public slots:
     void start();
     void stop();
     void copyReport();
+    void showChart();
     void copyLogLines();
     void saveLogAs();
 
@@ -103,6 +109,7 @@ private:
     std::atomic<bool> workerDone_{false};
     SimulationResult pending_; // the worker's, read only after workerDone_
     SimulationResult shown_;   // the completed run whose log is on display
+    bool reported_ = false;    // shown_ is a completed run whose report is on display
     bool running_ = false;
     std::uint64_t maximum_ = 0;
     std::uint64_t divisor_ = 1; // steps per unit of the bar, whose range is an int
@@ -113,6 +120,7 @@ private:
 
     QGroupBox* fraReport = nullptr;
     QPlainTextEdit* txtReport = nullptr;
+    QPushButton* cmdChart = nullptr;
     QPushButton* cmdCopy = nullptr;
     QGroupBox* fraLog = nullptr;
     QListView* rtfLog = nullptr;
@@ -122,6 +130,7 @@ private:
     QPushButton* cmdStop = nullptr;
     QProgressBar* prgCompleted = nullptr;
     QPushButton* cmdClose = nullptr;
+    QPointer<GainChartWindow> chartWindow_;
 };
 
 // Shows the simulator modal over its owner, on what the owner shows now.
