@@ -3,6 +3,7 @@
 #include "simulator/Scores.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qc {
 namespace {
@@ -128,20 +129,16 @@ std::optional<double> ExpectedGain(const SimulationInput& input) {
     const std::vector<std::vector<double>> points = ExpectedMemberPoints(input);
     const TeamGrid& grid = input.Teams.TeamGrid;
     double sum = 0;
-    int counted = 0;
+    int members = 0;
     for (std::size_t t = 0; t < points.size() && static_cast<int>(t) < grid.Teams(); ++t)
-        for (std::size_t s = 0; s < points[t].size() && static_cast<int>(s) < grid.Slots(); ++s) {
-            if (!grid.At(static_cast<int>(t), static_cast<int>(s)).Occupied())
-                continue;
-            const double ratio = points[t][s] / *baseline;
-            if (ratio < 0)
-                continue;
-            sum += 100.0 * ratio - 100.0;
-            ++counted;
-        }
-    if (counted == 0)
+        for (std::size_t s = 0; s < points[t].size() && static_cast<int>(s) < grid.Slots(); ++s)
+            if (grid.At(static_cast<int>(t), static_cast<int>(s)).Occupied()) {
+                sum += points[t][s];
+                ++members;
+            }
+    if (members == 0)
         return std::nullopt;
-    return sum / counted;
+    return 100.0 * (sum / members - *baseline) / std::abs(*baseline);
 }
 
 } // namespace qc

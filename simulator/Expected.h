@@ -22,9 +22,11 @@ std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& inp
 // is defined.
 std::optional<double> ExpectedBaseline(const SimulationInput& input);
 
-// The mean over members of their expected gain against the expected baseline, in percent,
-// leaving out those whose gain cannot be stated (as the report's averages do). None when
-// no member's gain can be stated.
+// How far the members' mean expected points lie above the expected baseline, in percent of
+// the baseline's size: the expected gain of the teams as a whole. It rises with the sum of
+// expected points whatever the baseline's sign, unlike a mean of each member's gain (which
+// the report must leave out where a member and the baseline differ in sign). None when the
+// baseline is 0 or nobody is placed.
 std::optional<double> ExpectedGain(const SimulationInput& input);
 
 } // namespace qc

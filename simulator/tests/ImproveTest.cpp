@@ -210,6 +210,30 @@ TEST(ImproveTeams, StopsWhereNoSwapHelps) {
     }
 }
 
+// Where chance scores below zero, the told gain still rises with the points: measured
+// against the baseline's size, not as a ratio that a negative baseline turns round.
+TEST(ImproveTeams, TheToldGainRisesWhenChanceScoresBelowZero) {
+    SimulationInput teams = RandomTeams({"", 24, 6, 4, 0, {}, 12});
+    for (auto& row : teams.Averages)
+        for (auto& level : row)
+            level = static_cast<std::int16_t>(-std::abs(level) - 1);
+    const auto sour = [](ProfileRecord& person) {
+        for (auto& level : person.CompatLevels)
+            level = static_cast<std::int16_t>(level - 4);
+    };
+    for (ProfileRecord& person : teams.BaselinePool)
+        sour(person);
+    for (int t = 0; t < 6; ++t)
+        for (int s = 0; s < 4; ++s)
+            sour(teams.Teams.TeamGrid.At(t, s));
+    ASSERT_LT(*ExpectedBaseline(teams), 0);
+    const double before = ExpectedSum(teams);
+    const Improvement result = ImproveTeams(teams, {}, {});
+    ASSERT_GT(result.Swaps, 0);
+    EXPECT_GT(ExpectedSum(teams), before);
+    EXPECT_GT(*result.GainAfter, *result.GainBefore);
+}
+
 TEST(ImproveTeams, StopsWhenAskedOrOutOfTime) {
     const Shape shape{"", 60, 12, 5, 0, {}, 11};
     SimulationInput teams = RandomTeams(shape);
