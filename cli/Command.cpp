@@ -846,11 +846,15 @@ Done Added(int added, const std::string& poolPath, const Status& loaded, std::os
     return done;
 }
 
+// What graft and import are given: the pool, and the file whose people it gains.
+struct PoolAndFile {
+    std::string pool;
+    std::string file;
+};
+
 // The arguments of a command that takes a pool and one other file and no options.
-std::pair<std::string, std::string> ParsePoolAndFile(const std::vector<std::string>& arguments,
-                                                     const std::string& command,
-                                                     const std::string& second,
-                                                     const char* secondMissing) {
+PoolAndFile ParsePoolAndFile(const std::vector<std::string>& arguments, const std::string& command,
+                             const std::string& second, const char* secondMissing) {
     std::vector<std::string> files;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         std::string option = arguments[i];
@@ -870,29 +874,19 @@ std::pair<std::string, std::string> ParsePoolAndFile(const std::vector<std::stri
     return {files[0], files[1]};
 }
 
-struct GraftRequest {
-    std::string pool;
-    std::string source;
-};
-
-GraftRequest ParseGraft(const std::vector<std::string>& arguments) {
-    const auto [pool, source] =
-        ParsePoolAndFile(arguments, "graft", "a source", "No graft source given.");
-    return {pool, source};
-}
-
 // The window's Graft on the pool named: a source that cannot be read or an append that
 // fails is a failed file operation, the pool left as it was.
 Done RunGraft(const std::vector<std::string>& arguments, std::ostream& err) {
-    const GraftRequest request = ParseGraft(arguments);
+    const PoolAndFile request =
+        ParsePoolAndFile(arguments, "graft", "a source", "No graft source given.");
     // Refused before opening: opening a sibling pool would convert it first.
     const std::string named = PoolPathFromArgument(request.pool);
-    if (SameFile(request.source, named) || SameFile(request.source, ConvertedPoolPath(named)))
+    if (SameFile(request.file, named) || SameFile(request.file, ConvertedPoolPath(named)))
         throw Refusal{GraftSelfMessage};
     Primary p;
     OpenNamedPool(p, request.pool, err);
     Check(PrepareMainWindow(p));
-    auto grafted = GraftPool(p, request.source);
+    auto grafted = GraftPool(p, request.file);
     if (!grafted) {
         if (grafted.error().Message() == GraftSelfMessage)
             throw Refusal{GraftSelfMessage};
@@ -902,22 +896,12 @@ Done RunGraft(const std::vector<std::string>& arguments, std::ostream& err) {
     return Added(grafted->Added, p.Pool.PoolPath, grafted->Loaded, err);
 }
 
-struct ImportRequest {
-    std::string pool;
-    std::string file;
-};
-
-ImportRequest ParseImport(const std::vector<std::string>& arguments) {
-    const auto [pool, file] =
-        ParsePoolAndFile(arguments, "import", "a CSV file", "No CSV file given.");
-    return {pool, file};
-}
-
 // The window's Import People (CSV) on the pool named: a file that cannot be read or an
 // append that fails is a failed file operation; a file whose rows cannot be stored is
 // refused input. Either way the pool is left as it was.
 Done RunImport(const std::vector<std::string>& arguments, std::ostream& err) {
-    const ImportRequest request = ParseImport(arguments);
+    const PoolAndFile request =
+        ParsePoolAndFile(arguments, "import", "a CSV file", "No CSV file given.");
     Primary p;
     OpenNamedPool(p, request.pool, err);
     Check(PrepareMainWindow(p));

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <limits>
 
 namespace qc {
 namespace {
@@ -61,6 +60,8 @@ public:
         }
 
         leaving_.resize(count);
+        queryW_.resize(width_);
+        queryO_.resize(width_);
         teams_.resize(static_cast<std::size_t>(teamCount));
         for (Team& team : teams_) {
             team.welcomes.assign(width_, 0);
@@ -89,7 +90,6 @@ public:
             if (!team.movable.empty())
                 (team.members > 1 ? several_ : alone_).push_back(static_cast<int>(t));
         }
-        std::ranges::sort(several_);
         all_ = several_;
         all_.insert(all_.end(), alone_.begin(), alone_.end());
         std::ranges::sort(all_);
@@ -200,8 +200,6 @@ private:
         int bestY = -1;
         std::vector<double>& qW = queryW_;
         std::vector<double>& qO = queryO_;
-        qW.resize(width_);
-        qO.resize(width_);
         for (int b : a.members > 1 ? all_ : several_) {
             if (b == px.team)
                 continue;

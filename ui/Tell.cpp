@@ -1,5 +1,6 @@
 #include "ui/Tell.h"
 
+#include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
 
 #include <QString>
@@ -30,6 +31,11 @@ Status Guarded(const std::function<Status()>& command) {
     } catch (const std::exception& failure) {
         return Error{{}, std::string("This could not be finished: ") + failure.what()};
     }
+}
+
+Status GuardedBusy(const std::function<Status()>& command) {
+    BusyCursor busy;
+    return Guarded(command);
 }
 
 } // namespace qc::ui

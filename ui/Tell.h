@@ -19,5 +19,8 @@ bool Tell(QWidget* parent, const Status& status);
 // not end the program and lose the user's other windows. The core builds what it loads
 // before it replaces anything, so a command that throws leaves the state as it was.
 Status Guarded(const std::function<Status()>& command);
+// Guarded under the busy cursor, which is back when this returns: the caller tells the
+// outcome after it, so the user is not kept waiting on the message.
+Status GuardedBusy(const std::function<Status()>& command);
 
 } // namespace qc::ui

@@ -448,13 +448,8 @@ void MainWindow::setObjective() {
 }
 
 void MainWindow::runBusy(const std::function<Status()>& command) {
-    Status status;
-    {
-        BusyCursor busy;
-        status = Guarded(command);
-        render();
-    }
-    // The message comes after the cursor is back, so the user is not kept waiting on it.
+    const Status status = GuardedBusy(command);
+    render();
     Tell(this, status);
 }
 
@@ -496,20 +491,16 @@ void MainWindow::openNewPool() {
 void MainWindow::openPool(const QString& path) {
     bool switched = false;
     bool converted = false;
-    Status status;
-    {
-        BusyCursor busy;
-        status = Guarded([&] {
-            auto opened = OpenPool(primary_, PathOf(path));
-            if (!opened)
-                return opened.status();
-            switched = true;
-            converted = opened->Converted;
-            const Status shown = showFirstProfile ? showFirstProfile() : Status();
-            return opened->Loaded ? shown : opened->Loaded;
-        });
-        render();
-    }
+    const Status status = GuardedBusy([&] {
+        auto opened = OpenPool(primary_, PathOf(path));
+        if (!opened)
+            return opened.status();
+        switched = true;
+        converted = opened->Converted;
+        const Status shown = showFirstProfile ? showFirstProfile() : Status();
+        return opened->Loaded ? shown : opened->Loaded;
+    });
+    render();
     if (switched) {
         RememberRecentPool(primary_.Pool.PoolPath);
         showRecentPools();
@@ -562,14 +553,10 @@ void MainWindow::importPeople() {
     if (chosen.isEmpty())
         return;
     Result<CsvImport> people = CsvImport{};
-    Status read;
-    {
-        BusyCursor busy;
-        read = Guarded([&] {
-            people = ReadPeopleCsvFile(PathOf(chosen), primary_.Pool.AttributeTable);
-            return people.status();
-        });
-    }
+    const Status read = GuardedBusy([&] {
+        people = ReadPeopleCsvFile(PathOf(chosen), primary_.Pool.AttributeTable);
+        return people.status();
+    });
     // Nothing is written until the user has seen what will be.
     if (!Tell(this, read))
         return;

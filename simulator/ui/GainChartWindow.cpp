@@ -1,7 +1,6 @@
 #include "simulator/ui/GainChartWindow.h"
 
 #include "simulator/ui/GainChartView.h"
-#include "ui/BusyCursor.h"
 #include "ui/Dialogs.h"
 #include "ui/Tell.h"
 
@@ -88,14 +87,9 @@ void GainChartWindow::saveAs() {
                false});
     if (path.isEmpty())
         return;
-    Status saved;
-    {
-        BusyCursor busy;
-        saved = Guarded([&] {
-            return SaveGainChart(gains_, QFile::encodeName(path).toStdString(),
-                                 PictureSize(chvGain));
-        });
-    }
+    const Status saved = GuardedBusy([&] {
+        return SaveGainChart(gains_, QFile::encodeName(path).toStdString(), PictureSize(chvGain));
+    });
     Tell(this, saved);
 }
 

@@ -386,13 +386,8 @@ void SimulatorWindow::saveLogAs() {
                                                  false});
     if (path.isEmpty())
         return;
-    Status saved;
-    {
-        BusyCursor busy;
-        saved = Guarded([&] {
-            return SaveEventLog(input_, shown_.Log, QFile::encodeName(path).toStdString());
-        });
-    }
+    const Status saved = GuardedBusy(
+        [&] { return SaveEventLog(input_, shown_.Log, QFile::encodeName(path).toStdString()); });
     Tell(this, saved);
 }
 
