@@ -355,7 +355,8 @@ Status ReplaceRegular(const std::string& target, const std::string& path, const 
     // The new file takes the old one's owner and group where this process may give them
     // (root may; others get EPERM, and so does root where the file system maps it to
     // nobody, as NFS does), and then its permissions, not mkstemp's 0600. The owner comes
-    // first because changing it clears the set-user and set-group bits.
+    // first because changing it clears the set-user and set-group bits. A file that would
+    // change hands is not replaced: its owner would lose it to whoever saved last.
     if (old) {
         struct stat mine {};
         if (::fstat(out.Get(), &mine) != 0)
@@ -364,6 +365,9 @@ Status ReplaceRegular(const std::string& target, const std::string& path, const 
             ::fchown(out.Get(), old->st_uid, old->st_gid) != 0) {
             if (errno != EPERM)
                 return fail(SystemError(target));
+            if (mine.st_uid != old->st_uid)
+                return fail(Error{target, "the file belongs to another user, and replacing it "
+                                          "would make it yours; it was left as it was"});
             // The group alone may still be given: one the user belongs to.
             if (::fchown(out.Get(), static_cast<uid_t>(-1), old->st_gid) != 0 && errno != EPERM)
                 return fail(SystemError(target));
@@ -416,8 +420,8 @@ Status ReplaceRegular(const std::string& target, const std::string& path, const 
     // A file that did not exist before is removed again, for the same reason.
     if (::fsync(dir.Get()) != 0 && !FolderSyncUnsupported(errno)) {
         const std::string reason = Reason(errno);
-        const Error unsure{target,
-                           "the new version was written but may not survive a crash: " + reason};
+        const Error unsure{
+            target, "the new version was written but may not survive a crash: " + reason, {}, true};
         if (!old) {
             if (::unlink(path.c_str()) != 0)
                 return unsure;
@@ -437,9 +441,12 @@ Status ReplaceRegular(const std::string& target, const std::string& path, const 
     // version is not taken back: it is in place and durable, and putting the old one back
     // would need the same folder that just refused a change.
     if (!backup.empty() && ::unlink(backup.c_str()) != 0)
-        return Error{target, "the new version is in place, but the copy of the old version "
-                             "could not be removed (" +
-                                 Reason(errno) + "): " + backup};
+        return Error{target,
+                     "the new version is in place, but the copy of the old version "
+                     "could not be removed (" +
+                         Reason(errno) + "): " + backup,
+                     {},
+                     true};
     return {};
 }
 

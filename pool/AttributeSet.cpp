@@ -2,6 +2,7 @@
 
 #include "pool/AtomicFile.h"
 #include "pool/Cp1252.h"
+#include "pool/PoolLock.h"
 #include "pool/PoolState.h"
 
 #include <algorithm>
@@ -134,6 +135,9 @@ Status WriteAttributeRecord(const std::string& attributePath, int n,
                             const AttributeRecord& record) {
     if (n < 1 || n > AttributeCount)
         return Error{attributePath, "there is no attribute " + std::to_string(n)};
+    auto lock = LockToWrite(attributePath);
+    if (!lock)
+        return lock.error();
     UniqueFd fd(::open(attributePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     if (!fd.IsOpen())
         return SystemError(attributePath);
@@ -151,6 +155,9 @@ Status WriteAttributeRecord(const std::string& attributePath, int n,
 }
 
 Status WriteAttributeFile(const std::string& attributePath, const AttributeTable& table) {
+    auto lock = LockToWrite(attributePath);
+    if (!lock)
+        return lock.error();
     return ReplaceFile(attributePath, kTempPrefix, [&](int out, const std::string& tempPath) {
         for (const AttributeRecord& entry : table) {
             AttributeRecord record = entry;
@@ -178,6 +185,13 @@ Status ConvertLegacyAttributes(const std::string& poolPath) {
         return hasLegacy.error();
     if (!*hasLegacy)
         return {};
+    // Two programs opening the pool at once would both convert: the second waits for the
+    // first and then finds the attribute file there.
+    auto lock = PoolLock::Acquire(target);
+    if (!lock)
+        return lock.error();
+    if (auto converted = FileExists(target); !converted || *converted)
+        return converted.status();
     auto opened = OpenRegularForReading(legacy);
     if (!opened)
         return opened.error();

@@ -2,6 +2,7 @@
 
 #include "pool/AtomicFile.h"
 #include "pool/PoolFile.h"
+#include "pool/PoolLock.h"
 
 namespace qc {
 
@@ -25,9 +26,19 @@ Result<bool> ConvertPool(std::string& poolPath) {
         return exists.error();
     bool copied = false;
     if (!*exists) {
-        if (Status copy = CopyPoolFile(poolPath, target); !copy)
-            return copy.error();
-        copied = true;
+        // Two programs opening the sibling pool at once would both copy it: the second
+        // waits for the first and then finds the copy there.
+        auto lock = PoolLock::Acquire(target);
+        if (!lock)
+            return lock.error();
+        exists = FileExists(target);
+        if (!exists)
+            return exists.error();
+        if (!*exists) {
+            if (Status copy = CopyPoolFile(poolPath, target); !copy)
+                return copy.error();
+            copied = true;
+        }
     }
     poolPath = target;
     return copied;

@@ -1,6 +1,7 @@
 #include "pool/PoolFile.h"
 
 #include "pool/AtomicFile.h"
+#include "pool/PoolLock.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -98,6 +99,31 @@ Status CreateIfMissing(const std::string& path) {
 }
 
 } // namespace
+
+std::string NotAPoolReason(long long wholeRecords, long long tornBytes) {
+    if (wholeRecords == 0)
+        return "this is not a Quorumcraft pool: it holds " + std::to_string(tornBytes) +
+               " bytes that are no whole profile";
+    return "this does not look like a Quorumcraft pool: it ends in " + std::to_string(tornBytes) +
+           " bytes that are no whole profile";
+}
+
+Status CheckWholeRecords(const std::string& path) {
+    auto fd = OpenForReading(path);
+    if (!fd)
+        return fd.error();
+    if (!fd->IsOpen())
+        return {};
+    auto size = FileSize(fd->Get(), path);
+    if (!size)
+        return size.error();
+    if (auto records = PoolRecords(*size, path); !records)
+        return records.error();
+    const long long record = static_cast<long long>(ProfileRecordSize);
+    if (*size % record != 0)
+        return Error{path, NotAPoolReason(*size / record, *size % record)};
+    return {};
+}
 
 Result<int> RecordCount(const std::string& path) {
     auto fd = OpenForReading(path);
@@ -209,6 +235,9 @@ Result<long long> TornBytes(const std::string& path) {
 }
 
 Status WriteRecord(const std::string& path, int n, const ProfileRecord& record, TornTail tail) {
+    auto lock = LockToWrite(path);
+    if (!lock)
+        return lock.error();
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     if (!fd.IsOpen())
         return SystemError(path);
@@ -261,7 +290,15 @@ Result<std::pair<UniqueFd, long long>> OpenPoolToExtend(const std::string& path)
 
 } // namespace
 
-Status AppendRecords(const std::string& path, const std::string& sourcePath) {
+Status AppendRecords(const std::string& path, const std::string& sourcePath, TornTail tail) {
+    auto lock = LockToWrite(path);
+    if (!lock)
+        return lock.error();
+    if (tail == TornTail::Keep)
+        if (Status whole = CheckWholeRecords(path); !whole)
+            return whole;
+    if (Status whole = CheckWholeRecords(sourcePath); !whole)
+        return whole;
     auto source = OpenForReading(sourcePath);
     if (!source)
         return source.error();
@@ -280,6 +317,8 @@ Status AppendRecords(const std::string& path, const std::string& sourcePath) {
     const long long d = pool->second;
     if (d + m > MaxPoolRecords)
         return Error{path, "grafting would make the pool hold " + BeyondTheMaximum()};
+    if (m == 0)
+        return {};
     // The grafted pool is written whole beside the old one and replaces it in one step,
     // so a failure at any point leaves the open pool exactly as it was.
     return ReplaceFile(path, kTempPrefix, [&](int out, const std::string& tempPath) -> Status {
@@ -290,7 +329,16 @@ Status AppendRecords(const std::string& path, const std::string& sourcePath) {
     });
 }
 
-Status AppendProfileRecords(const std::string& path, std::span<const ProfileRecord> records) {
+Status AppendProfileRecords(const std::string& path, std::span<const ProfileRecord> records,
+                            TornTail tail) {
+    auto lock = LockToWrite(path);
+    if (!lock)
+        return lock.error();
+    if (tail == TornTail::Keep)
+        if (Status whole = CheckWholeRecords(path); !whole)
+            return whole;
+    if (records.empty())
+        return {};
     auto pool = OpenPoolToExtend(path);
     if (!pool)
         return pool.error();
@@ -318,6 +366,9 @@ Status AppendProfileRecords(const std::string& path, std::span<const ProfileReco
 }
 
 Status DeleteRecord(const std::string& path, int n) {
+    auto lock = LockToWrite(path);
+    if (!lock)
+        return lock.error();
     auto in = OpenForReading(path);
     if (!in)
         return in.error();
@@ -335,6 +386,9 @@ Status DeleteRecord(const std::string& path, int n) {
 }
 
 Status CopyPoolFile(const std::string& from, const std::string& to) {
+    auto lock = LockToWrite(to);
+    if (!lock)
+        return lock.error();
     auto in = OpenForReading(from);
     if (!in)
         return in.error();

@@ -48,9 +48,20 @@ Result<std::vector<ProfileRecord>> ReadListedRecords(const std::string& path,
 // or the remnant of a record whose writing was cut short.
 Result<long long> TornBytes(const std::string& path);
 
+// Every write below holds the file's PoolLock from the reading it is based on to its end,
+// and refuses a pool the user may not write (LockToWrite) before it starts.
+
+// Why a file of `wholeRecords` records and `tornBytes` bytes after them is not taken for
+// a pool: the words for a file of no whole record differ from those for a torn tail.
+std::string NotAPoolReason(long long wholeRecords, long long tornBytes);
+// Refuses, naming the file, one whose size is no whole number of records (a file that is
+// no pool, or a pool with a torn tail); a missing file passes.
+Status CheckWholeRecords(const std::string& path);
+
 // What a write does with bytes after the last whole record.
 enum class TornTail {
-    Keep,      // left as they are (overwritten only by an appended record)
+    Keep,      // left as they are (overwritten only by an appended record); an append,
+               // which rewrites the whole file, refuses such a pool instead
     Overwrite, // the file ends at the last whole record after the write
 };
 
@@ -59,14 +70,18 @@ enum class TornTail {
 Status WriteRecord(const std::string& path, int n, const ProfileRecord& record,
                    TornTail tail = TornTail::Keep);
 
-// Appends every whole record of the source after the last record of the pool. On any
-// failure the pool is left exactly as it was.
-Status AppendRecords(const std::string& path, const std::string& sourcePath);
+// Appends every record of the source after the last record of the pool. A source whose
+// size is no whole number of records is refused, and so is such a pool unless `tail` lets
+// its torn bytes go. A source of no records writes nothing. On any failure the pool is
+// left exactly as it was, unless the error says it was `written`.
+Status AppendRecords(const std::string& path, const std::string& sourcePath,
+                     TornTail tail = TornTail::Keep);
 
 // Appends the records after the last record of the pool (a missing pool is created) by
-// rewriting the whole file in one atomic step, as AppendRecords does: on any failure the
-// pool is left exactly as it was.
-Status AppendProfileRecords(const std::string& path, std::span<const ProfileRecord> records);
+// rewriting the whole file in one atomic step, as AppendRecords does, with the same
+// refusals; no records write nothing.
+Status AppendProfileRecords(const std::string& path, std::span<const ProfileRecord> records,
+                            TornTail tail = TornTail::Keep);
 
 // Removes record n (when it exists) by rewriting the whole file in one atomic step.
 Status DeleteRecord(const std::string& path, int n);

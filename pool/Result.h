@@ -15,6 +15,9 @@ struct Error {
     // What the program was doing, leading the message ("Could not save the profile to"),
     // so that the user learns more than which file and why; empty when no one said.
     std::string doing{};
+    // The change was made all the same: the new version of the file is in place, and only
+    // a step after it failed. Whoever retries the change would make it twice.
+    bool written = false;
 
     std::string Message() const {
         const std::string where = file.empty() ? reason : file + ": " + reason;

@@ -250,30 +250,35 @@ TEST_F(AtomicFileTest, AnOpenDescriptorsFileIsWrittenThroughTheDescriptor) {
     EXPECT_EQ(Names(), std::vector<std::string>{"out"});
 }
 
-// A user who may not give files away still saves another user's file in a folder they
-// may write: the new version is then theirs.
-TEST_F(AtomicFileTest, AFileThatCannotBeGivenBackIsSavedAsTheSaversOwn) {
+// A user who may not give files away cannot replace another user's file, even in a folder
+// they may write: the replacement would take the file from its owner.
+TEST_F(AtomicFileTest, AFileThatCannotBeGivenBackIsNotReplaced) {
     if (::geteuid() != 0)
         QC_SKIP_OUTSIDE_CI("only root can act as another user");
     const std::string file = Path("root's");
     WriteBytes(file, "old");
-    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(file.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(2);
-        ::_exit(Save(file).ok() ? 0 : 1);
+        const Status status = Save(file);
+        ::_exit(!status.ok() && status.error().file == file &&
+                        status.error().reason.starts_with("the file belongs to another user")
+                    ? 0
+                    : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
-    EXPECT_EQ(st.st_uid, 65534u);
-    EXPECT_EQ(st.st_mode & 07777, 0644u);
-    EXPECT_EQ(ReadBytes(file), kNew);
+    EXPECT_EQ(st.st_uid, 0u);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+    EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"root's"});
 }
 
 // Killed saves leave temporary files under our names; the next save in the folder removes

@@ -2,6 +2,7 @@
 
 #include "support/TempFolder.h"
 
+#include <functional>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -170,15 +171,69 @@ TEST_F(PoolFileTest, DeleteOfARecordThatDoesNotExistChangesNothing) {
     EXPECT_EQ(ReadBytes(pool), a_ + b_ + c_);
 }
 
-TEST_F(PoolFileTest, AppendGraftsEveryWholeSourceRecordUnchanged) {
+TEST_F(PoolFileTest, AppendGraftsEverySourceRecordUnchanged) {
     const std::string pool = Path("p.qcp");
     const std::string source = Path("s.cwp");
     WriteBytes(pool, a_);
-    WriteBytes(source, b_ + c_ + "partial");
+    WriteBytes(source, b_ + c_);
     ASSERT_TRUE(AppendRecords(pool, source).ok());
     EXPECT_EQ(ReadBytes(pool), a_ + b_ + c_);
-    EXPECT_EQ(ReadBytes(source), b_ + c_ + "partial");
+    EXPECT_EQ(ReadBytes(source), b_ + c_);
     EXPECT_EQ(Names(), (std::vector<std::string>{"p.qcp", "s.cwp"}));
+}
+
+// A file whose size is no whole number of records is no pool (a CSV or a text file named
+// by mistake) or a pool whose last write was cut short: neither is grafted from, and
+// neither is rewritten by an append unless the caller was allowed to drop its tail. An
+// append of nobody writes nothing at all.
+TEST_F(PoolFileTest, AppendsRefuseWhatIsNoPoolAndWriteNothingForNobody) {
+    const std::string pool = Path("p.qcp");
+    const std::string source = Path("s.qcp");
+    const std::vector<ProfileRecord> one = {DecodeProfile(b_)};
+    struct Case {
+        const char* name;
+        std::string pool;
+        std::string source;
+        std::function<Status()> append;
+        std::string refusedFile; // empty: succeeds and writes nothing
+        std::string reason;
+    } cases[] = {
+        {"text as pool", "Last,First\r\n", b_, [&] { return AppendRecords(pool, source); }, pool,
+         "this is not a Quorumcraft pool: it holds 12 bytes that are no whole profile"},
+        {"torn pool, import", a_ + "tail", "", [&] { return AppendProfileRecords(pool, one); },
+         pool, "this does not look like a Quorumcraft pool: it ends in 4 bytes"},
+        {"torn source", a_, b_ + "partial", [&] { return AppendRecords(pool, source); }, source,
+         "it ends in 7 bytes that are no whole profile"},
+        {"empty source", a_ + "tail", "", [&] { return AppendRecords(pool, source); }, pool,
+         "it ends in 4 bytes"},
+        {"nobody from an empty source", a_, "", [&] { return AppendRecords(pool, source); }, "",
+         ""},
+        {"nobody imported", a_, "", [&] { return AppendProfileRecords(pool, {}); }, "", ""},
+    };
+    for (const Case& c : cases) {
+        WriteBytes(pool, c.pool);
+        WriteBytes(source, c.source);
+        struct stat before {};
+        ASSERT_EQ(::stat(pool.c_str(), &before), 0);
+        const Status status = c.append();
+        if (c.refusedFile.empty()) {
+            EXPECT_TRUE(status.ok()) << c.name << ": " << status.error().Message();
+        } else {
+            ASSERT_FALSE(status.ok()) << c.name;
+            EXPECT_EQ(status.error().file, c.refusedFile) << c.name;
+            EXPECT_NE(status.error().reason.find(c.reason), std::string::npos)
+                << c.name << ": " << status.error().reason;
+        }
+        struct stat after {};
+        ASSERT_EQ(::stat(pool.c_str(), &after), 0);
+        EXPECT_EQ(ReadBytes(pool), c.pool) << c.name;
+        EXPECT_EQ(after.st_ino, before.st_ino) << c.name << ": the pool was rewritten";
+        EXPECT_EQ(ReadBytes(source), c.source) << c.name;
+    }
+    // Allowed to, an append drops the torn tail and adds after the last whole record.
+    WriteBytes(pool, a_ + "tail");
+    ASSERT_TRUE(AppendProfileRecords(pool, one, TornTail::Overwrite).ok());
+    EXPECT_EQ(ReadBytes(pool), a_ + b_);
 }
 
 TEST_F(PoolFileTest, AppendOfAPoolToItselfDoublesIt) {
@@ -218,10 +273,58 @@ int RewriteAsNobody(const std::string& pool) {
     return WEXITSTATUS(wait);
 }
 
+// A pool the user may not write is refused before anything is done, naming it: the
+// rename of a rewrite would otherwise replace it whatever its own mode says.
+TEST_F(PoolFileTest, AReadOnlyPoolIsRefusedByEveryWrite) {
+    const std::string pool = Path("p.qcp");
+    const std::string source = Path("s.qcp");
+    WriteBytes(source, c_);
+    const std::vector<ProfileRecord> one = {DecodeProfile(c_)};
+    const std::vector<std::pair<const char*, std::function<Status()>>> writes = {
+        {"write", [&] { return WriteRecord(pool, 1, one[0]); }},
+        {"append", [&] { return WriteRecord(pool, 3, one[0]); }},
+        {"graft", [&] { return AppendRecords(pool, source); }},
+        {"import", [&] { return AppendProfileRecords(pool, one); }},
+        {"delete", [&] { return DeleteRecord(pool, 1); }},
+    };
+    WriteBytes(pool, a_ + b_);
+    ASSERT_EQ(::chmod(pool.c_str(), 0444), 0);
+    for (const auto& [name, write] : writes) {
+        const Status status = write();
+        ASSERT_FALSE(status.ok()) << name;
+        EXPECT_EQ(status.error().file, pool) << name;
+        EXPECT_EQ(status.error().reason, "the file is read-only") << name;
+    }
+    // Another user's pool that this user may read but not write.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chmod(pool.c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+                ::_exit(3);
+            int refused = 0;
+            for (const auto& entry : writes) {
+                const Status status = entry.second();
+                refused += !status.ok() && status.error().reason == "the file is read-only";
+            }
+            ::_exit(refused == static_cast<int>(writes.size()) ? 0 : 1);
+        }
+        int wait = 0;
+        ASSERT_EQ(::waitpid(child, &wait, 0), child);
+        EXPECT_TRUE(WIFEXITED(wait) && WEXITSTATUS(wait) == 0) << wait;
+        ::chmod(dir_.c_str(), 0755);
+    }
+    EXPECT_EQ(ReadBytes(pool), a_ + b_);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"p.qcp", "s.qcp"}));
+}
+
 TEST_F(PoolFileTest, ReadOnlyFolderRefusesTheRewriteAndKeepsThePool) {
     const std::string pool = Path("p.qcp");
     WriteBytes(pool, a_ + b_);
-    ::chmod(pool.c_str(), 0644);
+    // Anybody may write the pool itself: the folder is what refuses the rewrite.
+    ::chmod(pool.c_str(), 0666);
     ::chmod(dir_.c_str(), 0555);
     if (::geteuid() == 0) {
         EXPECT_EQ(RewriteAsNobody(pool), 0);
