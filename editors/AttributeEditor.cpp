@@ -1,6 +1,7 @@
 #include "editors/AttributeEditor.h"
 
 #include "pool/AttributeSet.h"
+#include "pool/PoolLock.h"
 
 #include <filesystem>
 #include <system_error>
@@ -69,9 +70,14 @@ Status AttributeEditor::Create() {
 }
 
 Status AttributeEditor::Show(int n) {
-    auto record = ReadAttributeRecord(AttributePath(pool_.PoolPath), n);
+    const std::string path = AttributePath(pool_.PoolPath);
+    const auto before = StampOf(path);
+    auto record = ReadAttributeRecord(path, n);
     if (!record)
         return Doing(kReading, record.error());
+    const auto after = StampOf(path);
+    s_.AttributeStamp =
+        before && after && *before == *after ? std::optional<FileStamp>(*after) : std::nullopt;
     s_.CurrentAttributeNumber = n;
     s_.AttributeBuffer = *record;
     form_.Name = record->Name.Text();
@@ -98,12 +104,38 @@ Status AttributeEditor::Save() {
             FieldOf(r, setting) = static_cast<std::int16_t>(*value);
     }
     r.Description.Store(StoredText(form_.Description));
-    if (Status written =
-            WriteAttributeRecord(AttributePath(pool_.PoolPath), s_.CurrentAttributeNumber, r);
-        !written) {
+    constexpr const char* kSaving = "Could not save the attribute to";
+    const std::string path = AttributePath(pool_.PoolPath);
+    auto lock = LockToWrite(path);
+    if (!lock) {
         s_.AttributeModified = true;
-        return Doing("Could not save the attribute to", written);
+        return Doing(kSaving, lock.error());
     }
+    // Another program's change of the file since the attribute was read would be undone
+    // by this write: the file is read again instead, and nothing is written.
+    auto now = StampOf(path);
+    if (!now) {
+        s_.AttributeModified = true;
+        return Doing(kSaving, now.error());
+    }
+    if (!s_.AttributeStamp || *now != *s_.AttributeStamp) {
+        Status loaded = LoadAttributeSet(pool_);
+        if (Status shown = Show(s_.CurrentAttributeNumber); !shown)
+            return shown;
+        if (!loaded)
+            return loaded;
+        return Error{"", "The attribute file " + path +
+                             " was changed by another program; it has been read again. "
+                             "Nothing was saved."};
+    }
+    if (Status written = WriteAttributeRecord(path, s_.CurrentAttributeNumber, r); !written) {
+        s_.AttributeModified = true;
+        return Doing(kSaving, written);
+    }
+    if (auto stamp = StampOf(path))
+        s_.AttributeStamp = *stamp;
+    else
+        s_.AttributeStamp.reset();
     s_.AttributeBuffer = r;
     // The box shows what was stored: a nameless attribute is saved as "UNDEFINED".
     form_.Name = r.Name.Text();

@@ -2,6 +2,10 @@
 
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
+#include "pool/PoolLock.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <filesystem>
 #include <system_error>
@@ -24,6 +28,17 @@ bool PositionBlank(std::string_view text) {
     return trimmed.empty() || trimmed == NewPositionText;
 }
 
+// The stamp of a reading that lies between two stamps: none when the file changed in
+// between, unless what changed is that the reading made a missing pool, empty.
+std::optional<FileStamp> StampOfReading(const Result<FileStamp>& before,
+                                        const Result<FileStamp>& after) {
+    if (!before || !after)
+        return std::nullopt;
+    if (*before == *after || (!before->exists && after->exists && after->size == 0))
+        return *after;
+    return std::nullopt;
+}
+
 // Whether the path is known to name nothing; a path that cannot be examined is not.
 bool KnownMissing(const std::string& path) {
     std::error_code error;
@@ -38,10 +53,25 @@ std::string NotAPoolQuestion(const std::string& path, long long bytes) {
            " bytes that are no whole profile.\r\n\r\nReplace it by a new pool?";
 }
 
-std::string TornPoolQuestion(const std::string& path, long long bytes) {
+std::string TornPoolQuestion(const std::string& path, long long bytes, std::string_view with) {
     return "The pool " + path + " ends in " + std::to_string(bytes) +
            " bytes that are no whole profile (left by an interrupted save?).\r\n\r\n"
-           "Overwrite them with this profile?";
+           "Overwrite them with " +
+           std::string(with) + "?";
+}
+
+Result<std::optional<std::string>> QuestionBeforeWriting(const std::string& path,
+                                                         std::string_view with) {
+    auto torn = TornBytes(path);
+    if (!torn)
+        return torn.error();
+    if (*torn == 0)
+        return std::optional<std::string>();
+    auto whole = RecordCount(path);
+    if (!whole)
+        return whole.error();
+    return std::optional<std::string>(*whole == 0 ? NotAPoolQuestion(path, *torn)
+                                                  : TornPoolQuestion(path, *torn, with));
 }
 
 ProfileEditor::ProfileEditor(PoolState& pool, EditorState& state,
@@ -104,12 +134,14 @@ Status ProfileEditor::Create() {
 }
 
 Status ProfileEditor::ShowRecord(int n, bool levelsFromRecord) {
+    const auto before = StampOf(pool_.PoolPath);
     auto record = ReadRecord(pool_.PoolPath, n);
     if (!record)
         return Doing(kReading, record.error());
     auto saved = SavedCount();
     if (!saved)
         return Doing(kReading, saved.error());
+    s_.ProfileStamp = StampOfReading(before, StampOf(pool_.PoolPath));
     s_.CurrentProfileNumber = n;
     s_.ProfileBuffer = *record;
     ShowTexts();
@@ -127,6 +159,40 @@ Status ProfileEditor::FillProfileEditor() {
     Status shown = ShowRecord(s_.CurrentProfileNumber, false);
     s_.ProfileFillInProgress = false;
     return shown;
+}
+
+Status ProfileEditor::RefuseIfPoolChanged() {
+    auto now = StampOf(pool_.PoolPath);
+    if (!now)
+        return Doing(kReading, now.error());
+    if (s_.ProfileStamp && *now == *s_.ProfileStamp)
+        return {};
+    // Record numbers may now name other people: the shown one is looked for by what it
+    // held, the nearest copy to its old number if there are several.
+    const ProfileRecord shown = s_.ProfileBuffer;
+    const int number = s_.CurrentProfileNumber;
+    if (Status reloaded = reloadPool_(); !reloaded)
+        return reloaded;
+    auto saved = SavedCount();
+    if (!saved)
+        return Doing(kReading, saved.error());
+    int show = *saved + 1; // the new-profile slot stays the new-profile slot
+    if (!(shown == ProfileRecord{})) {
+        show = std::min(number, std::max(*saved, 1));
+        int nearest = -1;
+        for (int k = 1; k <= *saved && k <= static_cast<int>(pool_.ProfileTable.size()); ++k)
+            if (pool_.ProfileTable[k - 1] == shown &&
+                (nearest < 0 || std::abs(k - number) < std::abs(nearest - number)))
+                nearest = k;
+        if (nearest > 0)
+            show = nearest;
+    }
+    if (Status shownAgain = ShowRecord(show, show <= *saved); !shownAgain)
+        return shownAgain;
+    form_.PreviousEnabled = show > 1;
+    form_.NextEnabled = show <= *saved;
+    Changed();
+    return Error{"", PoolReadAgainMessage(pool_.PoolPath, "Nothing was saved.")};
 }
 
 void ProfileEditor::ShowProfileLevels(bool fromDefaults) {
@@ -205,31 +271,36 @@ Status ProfileEditor::SaveProfile(const Ask& ask) {
     SetProfileFlags(r);
     // A record written into a file that is no pool, or over a torn tail, would destroy
     // bytes the user may still want: only with their consent.
-    auto torn = TornBytes(pool_.PoolPath);
-    if (!torn) {
+    auto question = QuestionBeforeWriting(pool_.PoolPath, "this profile");
+    if (!question) {
         s_.ProfileModified = true;
-        return Doing(kSaving, torn.error());
+        return Doing(kSaving, question.error());
     }
     TornTail tail = TornTail::Keep;
-    if (*torn > 0) {
-        auto whole = SavedCount();
-        if (!whole) {
-            s_.ProfileModified = true;
-            return Doing(kSaving, whole.error());
-        }
-        const std::string question = *whole == 0 ? NotAPoolQuestion(pool_.PoolPath, *torn)
-                                                 : TornPoolQuestion(pool_.PoolPath, *torn);
-        if (!ask(question)) {
+    if (*question) {
+        if (!ask(**question)) {
             s_.ProfileModified = true;
             return Status::Declined();
         }
         tail = TornTail::Overwrite;
     }
+    // Held from the check that the shown record is still where it was read to the reading
+    // of the pool that follows the write, so that no other writer comes between.
+    auto lock = LockToWrite(pool_.PoolPath);
+    if (!lock) {
+        s_.ProfileModified = true;
+        return Doing(kSaving, lock.error());
+    }
+    if (Status current = RefuseIfPoolChanged(); !current)
+        return current;
     if (Status written = WriteRecord(pool_.PoolPath, s_.CurrentProfileNumber, r, tail); !written) {
         // What the form holds is still not in the file.
         s_.ProfileModified = true;
         return Doing(kSaving, written);
     }
+    // The lock is still held: nobody else wrote since.
+    const auto written = StampOf(pool_.PoolPath);
+    s_.ProfileStamp = written ? std::optional<FileStamp>(*written) : std::nullopt;
     s_.ProfileBuffer = r;
     if (auto saved = SavedCount())
         UpdateCaption(*saved);
@@ -302,8 +373,14 @@ Status ProfileEditor::Delete(const Ask& ask) {
         return {};
     if (!ask(ProfileDeleteQuestion))
         return {};
+    constexpr const char* kDeleting = "Could not delete the profile from";
+    auto lock = LockToWrite(pool_.PoolPath);
+    if (!lock)
+        return Doing(kDeleting, lock.error());
+    if (Status current = RefuseIfPoolChanged(); !current)
+        return current;
     if (Status deleted = DeleteRecord(pool_.PoolPath, s_.CurrentProfileNumber); !deleted)
-        return Doing("Could not delete the profile from", deleted);
+        return Doing(kDeleting, deleted);
     Status refreshed = reloadPool_();
     Status shown = ShowRecord(s_.CurrentProfileNumber, false);
     return refreshed ? shown : refreshed;

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qc {
@@ -15,9 +17,15 @@ namespace qc {
 inline constexpr const char* ProfileSavePrompt =
     "The current profile may have been modified.\r\n\r\n"
     "Do you want to save any changes before proceeding?";
-// Asked before the first write into a file whose size is no whole number of profiles.
+// Asked before the first write into a file whose size is no whole number of profiles;
+// `with` names what would overwrite the stray bytes.
 std::string NotAPoolQuestion(const std::string& path, long long bytes);
-std::string TornPoolQuestion(const std::string& path, long long bytes);
+std::string TornPoolQuestion(const std::string& path, long long bytes,
+                             std::string_view with = "this profile");
+// The question to ask before adding to the pool at `path`, when its size is no whole
+// number of profiles; none when it is (or when there is no file yet).
+Result<std::optional<std::string>> QuestionBeforeWriting(const std::string& path,
+                                                         std::string_view with);
 inline constexpr const char* ProfileDeleteQuestion =
     "Are you sure you want to delete the current profile?";
 inline constexpr const char* ProfileNameRequired =
@@ -102,6 +110,10 @@ private:
     void UpdateCaption(int saved);
     // Reads record n and shows it (levels from the defaults on the new-profile slot).
     Status ShowRecord(int n, bool levelsFromRecord);
+    // Called holding the pool's lock before a write by record number. When another program
+    // changed the pool since the shown record was read, reads the pool again, shows that
+    // record where it is now (by what it holds) and refuses, telling so: nothing is written.
+    Status RefuseIfPoolChanged();
     void Changed();
     // Followers of the pool: labels and levels from a new attribute set; Delete and Next
     // once the pool has records.

@@ -55,6 +55,11 @@ Status CheckPoolUnchanged(const PoolState& pool) {
     return {};
 }
 
+std::string PoolReadAgainMessage(const std::string& path, std::string_view outcome) {
+    return "The pool file " + path + " was changed by another program; it has been read again. " +
+           std::string(outcome);
+}
+
 namespace {
 
 // The path as it would resolve, links followed as far as they exist; empty when it cannot

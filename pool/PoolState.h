@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qc {
@@ -43,6 +44,9 @@ inline constexpr const char* PoolChangedWhileReadMessage =
     "the pool file changed while it was read; reload the pool and try again";
 inline constexpr const char* PoolChangedMessage =
     "the pool file has changed since it was read; reload the pool and try again";
+// What a window tells when it found the pool file changed by someone else as it was about
+// to act, read it again and did nothing; `outcome` says what was not done.
+std::string PoolReadAgainMessage(const std::string& path, std::string_view outcome);
 
 // Refuses, naming the target, an output file that is the pool file, its attribute file
 // (".qca") or its legacy attribute file (".cwa"): the same file, links followed, or for a

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace qc {
 namespace {
@@ -499,6 +500,73 @@ TEST_F(ProfileEditorTest, DecliningToOverwriteStopsTheMoveAndKeepsTheEdits) {
     EXPECT_EQ(test::ReadBytes(p.Pool.PoolPath), "not a pool");
     EXPECT_TRUE(p.Editors.ProfileModified);
     EXPECT_EQ(editor.Form().LastName, "Zed");
+}
+
+// Another program changes the pool while the editor shows a record: a write by the shown
+// record's number would now hit somebody else. Save and Delete write nothing, say so, and
+// show the record that was shown where it is now.
+TEST_F(ProfileEditorTest, AWriteAfterAnotherProgramChangedThePoolWritesNothing) {
+    const std::string changed = PoolReadAgainMessage(p.Pool.PoolPath, "Nothing was saved.");
+    struct Case {
+        const char* name;
+        int shown;                          // the record the editor shows
+        std::vector<ProfileRecord> byOther; // the pool as the other program leaves it
+        std::function<Status(ProfileEditor&)> act;
+        int shownAfter; // where the shown record is now; the new slot when it is gone
+    } cases[] = {
+        {"delete after the shown one moved up",
+         2,
+         {Person("B"), Person("C")},
+         [&](ProfileEditor& e) { return e.Delete(answers.ask()); },
+         1},
+        {"save after the shown one moved up",
+         3,
+         {Person("B"), Person("C")},
+         [&](ProfileEditor& e) {
+             e.EditFirstName("Edited");
+             return e.Save(Never());
+         },
+         2},
+        {"save after the shown one moved down",
+         1,
+         {Person("X"), Person("A"), Person("B")},
+         [&](ProfileEditor& e) {
+             e.EditFirstName("Edited");
+             return e.Save(Never());
+         },
+         2},
+        {"save on the new slot after an append",
+         4,
+         {Person("A"), Person("B"), Person("C"), Person("Imported")},
+         [&](ProfileEditor& e) {
+             e.EditLastName("Typed");
+             return e.Save(Never());
+         },
+         5},
+    };
+    for (const Case& c : cases) {
+        Open({Person("A"), Person("B"), Person("C")});
+        for (int n = 1; n < c.shown; ++n)
+            ASSERT_TRUE(editor.Next(Never())) << c.name;
+        ASSERT_EQ(p.Editors.CurrentProfileNumber, c.shown) << c.name;
+        const std::string shownName = editor.Form().LastName;
+
+        test::WritePool(p.Pool.PoolPath, c.byOther);
+        const std::string before = test::ReadBytes(p.Pool.PoolPath);
+        const Status status = c.act(editor);
+
+        ASSERT_FALSE(status.ok()) << c.name;
+        EXPECT_EQ(status.error().Message(), changed) << c.name;
+        EXPECT_EQ(test::ReadBytes(p.Pool.PoolPath), before) << c.name << ": something was written";
+        EXPECT_EQ(p.Editors.CurrentProfileNumber, c.shownAfter) << c.name;
+        EXPECT_EQ(editor.Form().LastName, shownName) << c.name;
+        EXPECT_FALSE(p.Editors.ProfileModified) << c.name;
+        // The program read the pool again: its list shows what the other program left.
+        EXPECT_EQ(p.Setup.Available.Count(), static_cast<int>(c.byOther.size())) << c.name;
+        // Now that the editor knows the pool as it is, the same command goes through.
+        answers.asked.clear();
+        EXPECT_TRUE(c.act(editor).ok()) << c.name;
+    }
 }
 
 } // namespace
