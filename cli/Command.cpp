@@ -134,7 +134,10 @@ graft POOL SOURCE
 Appends every person of the pool file SOURCE to POOL, in the order SOURCE holds them,
 as the main window's Graft does, and says how many were added. A ".cwp" POOL is
 converted to a ".qcp" copy beside it first, as for recommend; SOURCE is read as it is
-and never converted. POOL must exist, and SOURCE cannot be POOL under any name.
+and never converted. POOL must exist, and SOURCE cannot be POOL under any name, nor its
+attribute file. A POOL or SOURCE whose size is no whole number of records is no pool (a
+CSV or text file named by mistake, or a pool whose last save was cut short) and is
+refused, as is a POOL the user may not write. A SOURCE without people writes nothing.
 
 import POOL FILE
 
@@ -150,13 +153,21 @@ semicolons or tabs. A row that cannot be stored (a level off its scale, a charac
 Windows-1252 lacks, more fields than the header, no name and no position) is told with
 its row, as a spreadsheet numbers it, and its column, and nothing is added. Texts longer
 than their field are cut as the profile editor cuts them. A ".cwp" POOL is converted to
-a ".qcp" copy beside it first, as for recommend; POOL must exist.
+a ".qcp" copy beside it first, as for recommend; POOL must exist, and it is refused as
+graft refuses it. A FILE without people writes nothing.
 
-Exit status: 0 done; 1 a file operation failed: an output (a listing, an export, a log
-or a chart) could not be written, graft could not read SOURCE or append to POOL, or
-import could not read FILE or append to POOL (POOL is then left as it was); 2 input
-refused (nothing written but a conversion, see above), a CSV file that cannot be imported
-among them.
+While graft or import changes POOL, it holds the pool's lock, the file .NAME.qcp.lock
+beside it; another program that changes the same pool meanwhile is waited for up to ten
+seconds, and then the command fails saying that the pool is busy and which program has it.
+
+Exit status: 0 done; for graft and import, 0 also when the people are in POOL but a step
+after that failed (reading POOL again, removing the copy of its old version), which is
+told as a warning on standard error: do not run the command again. 1 a file operation
+failed: an output (a listing, an export, a log or a chart) could not be written, graft
+could not read SOURCE or append to POOL, or import could not read FILE or append to POOL
+(POOL is then left as it was, the pool being busy among the reasons); 2 input refused
+(nothing written but a conversion, see above), a CSV file that cannot be imported, a POOL
+or SOURCE that is no pool and a read-only POOL among them.
 )";
 
 namespace {
@@ -834,16 +845,22 @@ Done RunExportPool(const std::vector<std::string>& arguments, std::ostream& err)
 }
 
 // What graft and import tell: how many people the pool gained. The people are in the pool
-// whatever the reading that followed said, so its failure is told beside the count.
+// whatever failed after them, so that is a warning beside the count and the command
+// succeeded: a script that tried again would add them twice.
 Done Added(int added, const std::string& poolPath, const Status& loaded, std::ostream& err) {
     Done done;
     done.printed = "Added " + std::to_string(added) + (added == 1 ? " person" : " people") +
                    " to " + FileNameOf(poolPath, true) + ".\n";
-    if (!loaded) {
-        err << "quorumcraft-cli: " << loaded.error().Message() << '\n';
-        done.status = ExitFailed;
-    }
+    if (!loaded)
+        err << "quorumcraft-cli: warning: " << loaded.error().Message() << '\n';
     return done;
+}
+
+// The pool to add people to, refused as input when it is not one to add to (read-only, or
+// no whole number of records: a CSV or a text file given as POOL by mistake).
+void RequirePoolToExtend(const std::string& pool, const char* doing) {
+    if (Status allowed = CheckPoolToExtend(pool); !allowed)
+        throw Refusal{Doing(doing, allowed.error()).Message()};
 }
 
 // What graft and import are given: the pool, and the file whose people it gains.
@@ -885,11 +902,17 @@ Done RunGraft(const std::vector<std::string>& arguments, std::ostream& err) {
         throw Refusal{GraftSelfMessage};
     Primary p;
     OpenNamedPool(p, request.pool, err);
+    constexpr const char* kGrafting = "Could not graft";
+    RequirePoolToExtend(p.Pool.PoolPath, kGrafting);
+    // A source that cannot be read at all is a failed file operation, told by the graft.
+    if (TornBytes(request.file))
+        if (Status allowed = CheckGraftSource(p.Pool.PoolPath, request.file); !allowed)
+            throw Refusal{allowed.error().file.empty()
+                              ? allowed.error().Message()
+                              : Doing(kGrafting, allowed.error()).Message()};
     Check(PrepareMainWindow(p));
     auto grafted = GraftPool(p, request.file);
     if (!grafted) {
-        if (grafted.error().Message() == GraftSelfMessage)
-            throw Refusal{GraftSelfMessage};
         err << "quorumcraft-cli: " << grafted.error().Message() << '\n';
         return {ExitFailed, {}};
     }
@@ -904,6 +927,7 @@ Done RunImport(const std::vector<std::string>& arguments, std::ostream& err) {
         ParsePoolAndFile(arguments, "import", "a CSV file", "No CSV file given.");
     Primary p;
     OpenNamedPool(p, request.pool, err);
+    RequirePoolToExtend(p.Pool.PoolPath, "Could not import people into");
     Check(PrepareMainWindow(p));
     auto bytes = ReadCsvBytes(request.file);
     if (!bytes) {

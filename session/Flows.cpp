@@ -52,6 +52,16 @@ std::function<Status()> PoolReloader(Primary& p) {
     return [&p] { return Refresh(p); };
 }
 
+Status RefuseIfPoolReplaced(Primary& p, std::string_view outcome) {
+    if (CheckPoolUnchanged(p.Pool))
+        return {};
+    Status read = Refresh(p);
+    p.Setup.Controls.Results.clear();
+    if (!read)
+        return read;
+    return Error{"", PoolReadAgainMessage(p.Pool.PoolPath, outcome)};
+}
+
 Status Reset(Primary& p) {
     if (Status grid = ClearTeamGrid(p.Teams); !grid)
         return grid;

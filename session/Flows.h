@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace qc {
 
@@ -54,6 +55,12 @@ SimulationInput SimulationInputOf(const Primary& p);
 Improvement ImproveTeams(Primary& p, const ImproveLimits& limits = {});
 // The grid an improvement of SimulationInputOf(p) left, with the results box rewritten.
 void TakeImprovedTeams(Primary& p, const TeamGrid& improved);
+
+// Before the simulator, the exports and the print-out of the teams: when the pool file is
+// no longer the one the teams were formed from (another program changed it), reads the
+// pool again, which empties the teams and the results box, and refuses saying so, with
+// `outcome` telling what was not done. The teams name people who may have left the file.
+Status RefuseIfPoolReplaced(Primary& p, std::string_view outcome);
 
 // Export Teams: the team listing of the grid written to `target`, replaced whole or on
 // failure left as it was. The pool's own files are refused as targets.

@@ -463,14 +463,9 @@ Result<CsvImport> ReadPeopleCsvFile(const std::string& path, const AttributeTabl
     return read;
 }
 
-Result<PoolSwitch> ImportPeople(Primary& p, const CsvImport& people) {
-    if (Status appended = AppendProfileRecords(p.Pool.PoolPath, people.Records); !appended)
-        return Doing("Could not import people into", appended.error());
-    PoolSwitch done;
-    done.Added = static_cast<int>(people.Records.size());
-    done.Loaded = Refresh(p);
-    p.Setup.Controls.Results.clear();
-    return done;
+Result<PoolSwitch> ImportPeople(Primary& p, const CsvImport& people, TornTail tail) {
+    return ExtendPool(p, "Could not import people into",
+                      [&] { return AppendProfileRecords(p.Pool.PoolPath, people.Records, tail); });
 }
 
 std::string PoolCsv(const ProfileTable& records, const AttributeTable& attributes) {

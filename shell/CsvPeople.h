@@ -54,8 +54,11 @@ Result<std::string> ReadCsvBytes(const std::string& path);
 Result<CsvImport> ReadPeopleCsvFile(const std::string& path, const AttributeTable& attributes);
 
 // Appends the people read to the open pool in one atomic rewrite, then reads the pool
-// again and empties the results box, as Graft does. On failure the pool is as it was.
-Result<PoolSwitch> ImportPeople(Primary& p, const CsvImport& people);
+// again and empties the results box, as Graft does (ExtendPool), with the same refusal of
+// a pool with stray bytes after its records unless `tail` lets them go. No people write
+// nothing.
+Result<PoolSwitch> ImportPeople(Primary& p, const CsvImport& people,
+                                TornTail tail = TornTail::Keep);
 
 // The file's bytes: UTF-8 with a BOM, comma separated, CR LF after every row, fields
 // quoted where they need it. The pool's people in use in record order, with the header

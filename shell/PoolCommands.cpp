@@ -1,8 +1,10 @@
 #include "shell/PoolCommands.h"
 
+#include "pool/AttributeSet.h"
 #include "pool/FileStamp.h"
 #include "pool/PoolConversion.h"
 #include "pool/PoolFile.h"
+#include "pool/PoolLock.h"
 #include "session/Flows.h"
 
 namespace qc {
@@ -24,21 +26,55 @@ Result<PoolSwitch> OpenPool(Primary& p, const std::string& chosen) {
     return done;
 }
 
-Result<PoolSwitch> GraftPool(Primary& p, const std::string& source) {
-    constexpr const char* kGrafting = "Could not graft";
-    if (SameFile(source, p.Pool.PoolPath))
+Status CheckPoolToExtend(const std::string& pool) {
+    if (Status writable = CheckPoolWritable(pool); !writable)
+        return writable;
+    return CheckWholeRecords(pool);
+}
+
+Status CheckGraftSource(const std::string& pool, const std::string& source) {
+    if (SameFile(source, pool))
         return Error{"", GraftSelfMessage};
-    auto before = RecordCount(p.Pool.PoolPath);
+    for (const std::string& own : {AttributePath(pool), LegacyAttributePath(pool)})
+        if (SameFile(source, own))
+            return Error{source, "this is the pool's attribute file, not a pool"};
+    return CheckWholeRecords(source);
+}
+
+Result<PoolSwitch> ExtendPool(Primary& p, const char* doing,
+                              const std::function<Status()>& append) {
+    const std::string& pool = p.Pool.PoolPath;
+    // Held until the pool has been read again, so that the count and the table are those
+    // of this change alone.
+    auto lock = LockToWrite(pool);
+    if (!lock)
+        return Doing(doing, lock.error());
+    auto before = RecordCount(pool);
     if (!before)
-        return Doing(kGrafting, before.error());
-    if (Status appended = AppendRecords(p.Pool.PoolPath, source); !appended)
-        return Doing(kGrafting, appended.error());
+        return Doing(doing, before.error());
+    Status appended = append();
+    // A failure after the new pool was in place is a warning: the people are in it.
+    if (!appended && !appended.error().written)
+        return Doing(doing, appended.error());
     PoolSwitch done;
-    if (auto after = RecordCount(p.Pool.PoolPath))
-        done.Added = *after - *before;
+    auto after = RecordCount(pool);
+    done.Added = after ? *after - *before : 0;
+    if (done.Added == 0 && appended)
+        return done; // nothing was written, and nothing needs reading again
     done.Loaded = Refresh(p);
+    if (!appended)
+        done.Loaded = Doing(doing, appended.error());
+    else if (!after)
+        done.Loaded = Doing(doing, after.error());
     p.Setup.Controls.Results.clear();
     return done;
+}
+
+Result<PoolSwitch> GraftPool(Primary& p, const std::string& source, TornTail tail) {
+    constexpr const char* kGrafting = "Could not graft";
+    if (Status allowed = CheckGraftSource(p.Pool.PoolPath, source); !allowed)
+        return allowed.error().file.empty() ? allowed.error() : Doing(kGrafting, allowed.error());
+    return ExtendPool(p, kGrafting, [&] { return AppendRecords(p.Pool.PoolPath, source, tail); });
 }
 
 Result<std::vector<std::string>> PoolListingOf(const Primary& p, PoolListingFor kind) {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "output/TeamListing.h"
+#include "pool/PoolFile.h"
 #include "pool/Result.h"
 #include "session/Primary.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,26 @@ struct PoolSwitch {
 // opened is refused before anything changes: the open pool stays open.
 Result<PoolSwitch> OpenPool(Primary& p, const std::string& chosen);
 
-// Appends every record of the pool at `source` to the open pool, unconverted and in its
-// order, then reads the pool again and empties the results box. The open pool itself (the
-// same file under any path) is refused; on any failure the pool is left as it was.
-Result<PoolSwitch> GraftPool(Primary& p, const std::string& source);
+// What graft and import check before they begin: a pool the user may write whose size is
+// a whole number of records (a file that is not, named by mistake, would lose its tail).
+Status CheckPoolToExtend(const std::string& pool);
+// What graft checks of its source: not the pool itself (the same file under any path),
+// nor its attribute file, and a size of whole records.
+Status CheckGraftSource(const std::string& pool, const std::string& source);
 inline constexpr const char* GraftSelfMessage = "The graft source cannot be the open pool.";
+
+// The common course of graft and import: `append` run under the pool's lock, then the
+// pool read again and the results box emptied, the lock held throughout. `Added` counts
+// the records the pool gained. A failure after the people were in place, and a failure to
+// read the pool again, are told in `Loaded` while the change stands; any other failure
+// leaves the pool as it was. When nothing was added, nothing is read again.
+Result<PoolSwitch> ExtendPool(Primary& p, const char* doing, const std::function<Status()>& append);
+
+// Appends every record of the pool at `source` to the open pool, unconverted and in its
+// order, then reads the pool again and empties the results box. A source CheckGraftSource
+// refuses is refused; so is a pool with stray bytes after its records, unless `tail` lets
+// them go (after the user agreed). On any other failure the pool is left as it was.
+Result<PoolSwitch> GraftPool(Primary& p, const std::string& source, TornTail tail = TornTail::Keep);
 
 // The pool's people as the window lists them: every record of the pool file, and as the
 // total the people of the Available list, which leaves out those placed by hand.

@@ -955,8 +955,8 @@ TEST_F(Cli, ImportThatCannotBeDoneLeavesThePoolUnchanged) {
     }
 }
 
-// A pool that cannot be replaced is a failed file operation, and keeps its people.
-TEST_F(Cli, ImportThatCannotBeWrittenFailsWithThePoolUnchanged) {
+// A pool the user may not write is refused before anything is read, and keeps its people.
+TEST_F(Cli, ImportIntoAReadOnlyPoolIsRefusedWithThePoolUnchanged) {
     const std::string pool = Pool(Numbered(2));
     const std::string before = ReadBytes(pool);
     WriteBytes(Path("people.csv"), "Last Name\nZed\n");
@@ -964,10 +964,127 @@ TEST_F(Cli, ImportThatCannotBeWrittenFailsWithThePoolUnchanged) {
         QC_SKIP_OUTSIDE_CI("a file cannot be locked against its owner here");
     const Outcome o = Run({"import", pool, Path("people.csv")});
     test::UnlockFile(pool);
-    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.status, 2);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err.rfind("quorumcraft-cli: Could not import people into ", 0), 0u) << o.err;
+    EXPECT_EQ(o.err, "quorumcraft-cli: Could not import people into " + pool +
+                         ": the file is read-only\n");
     EXPECT_EQ(ReadBytes(pool), before);
+}
+
+// What is not a pool to add people to, named by mistake (the arguments swapped, a text
+// file, a torn pool, the attribute file as the source, a read-only pool): refused as
+// input before anything is written, every file in the folder byte for byte as it was.
+TEST_F(Cli, ImportAndGraftRefuseWhatIsNoPoolAndWriteNothing) {
+    const std::string pool = Pool(Numbered(2));
+    WriteBytes(Path("people.csv"), "Last Name,First Name\nZed,Al\n");
+    std::string text;
+    while (text.size() < 13'893)
+        text += "Minutes of the meeting, " + std::to_string(text.size()) + "\n";
+    text.resize(13'893);
+    WriteBytes(Path("minutes.txt"), text);
+    WriteBytes(Path("notes.qcp"), "call Anna\n");
+    WriteBytes(Path("Torn.qcp"), ReadBytes(pool) + "cut");
+    const std::string readOnly = Pool(Numbered(1), "ReadOnly.qcp");
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    const std::string notAPool = ": this is not a Quorumcraft pool: it holds ";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"import", Path("people.csv"), pool},
+         "Could not import people into " + Path("people.csv") + notAPool + "28 bytes"},
+        {{"graft", Path("people.csv"), pool},
+         "Could not graft " + Path("people.csv") + notAPool + "28 bytes"},
+        {{"import", Path("minutes.txt"), Path("people.csv")},
+         "Could not import people into " + Path("minutes.txt") +
+             ": this does not look like a Quorumcraft pool: it ends in 229 bytes"},
+        {{"import", Path("notes.qcp"), Path("people.csv")},
+         "Could not import people into " + Path("notes.qcp") + notAPool + "10 bytes"},
+        {{"graft", Path("Torn.qcp"), pool},
+         "Could not graft " + Path("Torn.qcp") + ": this does not look like a Quorumcraft pool"},
+        {{"graft", pool, Path("Torn.qcp")},
+         "Could not graft " + Path("Torn.qcp") + ": this does not look like a Quorumcraft pool"},
+        {{"graft", pool, AttributePath(pool)},
+         "Could not graft " + AttributePath(pool) +
+             ": this is the pool's attribute file, not a pool"},
+        {{"import", readOnly, Path("people.csv")},
+         "Could not import people into " + readOnly + ": the file is read-only"},
+        {{"graft", readOnly, pool}, "Could not graft " + readOnly + ": the file is read-only"},
+    };
+    std::map<std::string, std::string> before;
+    for (const std::string& name : Names())
+        before[name] = ReadBytes(Path(name));
+    for (const auto& c : cases) {
+        const Outcome o = Run(c.arguments);
+        const std::string what = c.arguments[0] + " " + c.arguments[1] + " " + c.arguments[2];
+        EXPECT_EQ(o.status, 2) << what << ": " << o.err;
+        EXPECT_EQ(o.out, "") << what;
+        EXPECT_EQ(o.err.rfind("quorumcraft-cli: " + c.message, 0), 0u) << what << ": " << o.err;
+        std::map<std::string, std::string> now;
+        for (const std::string& name : Names())
+            if (name != "stdout" && name != "stderr")
+                now[name] = ReadBytes(Path(name));
+        EXPECT_EQ(now, before) << what;
+    }
+    ::chmod(readOnly.c_str(), 0644);
+}
+
+// Commands that add to one pool, started at once and again: every person any of them said
+// it added is in the pool, both succeed, and nothing else arrives.
+TEST_F(Cli, ConcurrentImportsAndGraftsLoseNobody) {
+    const std::string pool = Path("Big.qcp");
+    const std::string source = Path("Source.qcp");
+    std::vector<ProfileRecord> grafted;
+    for (int i = 0; i < 20; ++i)
+        grafted.push_back(test::Person("Grafted", std::to_string(i)));
+    test::WritePool(source, grafted);
+    for (const char* name : {"a.csv", "b.csv"}) {
+        std::string csv = "Last Name,First Name\n";
+        for (int i = 0; i < 19; ++i)
+            csv += std::string(name, 1) + "-csv," + std::to_string(i) + "\n";
+        WriteBytes(Path(name), csv);
+    }
+    struct Writer {
+        const char* command;
+        std::string file;
+        const char* arrives; // the last name of those it adds
+        int count;
+    };
+    const Writer importA{"import", Path("a.csv"), "a-csv", 19};
+    const Writer importB{"import", Path("b.csv"), "b-csv", 19};
+    const Writer graft{"graft", source, "Grafted", 20};
+    const std::pair<Writer, Writer> pairs[] = {{importA, importB}, {importB, graft}};
+    for (const auto& [first, second] : pairs) {
+        const std::string what = std::string(first.command) + "+" + second.command;
+        for (int round = 0; round < 4; ++round) {
+            test::WriteLargePool(pool, 3000);
+            std::string script;
+            int k = 0;
+            for (const Writer* w : {&first, &second}) {
+                const std::string n = std::to_string(k++);
+                script += "timeout 120 " + Quoted(QC_CLI_PATH) + " " + w->command + " " +
+                          Quoted(pool) + " " + Quoted(w->file) + " >" + Quoted(Path("out" + n)) +
+                          " 2>&1; echo $? >" + Quoted(Path("status" + n)) + " &\n";
+            }
+            script += "wait\n";
+            ASSERT_EQ(std::system(("bash -c " + Quoted(script)).c_str()), 0);
+            EXPECT_EQ(ReadBytes(Path("status0")), "0\n") << what << " round " << round;
+            EXPECT_EQ(ReadBytes(Path("status1")), "0\n") << what << " round " << round;
+            EXPECT_EQ(ReadBytes(Path("out0")),
+                      "Added " + std::to_string(first.count) + " people to Big.qcp.\n");
+            EXPECT_EQ(ReadBytes(Path("out1")),
+                      "Added " + std::to_string(second.count) + " people to Big.qcp.\n");
+            auto table = LoadProfileTable(pool);
+            ASSERT_TRUE(table.ok());
+            std::map<std::string, int> arrived;
+            for (const ProfileRecord& r : *table)
+                ++arrived[r.LastName.Text()];
+            EXPECT_EQ(table->size(), std::size_t(3000 + first.count + second.count))
+                << what << " round " << round;
+            EXPECT_EQ(arrived[first.arrives], first.count) << what << " round " << round;
+            EXPECT_EQ(arrived[second.arrives], second.count) << what << " round " << round;
+        }
+    }
 }
 
 // The bytes on standard output are the file's, so that one run's output imports as it is,

@@ -62,14 +62,15 @@ void Pick(QComboBox* selector, const QString& text) {
 }
 
 // The message a failed write on this file shows.
+// What a save into the pool tells once the file was made read-only; empty when it was not.
 QString WriteFailure(const std::string& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
     if (fd >= 0) {
         ::close(fd);
         return {};
     }
-    return QString::fromStdString("Could not save the profile to " + path + ": " +
-                                  std::generic_category().message(errno));
+    return QString::fromStdString("Could not save the profile to " + path +
+                                  ": the file is read-only");
 }
 
 // The text of a one-line or multi-line box.
@@ -141,6 +142,7 @@ private slots:
     void okKeepsTheReservedLevelEntries();
     void notesKeepToTheirStoredWidth();
     void aReadOnlyPoolTellsTheFailure();
+    void aPoolChangedByAnotherProgramIsReadAgainAndNothingWritten();
     void profileBoxesLeaveOutWhatCannotBeStored_data();
     void profileBoxesLeaveOutWhatCannotBeStored();
     void caretFollowsWhatWasKept();
@@ -500,6 +502,40 @@ void EditorWindowsTest::aReadOnlyPoolTellsTheFailure() {
     test::UnlockFile(p_->Pool.PoolPath);
     QVERIFY(!failure.isEmpty());
     QVERIFY(test::ReadBytes(p_->Pool.PoolPath) == before);
+}
+
+// Another program removes the record before the one shown: Delete and then Save would
+// hit the person who moved into its number. Neither writes; each tells so and shows the
+// record that was shown, where it is now.
+void EditorWindowsTest::aPoolChangedByAnotherProgramIsReadAgainAndNothingWritten() {
+    Pool({Person("", "Al"), Person("", "Bo"), Person("", "Cy")});
+    const QString changed =
+        QString::fromStdString(PoolReadAgainMessage(p_->Pool.PoolPath, "Nothing was saved."));
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    Button(w.get(), "cmdNext")->click();
+    QCOMPARE(Child<QLineEdit>(w.get(), "txtFirstName")->text(), QStringLiteral("Bo"));
+
+    test::WritePool(p_->Pool.PoolPath, {Person("", "Bo"), Person("", "Cy")});
+    std::string before = test::ReadBytes(p_->Pool.PoolPath);
+    dialogs.expectAsk(QStringLiteral("Are you sure you want to delete the current profile?"), true)
+        .expectInform(changed);
+    Button(w.get(), "cmdDelete")->click();
+    QVERIFY(test::ReadBytes(p_->Pool.PoolPath) == before);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 1 (2 Saved)"));
+    QCOMPARE(Child<QLineEdit>(w.get(), "txtFirstName")->text(), QStringLiteral("Bo"));
+    QCOMPARE(p_->Setup.Available.Count(), 2);
+
+    Button(w.get(), "cmdNext")->click(); // Cy, record 2
+    test::WritePool(p_->Pool.PoolPath, {Person("", "Zed"), Person("", "Bo"), Person("", "Cy")});
+    before = test::ReadBytes(p_->Pool.PoolPath);
+    Retype(Child<QLineEdit>(w.get(), "txtFirstName"), QStringLiteral("Cyril"));
+    dialogs.expectInform(changed);
+    Button(w.get(), "cmdSave")->click();
+    QVERIFY(test::ReadBytes(p_->Pool.PoolPath) == before);
+    QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 3 (3 Saved)"));
+    QCOMPARE(Child<QLineEdit>(w.get(), "txtFirstName")->text(), QStringLiteral("Cy"));
+    QVERIFY(dialogs.done());
 }
 
 void EditorWindowsTest::profileBoxesLeaveOutWhatCannotBeStored_data() {

@@ -217,5 +217,30 @@ TEST_F(PoolCommandsTest, ExportTeamsWritesTheListing) {
     EXPECT_EQ(refused.error().doing, "Could not export the teams to");
 }
 
+// The people are in the pool once the rewrite put it in place: a step after that failing
+// (here the removal of the old version's copy) is told beside the count, never as a
+// failure that a retry would answer by adding them twice. A failure before leaves all.
+TEST_F(PoolCommandsTest, AFailureAfterThePeopleLandedIsAWarning) {
+    const std::vector<ProfileRecord> newcomers = People("New", 2);
+    auto landed = ExtendPool(p, "Could not import people into", [&] {
+        EXPECT_TRUE(AppendProfileRecords(p.Pool.PoolPath, newcomers).ok());
+        return Status(Error{p.Pool.PoolPath, "the new version is in place, but ...", {}, true});
+    });
+    ASSERT_TRUE(landed.ok());
+    EXPECT_EQ(landed->Added, 2);
+    ASSERT_FALSE(landed->Loaded.ok());
+    EXPECT_EQ(landed->Loaded.error().Message(), "Could not import people into " + p.Pool.PoolPath +
+                                                    ": the new version is in place, but ...");
+    EXPECT_EQ(p.Setup.Available.Count(), 7);
+
+    auto failed = ExtendPool(p, "Could not import people into", [&] {
+        return Status(Error{p.Pool.PoolPath, "No space left"});
+    });
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().Message(),
+              "Could not import people into " + p.Pool.PoolPath + ": No space left");
+    EXPECT_EQ(LastNames(p.Pool.PoolPath).size(), 7u);
+}
+
 } // namespace
 } // namespace qc

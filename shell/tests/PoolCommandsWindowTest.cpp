@@ -14,6 +14,7 @@
 #include "ui/Printer.h"
 
 #include "Child.h"
+#include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 #include "support/Pools.h"
 #include "support/TempFolder.h"
@@ -237,6 +238,95 @@ private slots:
         }
         QCOMPARE(QByteArray(test::ReadBytes(spath("Pool.qcp")).c_str()), before);
         QCOMPARE(listed(), 2);
+    }
+
+    // Graft and Import into a file that is no whole number of profiles (a pool whose last
+    // save was cut short, or no pool at all) ask first, as the profile editor does: No
+    // writes nothing. A pool the user may not write is refused before anything is read.
+    void graftAndImportAskBeforeWritingIntoAFileThatIsNoPool_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("with");
+        QTest::newRow("graft") << "mnuGraft"
+                               << "the people grafted";
+        QTest::newRow("import") << "mnuImportPeople"
+                                << "the people imported";
+    }
+    void graftAndImportAskBeforeWritingIntoAFileThatIsNoPool() {
+        QFETCH(QString, command);
+        QFETCH(QString, with);
+        open(2);
+        writePool("Source.qcp", "Src", 1);
+        test::WriteBytes(spath("people.csv"), "Last Name\nSrc1\n");
+        const QString source = path(command == "mnuGraft" ? "Source.qcp" : "people.csv");
+        const std::string pool = spath("Pool.qcp");
+        test::WriteBytes(pool, test::ReadBytes(pool) + "cut");
+        const std::string torn = test::ReadBytes(pool);
+        const QString question =
+            QString::fromStdString(TornPoolQuestion(pool, 3, with.toStdString()));
+        {
+            ScriptedDialogs dialogs;
+            dialogs.expectOpenFile(source).expectAsk(question, false);
+            action(command.toLatin1().constData())->trigger();
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+            QVERIFY(test::ReadBytes(pool) == torn);
+        }
+        {
+            ScriptedDialogs dialogs;
+            dialogs.expectOpenFile(source).expectAsk(question, true);
+            std::unique_ptr<test::ModalDriver> preview;
+            if (command == "mnuImportPeople")
+                preview = std::make_unique<test::ModalDriver>("frmImportPreview", [](QWidget* d) {
+                    Child<QPushButton>(d, "cmdImport")->click();
+                });
+            action(command.toLatin1().constData())->trigger();
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+            QCOMPARE(test::ReadBytes(pool).size(), 3 * ProfileRecordSize);
+            QCOMPARE(listed(), 3);
+        }
+        QVERIFY(::chmod(pool.c_str(), 0444) == 0);
+        const std::string before = test::ReadBytes(pool);
+        {
+            ScriptedDialogs dialogs;
+            dialogs.expectOpenFile(source).expectInform(
+                QString::fromLatin1(command == "mnuGraft" ? "Could not graft "
+                                                          : "Could not import people into ") +
+                path("Pool.qcp") + QStringLiteral(": the file is read-only"));
+            action(command.toLatin1().constData())->trigger();
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        }
+        ::chmod(pool.c_str(), 0644);
+        QVERIFY(test::ReadBytes(pool) == before);
+    }
+
+    // Another program replaced the pool after the teams were formed from it: the teams
+    // may name people who are no longer in the file, so they are neither exported nor
+    // printed. The pool is read again and the user told, before any file is asked for.
+    void teamsOfAPoolChangedSinceAreNotActedOn_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("export") << "mnuExportTeams"
+                                << "Nothing was exported.";
+        QTest::newRow("export CSV") << "mnuExportTeamsCsv"
+                                    << "Nothing was exported.";
+        QTest::newRow("print") << "mnuPrintTeams"
+                               << "Nothing was printed.";
+    }
+    void teamsOfAPoolChangedSinceAreNotActedOn() {
+        QFETCH(QString, command);
+        QFETCH(QString, outcome);
+        open(5);
+        recommendAll();
+        writePool("Pool.qcp", "Other", 3);
+        ScriptedDialogs dialogs;
+        dialogs.expectInform(
+            QString::fromStdString(PoolReadAgainMessage(spath("Pool.qcp"), outcome.toStdString())));
+        action(command.toLatin1().constData())->trigger();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        QCOMPARE(listed(), 3);
+        QCOMPARE(results(), QString());
+        QVERIFY(!action(command.toLatin1().constData())->isEnabled());
+        QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{QStringLiteral("Pool.qcp")}));
     }
 
     void exportPoolAsksBeforeReplacingAFile() {

@@ -1,7 +1,9 @@
 #include "shell/ui/MainWindow.h"
 
+#include "editors/ProfileEditor.h"
 #include "engine/Recommend.h"
 #include "pool/PoolFile.h"
+#include "pool/PoolLock.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "setup/Selection.h"
@@ -415,9 +417,15 @@ void MainWindow::openProfileEditor() {
     render();
 }
 
+bool MainWindow::teamsStillFromPool(const char* outcome) {
+    const Status status = GuardedBusy([&] { return RefuseIfPoolReplaced(primary_, outcome); });
+    render();
+    return Tell(this, status);
+}
+
 void MainWindow::openSimulator() {
     // Nothing placed, nothing to play out, however the command was reached.
-    if (!primary_.Setup.Controls.Simulator)
+    if (!primary_.Setup.Controls.Simulator || !teamsStillFromPool("Nothing was simulated."))
         return;
     OpenSimulator(primary_, this);
     render();
@@ -532,8 +540,11 @@ void MainWindow::graft() {
     const QString chosen = Dialogs::instance().openFile(this, request);
     if (chosen.isEmpty())
         return;
+    const std::optional<TornTail> tail = mayExtendPool("Could not graft", "the people grafted");
+    if (!tail)
+        return;
     runBusy([&] {
-        auto grafted = GraftPool(primary_, PathOf(chosen));
+        auto grafted = GraftPool(primary_, PathOf(chosen), *tail);
         if (!grafted)
             return grafted.status();
         const Status shown = showFirstProfile ? showFirstProfile() : Status();
@@ -552,6 +563,10 @@ void MainWindow::importPeople() {
     const QString chosen = Dialogs::instance().openFile(this, request);
     if (chosen.isEmpty())
         return;
+    const std::optional<TornTail> tail =
+        mayExtendPool("Could not import people into", "the people imported");
+    if (!tail)
+        return;
     Result<CsvImport> people = CsvImport{};
     const Status read = GuardedBusy([&] {
         people = ReadPeopleCsvFile(PathOf(chosen), primary_.Pool.AttributeTable);
@@ -566,12 +581,28 @@ void MainWindow::importPeople() {
     if (preview.exec() != QDialog::Accepted)
         return;
     runBusy([&] {
-        auto imported = ImportPeople(primary_, *people);
+        auto imported = ImportPeople(primary_, *people, *tail);
         if (!imported)
             return imported.status();
         const Status shown = showFirstProfile ? showFirstProfile() : Status();
         return imported->Loaded ? shown : imported->Loaded;
     });
+}
+
+std::optional<TornTail> MainWindow::mayExtendPool(const char* doing, const char* with) {
+    const std::string& pool = primary_.Pool.PoolPath;
+    if (!Tell(this, Doing(doing, CheckPoolWritable(pool))))
+        return std::nullopt;
+    // A file that is no whole number of profiles may be no pool at all: its tail is only
+    // given up with the user's consent, as the profile editor asks.
+    auto question = QuestionBeforeWriting(pool, with);
+    if (!Tell(this, Doing(doing, question.status())))
+        return std::nullopt;
+    if (!*question)
+        return TornTail::Keep;
+    if (!Dialogs::instance().ask(this, QString::fromStdString(**question)))
+        return std::nullopt;
+    return TornTail::Overwrite;
 }
 
 void MainWindow::exportPool() {
@@ -581,6 +612,8 @@ void MainWindow::exportPool() {
 }
 
 void MainWindow::exportTeams() {
+    if (!teamsStillFromPool("Nothing was exported."))
+        return;
     const QString target = ChooseFileToSave(this, TextExport(QStringLiteral("Export Results As")));
     if (!target.isEmpty())
         runBusy([&] { return ExportTeams(primary_, PathOf(target)); });
@@ -593,6 +626,8 @@ void MainWindow::exportPoolCsv() {
 }
 
 void MainWindow::exportTeamsCsv() {
+    if (!teamsStillFromPool("Nothing was exported."))
+        return;
     const QString target = ChooseFileToSave(this, CsvExport(QStringLiteral("Export Teams as CSV")));
     if (!target.isEmpty())
         runBusy([&] { return ExportTeamsCsv(primary_, PathOf(target)); });
@@ -609,6 +644,8 @@ void MainWindow::printPool() {
 }
 
 void MainWindow::printTeams() {
+    if (!teamsStillFromPool("Nothing was printed."))
+        return;
     print(QStringLiteral("Quorumcraft - Teams"),
           TeamListing(primary_.Teams, primary_.Pool.PoolPath));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pool/PoolEvents.h"
+#include "pool/PoolFile.h"
 #include "pool/Result.h"
 #include "simulator/Improve.h"
 
@@ -9,6 +10,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +107,13 @@ private:
     void openRecentPool(const QString& path);
     // Runs a command under the busy cursor, re-renders, then tells its failure if any.
     void runBusy(const std::function<Status()>& command);
+    // Before graft and import: refuses a pool the user may not write, and asks before
+    // writing into one whose size is no whole number of profiles. What the append may do
+    // with stray bytes, or nothing when it is not to happen.
+    std::optional<TornTail> mayExtendPool(const char* doing, const char* with);
+    // Before a command on the teams: false, with the pool read again and the user told,
+    // when another program changed the pool since the teams were formed from it.
+    bool teamsStillFromPool(const char* outcome);
     // Prints a listing, telling a failure over this window.
     void print(const QString& documentName, const std::vector<std::string>& lines);
     HelpWindow& help();
