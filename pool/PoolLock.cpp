@@ -26,6 +26,20 @@ struct Hold {
 };
 thread_local std::unordered_map<std::string, Hold> tHolds;
 
+// The hold of this thread on the open file, if it has one.
+std::unordered_map<std::string, Hold>::iterator HoldOf(int fd) {
+    struct stat file {};
+    if (::fstat(fd, &file) != 0)
+        return tHolds.end();
+    for (auto held = tHolds.begin(); held != tHolds.end(); ++held) {
+        struct stat other {};
+        if (held->second.fd.IsOpen() && ::fstat(held->second.fd.Get(), &other) == 0 &&
+            other.st_dev == file.st_dev && other.st_ino == file.st_ino)
+            return held;
+    }
+    return tHolds.end();
+}
+
 std::filesystem::path Resolved(const std::string& file) {
     std::error_code error;
     std::filesystem::path resolved = std::filesystem::weakly_canonical(file, error);
@@ -62,12 +76,16 @@ std::string HolderOf(const std::string& lockPath) {
     return (pid == ::getpid() ? "this program" : name) + " (process " + std::to_string(pid) + ")";
 }
 
-// Whether the name still leads to the open file, not following a link.
-bool SameFile(int fd, const std::string& path) {
+// Whether the name leads to another file than the open one, not following a link; false
+// where that cannot be looked at, since nobody but the holder removes the name.
+bool NameMovedOn(int fd, const std::string& path) {
     struct stat open {};
     struct stat named {};
-    return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    if (::fstat(fd, &open) != 0)
+        return false;
+    if (::lstat(path.c_str(), &named) != 0)
+        return errno == ENOENT;
+    return open.st_dev != named.st_dev || open.st_ino != named.st_ino;
 }
 
 // The folder refuses the lock file: the user may not add files there.
@@ -114,10 +132,16 @@ Result<PoolLock> PoolLock::Acquire(const std::string& file, std::chrono::millise
         } else if (Status regular = RequireRegularFile(fd.Get(), path); !regular) {
             return Error{file, "could not lock the file: " + regular.error().Message()};
         }
+        // The path may have resolved to another name of a file this thread already holds
+        // (a look-up along it failed): it is taken again rather than waited for.
+        if (const auto held = HoldOf(fd.Get()); held != tHolds.end()) {
+            ++held->second.count;
+            return PoolLock(held->first);
+        }
         if (::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 || LocksUnsupported(errno)) {
             // The holder before us removes the file as it lets go: a lock taken on a file
             // that no longer has the name is no lock, and the name is tried again.
-            if (ownFile && !SameFile(fd.Get(), path))
+            if (ownFile && NameMovedOn(fd.Get(), path))
                 continue;
             if (ownFile)
                 WriteHolder(fd.Get());
@@ -163,7 +187,7 @@ void PoolLock::Release() {
     Hold& hold = held->second;
     // Removed before it is unlocked, so that whoever locks it next sees that it lost its
     // name and makes a new one, rather than two writers holding two files of one name.
-    if (hold.removeOnRelease && SameFile(hold.fd.Get(), held->first))
+    if (hold.removeOnRelease && !NameMovedOn(hold.fd.Get(), held->first))
         ::unlink(held->first.c_str());
     tHolds.erase(held);
 }

@@ -40,6 +40,8 @@ write_calls=" write pwrite64 writev pwritev "
 # The names a rewrite gives its temporary file and the second name of the old version.
 temp_name='^TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}(\.old)?$'
 backup_name='^TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}\.old$'
+# The lock file a writer holds beside the file it changes.
+lock_name='^\..*\.lock$'
 source "$(dirname "$0")/common.sh"
 chmod 755 "$work"
 runs=0
@@ -115,7 +117,7 @@ check_folder() {
 check_error_run() { # name target errno_text outcome(fail|either|new)
     local name=$1 target=$2 reason=$3 outcome=$4
     image "$dir/$target" "$work/now"
-    if [ "$rc" -eq 0 ] && [ "$outcome" != either ]; then
+    if [ "$rc" -eq 0 ] && [ "$outcome" != either ] && [ "$outcome" != lock ]; then
         complain "$name: reported success where the failure must be reported"
     elif [ "$rc" -eq 0 ]; then
         cmp -s "$work/now" "$work/after" || complain "$name: reported success but $target is not the after-image"
@@ -165,8 +167,17 @@ check_error_run() { # name target errno_text outcome(fail|either|new)
 #   new     the failure must be reported, with the after-image and an error that says the
 #           new version is in place: removing the second name of the old version, a full
 #           copy of what the user replaced, once the new version is in place.
+#   lock    a call on the pool's lock file: as `either`, and the lock file may stay (the
+#           next writer takes it over and removes it). A lock file the folder refuses is
+#           replaced by a lock on the pool itself, and a failing lock by no lock, as for
+#           the temporary files.
 outcome_of() {
     local call=$1 args=$2
+    case $args in *'.lock>'* | *'.lock"'*)
+        echo lock
+        return
+        ;;
+    esac
     case $call in
         write | pwrite64 | writev | pwritev | fsync | fdatasync) echo fail ;;
         rename | renameat | renameat2 | fchmod | fchown) echo fail ;;
@@ -211,6 +222,8 @@ for row in "${operations[@]}"; do
         if [ "$(id -u)" -eq 0 ]; then
             # root writes anywhere: run as nobody, in a folder nobody may write. The tool
             # is copied where nobody can reach it, outside /dev/shm, which may be noexec.
+            # Nobody may write the files themselves: the folder is what must refuse.
+            chmod 666 "$dir/$target"
             bin=$(mktemp -d)
             chmod 755 "$bin"
             cp "$tool" "$bin/pool_op" && chmod 755 "$bin/pool_op"
@@ -310,7 +323,8 @@ for row in "${operations[@]}"; do
                 # running save holds them any more, removes them with its own.
                 mapfile -t leftovers < <(others)
                 for leftover in "${leftovers[@]}"; do
-                    [[ $leftover =~ $temp_name ]] || complain "$what: the crash left $leftover"
+                    [[ $leftover =~ $temp_name || $leftover =~ $lock_name ]] ||
+                        complain "$what: the crash left $leftover"
                 done
                 image "$dir/$target" "$work/now"
                 if cmp -s "$work/now" "$work/before"; then
@@ -333,6 +347,11 @@ for row in "${operations[@]}"; do
                 check_error_run "$what" "$target" "$reason" "$outcome"
                 # Only a failed clean-up after the new version is in place leaves anything:
                 # the old version's second name, which the save no longer needs.
+                if [ "$outcome" = lock ]; then
+                    mapfile -t kept < <(others | grep -E "$lock_name")
+                    check_folder "$what" "${kept[@]}"
+                    continue
+                fi
                 case $call in
                     unlink | unlinkat)
                         mapfile -t kept < <(others | grep -E "$backup_name")
