@@ -457,7 +457,11 @@ std::optional<int> GainPercent(std::int64_t points, std::int64_t baseline) {
     const double q = static_cast<double>(points) / static_cast<double>(baseline);
     if (q < 0)
         return std::nullopt;
-    return RoundHalfAway(static_cast<float>(100.0 * q - 100.0));
+    const int gain = RoundHalfAway(static_cast<float>(100.0 * q - 100.0));
+    // Where chance scores below zero the ratio grows as the points fall: -420 against -184
+    // is 2.28 times the baseline, yet a loss. Turning the sign keeps "below the baseline"
+    // a loss and "above it" a gain, with the same size.
+    return baseline < 0 ? -gain : gain;
 }
 
 std::string GainText(std::optional<int> gain) {

@@ -103,7 +103,9 @@ std::int64_t BaselineAverageOf(std::int64_t total, std::int64_t seated);
 
 // A member's gain against the baseline: a whole number of percent, or none ("INFINITE")
 // when the ratio cannot be stated (a baseline of 0, or points and baseline of opposite
-// signs).
+// signs). Points below the baseline are a loss and points above it a gain, whatever the
+// baseline's sign: below a negative baseline the percentage is how far the points lie from
+// it, as a share of the baseline's size.
 std::optional<int> GainPercent(std::int64_t points, std::int64_t baseline);
 // "+15", "0", "-8" or "INFINITE".
 std::string GainText(std::optional<int> gain);

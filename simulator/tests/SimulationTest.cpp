@@ -25,7 +25,29 @@ TEST(GainPercent, AgainstTheBaseline) {
     };
     const Case cases[] = {
         {150, 100, "+50"}, {100, 100, "0"},    {45, 100, "-55"},   {-30, 100, "INFINITE"},
-        {1, 8, "-88"},     {0, 0, "INFINITE"}, {-30, -10, "+200"},
+        {1, 8, "-88"},     {0, 0, "INFINITE"}, {-30, -10, "-200"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GainText(GainPercent(c.points, c.baseline)), c.text)
+            << c.points << " against " << c.baseline;
+}
+
+TEST(GainPercent, BelowANegativeBaselineIsALoss) {
+    struct Case {
+        std::int64_t points;
+        std::int64_t baseline;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-420, -184, "-128"},                        // 2.28 times the baseline, further below zero
+        {-100, -184, "+46"},                         // nearer zero than chance
+        {-6996, -184, "-3702"},                      // far below
+        {-2784, -2832, "+2"},                        // a little above
+        {-184, -184, "0"},                           // as chance
+        {0, -184, "+100"},                           // nothing lost where chance loses
+        {3000, -184, "INFINITE"},                    // opposite signs: no ratio to state
+        {-30, 100, "INFINITE"},   {150, 100, "+50"}, // a positive baseline is as before
+        {45, 100, "-55"},         {10, 0, "INFINITE"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GainText(GainPercent(c.points, c.baseline)), c.text)
@@ -122,6 +144,21 @@ TEST(SimulationReport, Shapes) {
          "P3\r\n\t\t\t\t45\t\t\t50\t\t\t-10%\r\n\r\n"
          "Average Gains/Loss for This Team: -10%\r\n\r\n\r\n"
          "Average Gains/Loss for All Your Teams: +5%"},
+        // Chance scores below zero: those below the baseline lose, those above it gain.
+        {"a negative baseline",
+         2,
+         2,
+         {{-420, -100}, {-184, 3000}},
+         -184,
+         "Team 1\r\n\r\n"
+         "P0\r\n\t\t\t\t-420\t\t\t-184\t\t\t-128%\r\n"
+         "P1\r\n\t\t\t\t-100\t\t\t-184\t\t\t+46%\r\n\r\n"
+         "Average Gains/Loss for This Team: -41%\r\n\r\n\r\n"
+         "Team 2\r\n\r\n"
+         "P2\r\n\t\t\t\t-184\t\t\t-184\t\t\t0%\r\n"
+         "P3\r\n\t\t\t\t3000\t\t\t-184\t\t\tINFINITE%\r\n\r\n"
+         "Average Gains/Loss for This Team: 0%\r\n\r\n\r\n"
+         "Average Gains/Loss for All Your Teams: -27%"},
     };
     for (const Case& c : cases) {
         SimulationInput input;
