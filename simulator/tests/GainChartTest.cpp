@@ -141,6 +141,21 @@ TEST(GainChartOf, StatesTheReportsNumbers) {
     }
 }
 
+TEST(TeamNote, SaysWhyATeamHasNoBar) {
+    // A team with a bar, an empty team, and one whose only member's gain is INFINITE.
+    const HandRun run = Made({{10, 20}, {-1, -1}, {-30, -1}}, 10);
+    const GainChart chart = GainChartOf(run.input, run.result);
+    ASSERT_EQ(chart.Teams.size(), 3u);
+    const struct {
+        int members;
+        const char* note;
+    } expected[] = {{2, ""}, {0, "nobody"}, {1, "INFINITE"}};
+    for (std::size_t t = 0; t < 3; ++t) {
+        EXPECT_EQ(chart.Teams[t].Members, expected[t].members) << chart.Teams[t].Label;
+        EXPECT_EQ(TeamNote(chart.Teams[t]), expected[t].note) << chart.Teams[t].Label;
+    }
+}
+
 TEST(GainChartTitle, NamesTheAverageOverAllTeams) {
     const TeamGains team{"Team 1", 3, {3}};
     const struct {
