@@ -249,8 +249,12 @@ SimulationResult Played(const SimulationInput& input, std::uint64_t seed, unsign
     int placed = 0;
     for (int t = 0; t < input.Teams.TeamCount; ++t)
         placed += static_cast<int>(Occupied(input, t).size());
+    const auto seated = static_cast<std::uint64_t>(std::min<int>(
+        static_cast<int>(input.BaselinePool.size()), input.Teams.TeamCount * input.Teams.TeamSize));
+    EXPECT_EQ(ProgressMaximum(input),
+              (IterationCount * seated + static_cast<std::uint64_t>(placed)) * EventsPerMember + 2);
     if (result.Ending == SimulationResult::Outcome::Completed) {
-        EXPECT_EQ(control.Steps.load(), ProgressMaximum(placed) - 1);
+        EXPECT_EQ(control.Steps.load(), ProgressMaximum(input) - 1);
     }
     return result;
 }
@@ -390,7 +394,7 @@ TEST(RunSimulation, StopsPromptlyWhenAsked) {
         SimulationControl control;
         std::chrono::steady_clock::time_point asked;
         std::jthread stopper([&] {
-            const std::uint64_t when = c.inBaseline ? 1 : IterationCount + 2000;
+            const std::uint64_t when = c.inBaseline ? 1 : BaselineSteps(input) + 2000;
             while (control.Steps.load() < when)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             asked = std::chrono::steady_clock::now();
@@ -400,11 +404,31 @@ TEST(RunSimulation, StopsPromptlyWhenAsked) {
         const auto stopped = std::chrono::steady_clock::now();
         stopper.join();
         EXPECT_EQ(result.Ending, SimulationResult::Outcome::Stopped);
-        EXPECT_LT(control.Steps.load(), ProgressMaximum(10000) - 1);
+        EXPECT_LT(control.Steps.load(), ProgressMaximum(input) - 1);
         // A tenth of a second is the aim; the bound is loose for a busy machine and the
         // sanitizers, while a missed request would run on for minutes.
         EXPECT_LT(stopped - asked, std::chrono::seconds(1));
     }
+}
+
+TEST(RunSimulation, CountsThePlacementsStepsAsTheyArePlayed) {
+    // One placement seats 4,000 people: the steps must come in while it is played, a few
+    // people at a time, not once it is over. Stopped as soon as the first come in, the run
+    // has counted at least one person's events and less than the whole placement's.
+    const SimulationInput input = Varied(4000, 400, 10, {});
+    const std::uint64_t placement = 4000u * EventsPerMember;
+    ASSERT_EQ(BaselineSteps(input), IterationCount * placement);
+    SimulationControl control;
+    std::jthread stopper([&] {
+        while (control.Steps.load() == 0)
+            std::this_thread::yield();
+        control.StopRequested = true;
+    });
+    const SimulationResult result = RunSimulation(input, 9, control, 1);
+    stopper.join();
+    EXPECT_EQ(result.Ending, SimulationResult::Outcome::Stopped);
+    EXPECT_GE(control.Steps.load(), static_cast<std::uint64_t>(EventsPerMember));
+    EXPECT_LT(control.Steps.load(), placement);
 }
 
 TEST(RunSimulation, TheSeedAloneDecidesTheRun) {
