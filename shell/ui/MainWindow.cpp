@@ -151,7 +151,8 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     mnuGraft =
         action(file, "mnuGraft", QStringLiteral("&Graft..."), QKeySequence(Qt::CTRL | Qt::Key_R));
-    mnuImportPeople = action(file, "mnuImportPeople", QStringLiteral("&Import People (CSV)..."));
+    // Every entry has its own access key: I is Improve Teams'.
+    mnuImportPeople = action(file, "mnuImportPeople", QStringLiteral("I&mport People (CSV)..."));
     file->addSeparator();
     QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
     exportMenu->setObjectName(QStringLiteral("mnuExport"));
@@ -178,7 +179,7 @@ void MainWindow::buildMenus() {
     connect(mnuPrintPool, &QAction::triggered, this, &MainWindow::printPool);
     connect(mnuPrintTeams, &QAction::triggered, this, &MainWindow::printTeams);
     file->addSeparator();
-    mnuCalculate = action(file, "mnuCalculate", QStringLiteral("Calculate"));
+    mnuCalculate = action(file, "mnuCalculate", QStringLiteral("&Calculate"));
     connect(mnuCalculate, &QAction::triggered, this, &MainWindow::recommend);
     mnuImproveTeams = action(file, "mnuImproveTeams", QStringLiteral("&Improve Teams"),
                              QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -201,7 +202,7 @@ void MainWindow::buildMenus() {
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("mnuHelp"));
     mnuTopics = action(helpMenu, "mnuTopics", QStringLiteral("&Topics"));
-    mnuQuickstart = action(helpMenu, "mnuQuickstart", QStringLiteral("Quickstart"));
+    mnuQuickstart = action(helpMenu, "mnuQuickstart", QStringLiteral("&Quickstart"));
     helpMenu->addSeparator();
     mnuAbout = action(helpMenu, "mnuAbout", QStringLiteral("A&bout"));
     connect(mnuTopics, &QAction::triggered, this, &MainWindow::showHelpTopics);
