@@ -2,6 +2,7 @@
 
 #include "engine/Recommend.h"
 #include "pool/PoolFile.h"
+#include "pool/PoolState.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "setup/Selection.h"
@@ -576,27 +577,38 @@ void MainWindow::importPeople() {
 }
 
 void MainWindow::exportPool() {
-    const QString target = ChooseFileToSave(this, TextExport(QStringLiteral("Export Pool As")));
+    const QString target = chooseExportTarget(TextExport(QStringLiteral("Export Pool As")),
+                                              "Could not export the pool to");
     if (!target.isEmpty())
         runBusy([&] { return ExportPool(primary_, PathOf(target)); });
 }
 
 void MainWindow::exportTeams() {
-    const QString target = ChooseFileToSave(this, TextExport(QStringLiteral("Export Results As")));
+    const QString target = chooseExportTarget(TextExport(QStringLiteral("Export Results As")),
+                                              "Could not export the teams to");
     if (!target.isEmpty())
         runBusy([&] { return ExportTeams(primary_, PathOf(target)); });
 }
 
 void MainWindow::exportPoolCsv() {
-    const QString target = ChooseFileToSave(this, CsvExport(QStringLiteral("Export Pool as CSV")));
+    const QString target = chooseExportTarget(CsvExport(QStringLiteral("Export Pool as CSV")),
+                                              "Could not export the pool to");
     if (!target.isEmpty())
         runBusy([&] { return ExportPoolCsv(primary_, PathOf(target)); });
 }
 
 void MainWindow::exportTeamsCsv() {
-    const QString target = ChooseFileToSave(this, CsvExport(QStringLiteral("Export Teams as CSV")));
+    const QString target = chooseExportTarget(CsvExport(QStringLiteral("Export Teams as CSV")),
+                                              "Could not export the teams to");
     if (!target.isEmpty())
         runBusy([&] { return ExportTeamsCsv(primary_, PathOf(target)); });
+}
+
+QString MainWindow::chooseExportTarget(const FileDialogRequest& request, const char* doing) {
+    // The pool's own files are refused before the question whether to replace them.
+    return ChooseFileToSave(this, request, [this, doing](const QString& path) {
+        return Doing(doing, CheckOutputTarget(primary_.Pool, PathOf(path)));
+    });
 }
 
 void MainWindow::printPool() {

@@ -28,6 +28,7 @@ struct Primary;
 
 namespace qc::ui {
 
+struct FileDialogRequest;
 class AvailableListModel;
 class HelpWindow;
 
@@ -105,6 +106,8 @@ private:
     void openRecentPool(const QString& path);
     // Runs a command under the busy cursor, re-renders, then tells its failure if any.
     void runBusy(const std::function<Status()>& command);
+    // The file an export writes, from its save dialog; empty when cancelled or refused.
+    QString chooseExportTarget(const FileDialogRequest& request, const char* doing);
     // Prints a listing, telling a failure over this window.
     void print(const QString& documentName, const std::vector<std::string>& lines);
     HelpWindow& help();
