@@ -715,7 +715,7 @@ Status SaveChart(const GainChart& chart, const std::string& path) {
 SimulationResult RunShowingProgress(const SimulationInput& input, std::uint64_t seed,
                                     std::ostream& err) {
     SimulationControl control;
-    const std::uint64_t maximum = ProgressMaximum(TotalPlaced(input.Teams));
+    const std::uint64_t maximum = ProgressMaximum(input);
     auto run = std::async(std::launch::async,
                           [&input, seed, &control] { return RunSimulation(input, seed, control); });
     const auto show = [&](std::uint64_t steps) {

@@ -14,15 +14,23 @@ GainChart GainChartOf(const SimulationInput& input, const SimulationResult& resu
         TeamGains team{"Team " + std::to_string(t + 1), std::nullopt, {}};
         // The places the report lists: inside both the run's shape and the grid.
         for (int s = 0; s < teams.TeamSize && t < grid.Teams() && s < grid.Slots(); ++s)
-            if (grid.At(t, s).Occupied())
+            if (grid.At(t, s).Occupied()) {
+                ++team.Members;
                 if (const std::optional<int> gain = MemberGain(result, t, s))
                     team.MemberGains.push_back(*gain);
+            }
         team.Average = MeanGain(team.MemberGains);
         everyGain.insert(everyGain.end(), team.MemberGains.begin(), team.MemberGains.end());
         chart.Teams.push_back(std::move(team));
     }
     chart.Average = MeanGain(everyGain);
     return chart;
+}
+
+std::string TeamNote(const TeamGains& team) {
+    if (team.Average)
+        return {};
+    return team.Members == 0 ? "nobody" : "INFINITE";
 }
 
 std::string GainChartTitle(const GainChart& chart) {

@@ -14,9 +14,15 @@ struct TeamGains {
     std::string Label;            // "Team 1", "Team 2", ... in team order
     std::optional<int> Average;   // the report's team average; none where it says INFINITE
     std::vector<int> MemberGains; // in slot order, members whose gain is INFINITE left out
+    int Members = 0;              // the people placed in the team, INFINITE or not
 
     friend bool operator==(const TeamGains&, const TeamGains&) = default;
 };
+
+// What a team's label adds under its name where the team has no bar: "nobody" for a team
+// nobody was placed in, "INFINITE" for one whose members' gains cannot be stated, so that
+// neither is taken for a team that gained nothing; empty for a team with a bar.
+std::string TeamNote(const TeamGains& team);
 
 // The numbers of a completed run's report, as the gain chart draws them.
 struct GainChart {

@@ -311,7 +311,7 @@ std::string ImprovementMessage(const Improvement& improvement) {
         before && after &&
         RoundHalfAway(static_cast<float>(*before)) == RoundHalfAway(static_cast<float>(*after));
     return "Improved the expected gain from " + GainShown(before, tenths) + " to " +
-           GainShown(after, tenths);
+           GainShown(after, tenths) + ".";
 }
 
 Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>& structure,

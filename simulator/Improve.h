@@ -34,7 +34,7 @@ struct Improvement {
 Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>& structure,
                          const ImproveLimits& limits = {});
 
-// "Improved the expected gain from +X% to +Y%", or what happened instead.
+// "Improved the expected gain from +X% to +Y%.", or what happened instead.
 std::string ImprovementMessage(const Improvement& improvement);
 
 } // namespace qc

@@ -57,6 +57,9 @@ std::vector<const ProfileRecord*> Addresses(const std::vector<ProfileRecord>& pe
     return addresses;
 }
 
+// The placements' steps are added to the shared counter in batches of about this many.
+constexpr std::uint64_t StepsPerCount = 64 * EventsPerMember;
+
 // Teams whose members' partner-and-attribute choices number at most this many have them
 // laid out in a table once per member, so that an interaction costs one random number;
 // larger teams (rare, and costly to lay out) draw partner and attribute apart.
@@ -74,8 +77,11 @@ public:
         onPartner_.resize(MaxChoiceTable);
     }
 
-    // None when the stop request was seen (checked after every seated person).
-    std::optional<std::int64_t> Play(Random& random, const std::atomic<bool>& stop) {
+    // None when the stop request was seen (checked after every seated person). Each seated
+    // person's events are counted into the run's steps as they are played, a few people at
+    // a time so that the threads do not queue for the shared counter.
+    std::optional<std::int64_t> Play(Random& random, SimulationControl& control) {
+        std::uint64_t uncounted = 0;
         // Seating a random person of those left, slot after slot, is the same as a partial
         // shuffle: the seated sequence is a uniformly random ordered choice either way.
         left_.resize(people_);
@@ -97,10 +103,16 @@ public:
                 } else {
                     total += Requirements(random, team_[m], EventsPerMember);
                 }
-                if (stop.load(std::memory_order_relaxed))
+                uncounted += EventsPerMember;
+                if (uncounted >= StepsPerCount) {
+                    control.Steps.fetch_add(uncounted, std::memory_order_relaxed);
+                    uncounted = 0;
+                }
+                if (control.StopRequested.load(std::memory_order_relaxed))
                     return std::nullopt;
             }
         }
+        control.Steps.fetch_add(uncounted, std::memory_order_relaxed);
         return total;
     }
 
@@ -188,13 +200,12 @@ std::optional<std::int64_t> PlayBaseline(const SimulationInput& input,
         PlacementPlayer player(scores, pool.size(), teamCount, teamSize);
         for (int k = next.fetch_add(1); k < IterationCount; k = next.fetch_add(1)) {
             Random random(seed, static_cast<std::uint64_t>(k));
-            const auto points = player.Play(random, control.StopRequested);
+            const auto points = player.Play(random, control);
             if (!points) {
                 stopped = true;
                 return;
             }
             totals[worker] += *points;
-            control.Steps.fetch_add(1, std::memory_order_relaxed);
         }
     };
     {
@@ -210,10 +221,20 @@ std::optional<std::int64_t> PlayBaseline(const SimulationInput& input,
 
 } // namespace
 
-std::uint64_t ProgressMaximum(int placed) {
+std::int64_t SeatedPerPlacement(const SimulationInput& input) {
+    const std::int64_t seats = static_cast<std::int64_t>(std::max<int>(input.Teams.TeamCount, 0)) *
+                               std::max<int>(input.Teams.TeamSize, 0);
+    return std::min(static_cast<std::int64_t>(input.BaselinePool.size()), seats);
+}
+
+std::uint64_t BaselineSteps(const SimulationInput& input) {
     return static_cast<std::uint64_t>(IterationCount) *
-               (static_cast<std::uint64_t>(std::max(placed, 0)) + 1) +
-           2;
+           static_cast<std::uint64_t>(SeatedPerPlacement(input)) * EventsPerMember;
+}
+
+std::uint64_t ProgressMaximum(const SimulationInput& input) {
+    const auto placed = static_cast<std::uint64_t>(std::max(TotalPlaced(input.Teams), 0));
+    return BaselineSteps(input) + placed * EventsPerMember + 2;
 }
 
 std::int64_t BaselineAverageOf(std::int64_t total, std::int64_t seated) {
@@ -252,10 +273,7 @@ SimulationResult RunSimulation(const SimulationInput& input, std::uint64_t seed,
     const auto baseline = PlayBaseline(input, defined, seed, control, threads);
     if (!baseline)
         return result;
-    const long long seats = static_cast<long long>(std::max<int>(teams.TeamCount, 0)) *
-                            std::max<int>(teams.TeamSize, 0);
-    const auto seated =
-        std::min<long long>(static_cast<long long>(input.BaselinePool.size()), seats);
+    const std::int64_t seated = SeatedPerPlacement(input);
     if (seated > 0)
         result.BaselineAverage = BaselineAverageOf(*baseline, seated);
 
@@ -457,7 +475,11 @@ std::optional<int> GainPercent(std::int64_t points, std::int64_t baseline) {
     const double q = static_cast<double>(points) / static_cast<double>(baseline);
     if (q < 0)
         return std::nullopt;
-    return RoundHalfAway(static_cast<float>(100.0 * q - 100.0));
+    const int gain = RoundHalfAway(static_cast<float>(100.0 * q - 100.0));
+    // Where chance scores below zero the ratio grows as the points fall: -420 against -184
+    // is 2.28 times the baseline, yet a loss. Turning the sign keeps "below the baseline"
+    // a loss and "above it" a gain, with the same size.
+    return baseline < 0 ? -gain : gain;
 }
 
 std::string GainText(std::optional<int> gain) {

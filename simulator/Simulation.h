@@ -29,9 +29,15 @@ inline constexpr int IterationCount = 1000;   // random placements per run
 inline constexpr int InteractionRounds = 250; // per member of a team of several
 inline constexpr int EventsPerMember = 1000;  // scored events per seated person
 
-// The steps of a completed run for P people placed: one per random placement, one per
-// scored event of the member pass, one after the member pass and one at the very end.
-std::uint64_t ProgressMaximum(int placed);
+// The people one random placement seats: the whole pool, or as many as there are places.
+std::int64_t SeatedPerPlacement(const SimulationInput& input);
+// The progress steps of the random placements: one per scored event, 1000 for every person
+// seated in every placement. Nearly all of a run's work is there, so the bar must count it
+// as it goes rather than once per placement, or it would stand still until the member pass.
+std::uint64_t BaselineSteps(const SimulationInput& input);
+// The steps of a completed run: the placements', one per scored event of the member pass,
+// one after the member pass and one at the very end.
+std::uint64_t ProgressMaximum(const SimulationInput& input);
 
 // Shared between a running simulation and the window that watches it; nothing else is.
 struct SimulationControl {
@@ -103,7 +109,9 @@ std::int64_t BaselineAverageOf(std::int64_t total, std::int64_t seated);
 
 // A member's gain against the baseline: a whole number of percent, or none ("INFINITE")
 // when the ratio cannot be stated (a baseline of 0, or points and baseline of opposite
-// signs).
+// signs). Points below the baseline are a loss and points above it a gain, whatever the
+// baseline's sign: below a negative baseline the percentage is how far the points lie from
+// it, as a share of the baseline's size.
 std::optional<int> GainPercent(std::int64_t points, std::int64_t baseline);
 // "+15", "0", "-8" or "INFINITE".
 std::string GainText(std::optional<int> gain);

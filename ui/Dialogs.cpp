@@ -1,13 +1,41 @@
 #include "ui/Dialogs.h"
 
+#include "ui/Tell.h"
+
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QMimeDatabase>
 
 namespace qc::ui {
 namespace {
 
 const QString kTitle = QStringLiteral("Quorumcraft");
+
+// The standard provider asks the MIME database about each file, which reads the file when
+// its name does not settle the kind.
+class NameOnlyIconProvider final : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isDir())
+            return QFileIconProvider::icon(QAbstractFileIconProvider::Folder);
+        const QIcon standard = QFileIconProvider::icon(QAbstractFileIconProvider::File);
+        return QIcon::fromTheme(kind(info).iconName(), standard);
+    }
+
+    QString type(const QFileInfo& info) const override {
+        if (info.isDir())
+            return QStringLiteral("Folder");
+        const QMimeType mime = kind(info);
+        return mime.comment().isEmpty() ? mime.name() : mime.comment();
+    }
+
+private:
+    static QMimeType kind(const QFileInfo& info) {
+        return QMimeDatabase().mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+};
 
 // Messages keep the CR LF line breaks of the program's texts; a label breaks lines at LF
 // alone. Shown as plain text, so a file name that looks like markup is shown as it is.
@@ -43,14 +71,7 @@ private:
     static QString run(QWidget* parent, const FileDialogRequest& request,
                        QFileDialog::AcceptMode mode) {
         QFileDialog dialog(parent, request.title, request.folder);
-        dialog.setAcceptMode(mode);
-        dialog.setNameFilters(request.filters);
-        dialog.setDefaultSuffix(request.defaultSuffix);
-        if (mode == QFileDialog::AcceptOpen)
-            dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile
-                                                 : QFileDialog::AnyFile);
-        else // the question is asked by ChooseFileToSave, the same for every dialog
-            dialog.setOption(QFileDialog::DontConfirmOverwrite);
+        PrepareFileDialog(dialog, request, mode == QFileDialog::AcceptSave);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return {};
         return dialog.selectedFiles().constFirst();
@@ -68,6 +89,24 @@ Dialogs& Dialogs::instance() {
 
 void Dialogs::install(Dialogs* dialogs) {
     g_installed = dialogs;
+}
+
+const QAbstractFileIconProvider& NameOnlyFileIcons() {
+    static const NameOnlyIconProvider provider;
+    return provider;
+}
+
+void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save) {
+    // The platform's own dialog would guess kinds its own way: ours keeps to the names.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setIconProvider(const_cast<QAbstractFileIconProvider*>(&NameOnlyFileIcons()));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setNameFilters(request.filters);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!save)
+        dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    else // the question is asked by ChooseFileToSave, the same for every dialog
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
 }
 
 QString CreateFileQuestion(const QString& path) {
@@ -90,8 +129,16 @@ QString ChooseFileToOpenOrCreate(QWidget* parent, const FileDialogRequest& reque
 }
 
 QString ChooseFileToSave(QWidget* parent, const FileDialogRequest& request) {
+    return ChooseFileToSave(parent, request, [](const QString&) { return Status(); });
+}
+
+QString ChooseFileToSave(QWidget* parent, const FileDialogRequest& request,
+                         const std::function<Status(const QString& path)>& refuse) {
     for (;;) {
         const QString path = Dialogs::instance().saveFile(parent, request);
+        // Asking whether to replace a file that will be refused anyway would only mislead.
+        if (!path.isEmpty() && !Tell(parent, refuse(path)))
+            return {};
         // A dangling link counts as there: writing would go where it points.
         const QFileInfo info(path);
         if (path.isEmpty() || !(info.exists() || info.isSymLink()) ||

@@ -1,8 +1,14 @@
 #pragma once
 
+#include "pool/Result.h"
+
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QAbstractFileIconProvider;
+class QFileDialog;
 class QWidget;
 
 namespace qc::ui {
@@ -42,6 +48,18 @@ QString ChooseFileToOpenOrCreate(QWidget* parent, const FileDialogRequest& reque
 // A save dialog: a file that exists is chosen only after Yes to replacing it; No shows
 // the dialog again, so that a file picked by mistake is not lost. Empty when cancelled.
 QString ChooseFileToSave(QWidget* parent, const FileDialogRequest& request);
+// The same, where some files may never be written (the pool's own): `refuse` says why a
+// chosen path cannot be taken, and that is told at once, before any question about
+// replacing it, and nothing is chosen.
+QString ChooseFileToSave(QWidget* parent, const FileDialogRequest& request,
+                         const std::function<Status(const QString& path)>& refuse);
+
+// Sets up a file dialog as the program shows it. The dialog tells files' kinds by their
+// names alone: guessing from the content opens and reads every file it lists, and a file
+// that never ends (/proc/kmsg) would hang the program.
+void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save);
+// The icons and kinds such a dialog shows, from the names alone.
+const QAbstractFileIconProvider& NameOnlyFileIcons();
 
 // The questions those two ask, naming the file.
 QString CreateFileQuestion(const QString& path);

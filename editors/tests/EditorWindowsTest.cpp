@@ -156,6 +156,10 @@ private slots:
     void attributeSaveGivesTheNewSlotItsDefaults();
     void attributeBoxesLeaveOutWhatCannotBeStored_data();
     void attributeBoxesLeaveOutWhatCannotBeStored();
+    void anAttributeNameOpensOnAClickOrItsKey_data();
+    void anAttributeNameOpensOnAClickOrItsKey();
+    void tabLeavesTheTextBoxes_data();
+    void tabLeavesTheTextBoxes();
 
 private:
     // A pool of these records, loaded as the program loads it, and the editor's core.
@@ -716,7 +720,7 @@ void EditorWindowsTest::attributeSaveGivesTheNewSlotItsDefaults() {
         Pick(Child<QComboBox>(w, "cboCompatibilityDefault"), QStringLiteral("Extremely Positive"));
         Button(w, "cmdOK")->click();
     });
-    QTest::mouseDClick(Child<QLabel>(profiles.get(), "lblCompatibility_3"), Qt::LeftButton);
+    QTest::mouseClick(Child<QLabel>(profiles.get(), "lblCompatibility_3"), Qt::LeftButton);
     QVERIFY(attributes.acted());
     QCOMPARE(Child<QLabel>(profiles.get(), "lblOwnAttributes_3")->text(),
              QStringLiteral("Frank       "));
@@ -755,6 +759,76 @@ void EditorWindowsTest::attributeBoxesLeaveOutWhatCannotBeStored() {
     Enter(target, QStringLiteral("\u65E5"), pasted);
     QCoreApplication::processEvents();
     QCOMPARE(TextOf(target), before + QStringLiteral("\u00E9"));
+    QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+}
+
+void EditorWindowsTest::anAttributeNameOpensOnAClickOrItsKey_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<int>("key"); // 0 for a click
+    QTest::newRow("own, one click") << "lblOwnAttributes_6" << 0;
+    QTest::newRow("compatibility, one click") << "lblCompatibility_6" << 0;
+    QTest::newRow("own, Space") << "lblOwnAttributes_6" << int(Qt::Key_Space);
+    QTest::newRow("compatibility, Enter") << "lblCompatibility_6" << int(Qt::Key_Return);
+}
+
+void EditorWindowsTest::anAttributeNameOpensOnAClickOrItsKey() {
+    QFETCH(QString, label);
+    QFETCH(int, key);
+    Pool({Person("", "Al")});
+    ScriptedDialogs dialogs;
+    auto profiles = ProfileWindow();
+    QApplication::setActiveWindow(profiles.get());
+    QVERIFY(QTest::qWaitForWindowActive(profiles.get()));
+    auto* name = Child<QLabel>(profiles.get(), label);
+    test::ModalDriver attributes("frmAttributes", [](QWidget* w) {
+        QCOMPARE(w->windowTitle(), QStringLiteral("Attributes - 7 of 20"));
+        Button(w, "cmdCancel")->click();
+    });
+    if (key == 0) {
+        QTest::mouseClick(name, Qt::LeftButton);
+    } else {
+        name->setFocus(Qt::TabFocusReason);
+        QVERIFY(name->hasFocus());
+        QTest::keyClick(name, Qt::Key(key));
+    }
+    QVERIFY(attributes.acted());
+    QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+}
+
+// Tab in a multi-line box moves on, so that the keyboard reaches the buttons after it;
+// Ctrl+Tab still types a tab.
+void EditorWindowsTest::tabLeavesTheTextBoxes_data() {
+    QTest::addColumn<bool>("profiles");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("profile notes") << true << "txtNotes";
+    QTest::newRow("attribute description") << false << "txtAttributeDescription";
+}
+
+void EditorWindowsTest::tabLeavesTheTextBoxes() {
+    QFETCH(bool, profiles);
+    QFETCH(QString, box);
+    Pool({Person("", "Al")});
+    ScriptedDialogs dialogs;
+    std::unique_ptr<QWidget> w;
+    if (profiles)
+        w = ProfileWindow();
+    else
+        w = std::make_unique<ui::AttributeEditorWindow>(p_->Pool, p_->Editors, nullptr);
+    w->show();
+    QApplication::setActiveWindow(w.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto* text = Child<QPlainTextEdit>(w.get(), box);
+    text->setFocus(Qt::TabFocusReason);
+    QVERIFY(text->hasFocus());
+    const QString before = text->toPlainText();
+    QTest::keyClick(text, Qt::Key_Tab);
+    QVERIFY(!text->hasFocus());
+    QVERIFY(QApplication::focusWidget() && w->isAncestorOf(QApplication::focusWidget()));
+    QCOMPARE(text->toPlainText(), before);
+    text->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(text, Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(text->hasFocus());
+    QVERIFY(text->toPlainText().contains(QLatin1Char('\t')));
     QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
 }
 

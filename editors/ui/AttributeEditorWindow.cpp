@@ -86,6 +86,7 @@ void AttributeEditorWindow::build() {
     RefuseOutsideCp1252(txtAttributeDescription);
     txtAttributeDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtAttributeDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TabMovesFocus(txtAttributeDescription);
     txtAttributeDescription->setGeometry(TwipRect(120, 2760, 6015, 1455));
 
     cmdPrevious = MakeButton(this, QStringLiteral("cmdPrevious"), QStringLiteral("< Previous"),

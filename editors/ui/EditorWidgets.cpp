@@ -3,6 +3,7 @@
 #include "ui/Dialogs.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,6 +14,27 @@
 #include <algorithm>
 
 namespace qc::ui {
+namespace {
+
+// Types a tab on Ctrl+Tab in the box it watches, where a tab no longer types one.
+class CtrlTabTypesTab final : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier) {
+                if (auto* box = qobject_cast<QPlainTextEdit*>(watched); box && !box->isReadOnly())
+                    box->insertPlainText(QStringLiteral("\t"));
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 int Px(int twips) {
     return twips / 15;
@@ -48,6 +70,11 @@ QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& tex
     button->setObjectName(name);
     button->setGeometry(place);
     return button;
+}
+
+void TabMovesFocus(QPlainTextEdit* box) {
+    box->setTabChangesFocus(true);
+    box->installEventFilter(new CtrlTabTypesTab(box));
 }
 
 QString ToQ(const std::string& utf8) {

@@ -49,6 +49,10 @@ std::string FittedText(QPlainTextEdit* box, std::size_t width);
 void ShowText(QLineEdit* box, const std::string& utf8);
 void ShowText(QPlainTextEdit* box, const std::string& utf8);
 
+// Tab and Shift+Tab move the focus out of the box, so that the keyboard reaches the
+// controls after it; Ctrl+Tab types a tab instead.
+void TabMovesFocus(QPlainTextEdit* box);
+
 // Questions answered through the program's message boxes.
 Ask AskThrough(QWidget* parent);
 

@@ -11,8 +11,10 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -23,8 +25,21 @@ namespace {
 constexpr int kNameWidth = 12;
 constexpr int kNotesWidth = 1750;
 
-const QString kAttributeFrameTip =
-    QStringLiteral("Double-click any attribute name to edit it directly");
+const QString kAttributeFrameTip = QStringLiteral("Click any attribute name to edit it directly");
+
+bool OpensByKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+}
+
+bool OpensByClick(const QEvent* event, const QWidget* label) {
+    if (event->type() != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    return mouse->button() == Qt::LeftButton && label->rect().contains(mouse->position().toPoint());
+}
 
 } // namespace
 
@@ -93,6 +108,7 @@ void ProfileEditorWindow::build() {
     RefuseOutsideCp1252(txtNotes);
     txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    TabMovesFocus(txtNotes);
     txtNotes->setGeometry(TwipRect(120, 3120, 2415, 4335));
 
     fraOwnAttributes = new QGroupBox(QStringLiteral("Own Attributes (Click to edit)"), this);
@@ -118,8 +134,15 @@ void ProfileEditorWindow::build() {
         cboCompatibility[i] = LevelSelector(fraCompatibility, Scale::Compatibility,
                                             QStringLiteral("cboCompatibility_") + row);
         cboCompatibility[i]->setGeometry(TwipRect(2640, top, 1935, 315));
-        lblOwnAttributes[i]->installEventFilter(this);
-        lblCompatibility[i]->installEventFilter(this);
+        // The frames say "Click to edit": a name opens its attribute on a click, or on
+        // Enter or Space once the keyboard has brought the focus to it.
+        for (QLabel* label : {lblOwnAttributes[i], lblCompatibility[i]}) {
+            label->setFocusPolicy(Qt::StrongFocus);
+            label->setCursor(Qt::PointingHandCursor);
+            label->setStyleSheet(QStringLiteral("QLabel:focus { background: palette(highlight); "
+                                                "color: palette(highlighted-text); }"));
+            label->installEventFilter(this);
+        }
     }
 
     cmdDelete = MakeButton(this, QStringLiteral("cmdDelete"), QStringLiteral("Delete"),
@@ -264,12 +287,12 @@ bool ProfileEditorWindow::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        for (int i = 0; i < AttributeCount; ++i) {
-            if (watched == lblOwnAttributes[i] || watched == lblCompatibility[i]) {
-                openAttributeEditor(i);
-                return true;
-            }
+    for (int i = 0; i < AttributeCount; ++i) {
+        if (watched != lblOwnAttributes[i] && watched != lblCompatibility[i])
+            continue;
+        if (OpensByKey(event) || OpensByClick(event, static_cast<QWidget*>(watched))) {
+            openAttributeEditor(i);
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -6,6 +6,7 @@
 #include "shell/ui/AboutSplash.h"
 #include "shell/ui/HelpWindow.h"
 #include "shell/ui/Launcher.h"
+#include "shell/ui/RecentPoolSettings.h"
 #include "support/Pools.h"
 
 #include "Child.h"
@@ -21,8 +22,10 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
@@ -220,13 +223,13 @@ private slots:
         row("mnuExportTeams", "&Teams...\tCtrl+T", false);
         row("mnuPrintPool", "Poo&l\tCtrl+L", true);
         row("mnuPrintTeams", "T&eams\tCtrl+E", false);
-        row("mnuCalculate", "Calculate", false);
+        row("mnuCalculate", "&Calculate", false);
         row("mnuExit", "E&xit\tCtrl+Q", true);
         row("mnuProfiles", "P&rofiles", true);
         row("mnuAttributes", "&Attributes", true);
         row("mnuSimulator", "&Simulator", false);
         row("mnuTopics", "&Topics", true);
-        row("mnuQuickstart", "Quickstart", true);
+        row("mnuQuickstart", "&Quickstart", true);
         row("mnuAbout", "A&bout", true);
     }
 
@@ -442,6 +445,59 @@ private slots:
         QVERIFY(prompted);
         QVERIFY(!help->isVisible());
         QVERIFY(!w.isVisible());
+    }
+
+    void theHelpWindowClosesFromTheKeyboard_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+
+    void theHelpWindowClosesFromTheKeyboard() {
+        QFETCH(QKeySequence, keys);
+        Primary p;
+        p.Pool.PoolPath = poolWith(1);
+        MainWindow w(p);
+        w.show();
+        Child<QAction>(&w, "mnuTopics")->trigger();
+        auto* help = Child<HelpWindow>(&w, "frmHelp");
+        QApplication::setActiveWindow(help);
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTest::keySequence(help, keys);
+        QVERIFY(!help->isVisible());
+        QVERIFY(w.isVisible());
+    }
+
+    // Every entry of every menu can be reached by its access key, and no two entries of
+    // one menu share a key, which would leave the key choosing neither.
+    void everyMenuEntryHasItsOwnAccessKey_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("menu bar") << QString();
+        for (const char* menu : {"mnuFile", "mnuRecentPools", "mnuExport", "mnuPrint", "mnuHelp"})
+            QTest::newRow(menu) << QString::fromLatin1(menu);
+    }
+
+    void everyMenuEntryHasItsOwnAccessKey() {
+        QFETCH(QString, menu);
+        RememberRecentPool(poolWith(1, "One.qcp"));
+        Primary p;
+        p.Pool.PoolPath = poolWith(2, "Two.qcp");
+        RememberRecentPool(p.Pool.PoolPath);
+        MainWindow w(p);
+        const QList<QAction*> entries =
+            menu.isEmpty() ? w.menuBar()->actions() : Child<QMenu>(&w, menu)->actions();
+        QSet<QString> keys;
+        int shown = 0;
+        for (const QAction* entry : entries) {
+            if (entry->isSeparator() || !entry->isVisible())
+                continue;
+            ++shown;
+            const QString key = QKeySequence::mnemonic(entry->text()).toString();
+            QVERIFY2(!key.isEmpty(), qPrintable(entry->text()));
+            QVERIFY2(!keys.contains(key), qPrintable(entry->text() + " repeats " + key));
+            keys.insert(key);
+        }
+        QVERIFY(shown >= 2);
     }
 
     void exitStaysWhenTheSavePromptSaysSo() {

@@ -492,6 +492,60 @@ private slots:
         QCOMPARE(printer.lines.last(), QStringLiteral("Total Profiles: 2"));
     }
 
+    // An export onto the pool's own files is refused as soon as it is chosen, without first
+    // asking whether to replace the file it will not write.
+    void exportOntoThePoolsOwnFilesIsRefusedBeforeAnyQuestion_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("doing");
+        QTest::newRow("pool onto the pool") << "mnuExportPool"
+                                            << "Export Pool As"
+                                            << "Pool.qcp"
+                                            << "Could not export the pool to";
+        QTest::newRow("teams onto the attributes") << "mnuExportTeams"
+                                                   << "Export Results As"
+                                                   << "Pool.qca"
+                                                   << "Could not export the teams to";
+        QTest::newRow("pool as CSV onto the pool") << "mnuExportPoolCsv"
+                                                   << "Export Pool as CSV"
+                                                   << "Pool.qcp"
+                                                   << "Could not export the pool to";
+        QTest::newRow("teams as CSV onto the pool") << "mnuExportTeamsCsv"
+                                                    << "Export Teams as CSV"
+                                                    << "Pool.qcp"
+                                                    << "Could not export the teams to";
+    }
+
+    void exportOntoThePoolsOwnFilesIsRefusedBeforeAnyQuestion() {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        QFETCH(QString, target);
+        QFETCH(QString, doing);
+        open(2);
+        recommendAll();
+        const std::string chosen = spath(qPrintable(target));
+        {
+            // The target exists, so that a Replace question would come if nothing refused.
+            QFile touch(QString::fromStdString(chosen));
+            if (!touch.exists())
+                QVERIFY(touch.open(QIODevice::WriteOnly));
+        }
+        const auto bytes = [&] {
+            QFile file(QString::fromStdString(chosen));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+        };
+        const QByteArray before = bytes();
+        const Status refusal = Doing(doing.toStdString(), CheckOutputTarget(p_->Pool, chosen));
+        QVERIFY(!refusal.ok());
+        ScriptedDialogs dialogs;
+        dialogs.expectSaveFile(QString::fromStdString(chosen), title)
+            .expectInform(QString::fromStdString(refusal.error().Message()));
+        action(qPrintable(command))->trigger();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        QCOMPARE(bytes(), before);
+    }
+
     void cancelledDialogsWriteNothing() {
         open(2);
         recommendAll();

@@ -1,5 +1,6 @@
 #include "shell/ui/HelpWindow.h"
 
+#include <QAction>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
@@ -15,6 +16,13 @@ HelpWindow::HelpWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(txtHelp);
+    // A window of its own beside the program, closed from the keyboard as such windows are.
+    auto* closing = new QAction(this);
+    closing->setObjectName(QStringLiteral("mnuHelpClose"));
+    closing->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    closing->setShortcutContext(Qt::WindowShortcut);
+    connect(closing, &QAction::triggered, this, &QWidget::close);
+    addAction(closing);
 }
 
 void HelpWindow::showPage(Page page) {

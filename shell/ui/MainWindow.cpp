@@ -4,6 +4,7 @@
 #include "engine/Recommend.h"
 #include "pool/PoolFile.h"
 #include "pool/PoolLock.h"
+#include "pool/PoolState.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "setup/Selection.h"
@@ -153,7 +154,8 @@ void MainWindow::buildMenus() {
     file->addSeparator();
     mnuGraft =
         action(file, "mnuGraft", QStringLiteral("&Graft..."), QKeySequence(Qt::CTRL | Qt::Key_R));
-    mnuImportPeople = action(file, "mnuImportPeople", QStringLiteral("&Import People (CSV)..."));
+    // Every entry has its own access key: I is Improve Teams'.
+    mnuImportPeople = action(file, "mnuImportPeople", QStringLiteral("I&mport People (CSV)..."));
     file->addSeparator();
     QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
     exportMenu->setObjectName(QStringLiteral("mnuExport"));
@@ -180,7 +182,7 @@ void MainWindow::buildMenus() {
     connect(mnuPrintPool, &QAction::triggered, this, &MainWindow::printPool);
     connect(mnuPrintTeams, &QAction::triggered, this, &MainWindow::printTeams);
     file->addSeparator();
-    mnuCalculate = action(file, "mnuCalculate", QStringLiteral("Calculate"));
+    mnuCalculate = action(file, "mnuCalculate", QStringLiteral("&Calculate"));
     connect(mnuCalculate, &QAction::triggered, this, &MainWindow::recommend);
     mnuImproveTeams = action(file, "mnuImproveTeams", QStringLiteral("&Improve Teams"),
                              QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -203,7 +205,7 @@ void MainWindow::buildMenus() {
     QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
     helpMenu->setObjectName(QStringLiteral("mnuHelp"));
     mnuTopics = action(helpMenu, "mnuTopics", QStringLiteral("&Topics"));
-    mnuQuickstart = action(helpMenu, "mnuQuickstart", QStringLiteral("Quickstart"));
+    mnuQuickstart = action(helpMenu, "mnuQuickstart", QStringLiteral("&Quickstart"));
     helpMenu->addSeparator();
     mnuAbout = action(helpMenu, "mnuAbout", QStringLiteral("A&bout"));
     connect(mnuTopics, &QAction::triggered, this, &MainWindow::showHelpTopics);
@@ -606,7 +608,8 @@ std::optional<TornTail> MainWindow::mayExtendPool(const char* doing, const char*
 }
 
 void MainWindow::exportPool() {
-    const QString target = ChooseFileToSave(this, TextExport(QStringLiteral("Export Pool As")));
+    const QString target = chooseExportTarget(TextExport(QStringLiteral("Export Pool As")),
+                                              "Could not export the pool to");
     if (!target.isEmpty())
         runBusy([&] { return ExportPool(primary_, PathOf(target)); });
 }
@@ -614,13 +617,15 @@ void MainWindow::exportPool() {
 void MainWindow::exportTeams() {
     if (!teamsStillFromPool("Nothing was exported."))
         return;
-    const QString target = ChooseFileToSave(this, TextExport(QStringLiteral("Export Results As")));
+    const QString target = chooseExportTarget(TextExport(QStringLiteral("Export Results As")),
+                                              "Could not export the teams to");
     if (!target.isEmpty())
         runBusy([&] { return ExportTeams(primary_, PathOf(target)); });
 }
 
 void MainWindow::exportPoolCsv() {
-    const QString target = ChooseFileToSave(this, CsvExport(QStringLiteral("Export Pool as CSV")));
+    const QString target = chooseExportTarget(CsvExport(QStringLiteral("Export Pool as CSV")),
+                                              "Could not export the pool to");
     if (!target.isEmpty())
         runBusy([&] { return ExportPoolCsv(primary_, PathOf(target)); });
 }
@@ -628,9 +633,17 @@ void MainWindow::exportPoolCsv() {
 void MainWindow::exportTeamsCsv() {
     if (!teamsStillFromPool("Nothing was exported."))
         return;
-    const QString target = ChooseFileToSave(this, CsvExport(QStringLiteral("Export Teams as CSV")));
+    const QString target = chooseExportTarget(CsvExport(QStringLiteral("Export Teams as CSV")),
+                                              "Could not export the teams to");
     if (!target.isEmpty())
         runBusy([&] { return ExportTeamsCsv(primary_, PathOf(target)); });
+}
+
+QString MainWindow::chooseExportTarget(const FileDialogRequest& request, const char* doing) {
+    // The pool's own files are refused before the question whether to replace them.
+    return ChooseFileToSave(this, request, [this, doing](const QString& path) {
+        return Doing(doing, CheckOutputTarget(primary_.Pool, PathOf(path)));
+    });
 }
 
 void MainWindow::printPool() {

@@ -30,6 +30,7 @@ struct Primary;
 
 namespace qc::ui {
 
+struct FileDialogRequest;
 class AvailableListModel;
 class HelpWindow;
 
@@ -114,6 +115,8 @@ private:
     // Before a command on the teams: false, with the pool read again and the user told,
     // when another program changed the pool since the teams were formed from it.
     bool teamsStillFromPool(const char* outcome);
+    // The file an export writes, from its save dialog; empty when cancelled or refused.
+    QString chooseExportTarget(const FileDialogRequest& request, const char* doing);
     // Prints a listing, telling a failure over this window.
     void print(const QString& documentName, const std::vector<std::string>& lines);
     HelpWindow& help();

@@ -103,6 +103,11 @@ TEST(GainChartOf, StatesTheReportsNumbers) {
          100,
          {{"Team 1", 2, {1, 2}}, {"Team 2", std::nullopt, {}}, {"Team 3", -2, {-1, -2}}},
          0},
+        {"a negative baseline: below it is a loss",
+         {{-420, -100}, {-6996, -2784}},
+         -184,
+         {{"Team 1", -41, {-128, 46}}, {"Team 2", -2558, {-3702, -1413}}},
+         -1299},
         {"no baseline: every gain is INFINITE",
          {{5, 6}, {7, -1}},
          std::nullopt,
@@ -133,6 +138,21 @@ TEST(GainChartOf, StatesTheReportsNumbers) {
         if (report.overall) {
             EXPECT_EQ(*report.overall, GainText(chart.Average));
         }
+    }
+}
+
+TEST(TeamNote, SaysWhyATeamHasNoBar) {
+    // A team with a bar, an empty team, and one whose only member's gain is INFINITE.
+    const HandRun run = Made({{10, 20}, {-1, -1}, {-30, -1}}, 10);
+    const GainChart chart = GainChartOf(run.input, run.result);
+    ASSERT_EQ(chart.Teams.size(), 3u);
+    const struct {
+        int members;
+        const char* note;
+    } expected[] = {{2, ""}, {0, "nobody"}, {1, "INFINITE"}};
+    for (std::size_t t = 0; t < 3; ++t) {
+        EXPECT_EQ(chart.Teams[t].Members, expected[t].members) << chart.Teams[t].Label;
+        EXPECT_EQ(TeamNote(chart.Teams[t]), expected[t].note) << chart.Teams[t].Label;
     }
 }
 

@@ -119,21 +119,34 @@ private slots:
     // However many teams, the labels under the bars never run into each other, and some
     // are always there to find a team by.
     // A team without an average has no bar; its label says why, so that it is not taken
-    // for a team that gained nothing.
-    void aTeamWithoutAnAverageIsMarkedInfinite() {
+    // for a team that gained nothing: nobody was placed in it, or its gains are INFINITE.
+    void aTeamWithoutAnAverageIsMarked_data() {
+        QTest::addColumn<int>("members");
+        QTest::addColumn<QString>("note");
+        QTest::newRow("every gain INFINITE") << 2 << QStringLiteral("INFINITE");
+        QTest::newRow("nobody placed") << 0 << QStringLiteral("nobody");
+    }
+
+    void aTeamWithoutAnAverageIsMarked() {
+        QFETCH(int, members);
+        QFETCH(QString, note);
+        const QString mark = QLatin1Char('>') + note + QLatin1Char('<');
         GainChart gains = ThreeTeams();
         const QByteArray plain = EncodeGainChart(gains, ChartFormat::Svg, QSize(640, 400));
-        QCOMPARE(plain.count(">INFINITE<"), 0);
-        gains.Teams[1] = {"Team 2", std::nullopt, {}};
+        QCOMPARE(QString::fromUtf8(plain).count(mark), 0);
+        QCOMPARE(Bars(plain), 3);
+        gains.Teams[1] = {"Team 2", std::nullopt, {}, members};
         const QByteArray marked = EncodeGainChart(gains, ChartFormat::Svg, QSize(640, 400));
         QCOMPARE(TeamLabels(marked), (QSet<int>{1, 2, 3}));
+        QCOMPARE(Bars(marked), 2);
         const QString text = QString::fromUtf8(marked);
-        const qsizetype infinite = text.indexOf(QStringLiteral(">INFINITE<"));
-        QVERIFY(infinite > 0);
-        QCOMPARE(text.count(QStringLiteral(">INFINITE<")), 1);
+        const qsizetype at = text.indexOf(mark);
+        QVERIFY(at > 0);
+        QCOMPARE(text.count(mark), 1);
+        QCOMPARE(text.count(QStringLiteral(">INFINITE<")), note == QLatin1String("INFINITE"));
         // Drawn with Team 2's label, between Team 1's and Team 3's.
-        QVERIFY(text.indexOf(QStringLiteral("Team 2")) < infinite);
-        QVERIFY(infinite < text.indexOf(QStringLiteral("Team 3")));
+        QVERIFY(text.indexOf(QStringLiteral("Team 2")) < at);
+        QVERIFY(at < text.indexOf(QStringLiteral("Team 3")));
     }
 
     // A chart made for one width and shown at another (its window resized) fits its labels

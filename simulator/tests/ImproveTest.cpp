@@ -255,10 +255,10 @@ TEST(ImprovementMessage, TellsTheGainOnce) {
         const char* text;
     };
     const Case cases[] = {
-        {12.4, 18.6, 5, "Improved the expected gain from +12% to +19%"},
-        {-20.5, -3.2, 2, "Improved the expected gain from -21% to -3%"},
-        {12.2, 12.4, 1, "Improved the expected gain from +12.2% to +12.4%"},
-        {std::nullopt, std::nullopt, 3, "Improved the expected gain from INFINITE% to INFINITE%"},
+        {12.4, 18.6, 5, "Improved the expected gain from +12% to +19%."},
+        {-20.5, -3.2, 2, "Improved the expected gain from -21% to -3%."},
+        {12.2, 12.4, 1, "Improved the expected gain from +12.2% to +12.4%."},
+        {std::nullopt, std::nullopt, 3, "Improved the expected gain from INFINITE% to INFINITE%."},
         {7.0, 7.0, 0, "No swap of people between teams raises the expected gain of +7%."},
     };
     for (const Case& c : cases)

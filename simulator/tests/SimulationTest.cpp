@@ -25,7 +25,29 @@ TEST(GainPercent, AgainstTheBaseline) {
     };
     const Case cases[] = {
         {150, 100, "+50"}, {100, 100, "0"},    {45, 100, "-55"},   {-30, 100, "INFINITE"},
-        {1, 8, "-88"},     {0, 0, "INFINITE"}, {-30, -10, "+200"},
+        {1, 8, "-88"},     {0, 0, "INFINITE"}, {-30, -10, "-200"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GainText(GainPercent(c.points, c.baseline)), c.text)
+            << c.points << " against " << c.baseline;
+}
+
+TEST(GainPercent, BelowANegativeBaselineIsALoss) {
+    struct Case {
+        std::int64_t points;
+        std::int64_t baseline;
+        const char* text;
+    };
+    const Case cases[] = {
+        {-420, -184, "-128"},                        // 2.28 times the baseline, further below zero
+        {-100, -184, "+46"},                         // nearer zero than chance
+        {-6996, -184, "-3702"},                      // far below
+        {-2784, -2832, "+2"},                        // a little above
+        {-184, -184, "0"},                           // as chance
+        {0, -184, "+100"},                           // nothing lost where chance loses
+        {3000, -184, "INFINITE"},                    // opposite signs: no ratio to state
+        {-30, 100, "INFINITE"},   {150, 100, "+50"}, // a positive baseline is as before
+        {45, 100, "-55"},         {10, 0, "INFINITE"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GainText(GainPercent(c.points, c.baseline)), c.text)
@@ -122,6 +144,21 @@ TEST(SimulationReport, Shapes) {
          "P3\r\n\t\t\t\t45\t\t\t50\t\t\t-10%\r\n\r\n"
          "Average Gains/Loss for This Team: -10%\r\n\r\n\r\n"
          "Average Gains/Loss for All Your Teams: +5%"},
+        // Chance scores below zero: those below the baseline lose, those above it gain.
+        {"a negative baseline",
+         2,
+         2,
+         {{-420, -100}, {-184, 3000}},
+         -184,
+         "Team 1\r\n\r\n"
+         "P0\r\n\t\t\t\t-420\t\t\t-184\t\t\t-128%\r\n"
+         "P1\r\n\t\t\t\t-100\t\t\t-184\t\t\t+46%\r\n\r\n"
+         "Average Gains/Loss for This Team: -41%\r\n\r\n\r\n"
+         "Team 2\r\n\r\n"
+         "P2\r\n\t\t\t\t-184\t\t\t-184\t\t\t0%\r\n"
+         "P3\r\n\t\t\t\t3000\t\t\t-184\t\t\tINFINITE%\r\n\r\n"
+         "Average Gains/Loss for This Team: 0%\r\n\r\n\r\n"
+         "Average Gains/Loss for All Your Teams: -27%"},
     };
     for (const Case& c : cases) {
         SimulationInput input;
@@ -212,8 +249,12 @@ SimulationResult Played(const SimulationInput& input, std::uint64_t seed, unsign
     int placed = 0;
     for (int t = 0; t < input.Teams.TeamCount; ++t)
         placed += static_cast<int>(Occupied(input, t).size());
+    const auto seated = static_cast<std::uint64_t>(std::min<int>(
+        static_cast<int>(input.BaselinePool.size()), input.Teams.TeamCount * input.Teams.TeamSize));
+    EXPECT_EQ(ProgressMaximum(input),
+              (IterationCount * seated + static_cast<std::uint64_t>(placed)) * EventsPerMember + 2);
     if (result.Ending == SimulationResult::Outcome::Completed) {
-        EXPECT_EQ(control.Steps.load(), ProgressMaximum(placed) - 1);
+        EXPECT_EQ(control.Steps.load(), ProgressMaximum(input) - 1);
     }
     return result;
 }
@@ -353,7 +394,7 @@ TEST(RunSimulation, StopsPromptlyWhenAsked) {
         SimulationControl control;
         std::chrono::steady_clock::time_point asked;
         std::jthread stopper([&] {
-            const std::uint64_t when = c.inBaseline ? 1 : IterationCount + 2000;
+            const std::uint64_t when = c.inBaseline ? 1 : BaselineSteps(input) + 2000;
             while (control.Steps.load() < when)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             asked = std::chrono::steady_clock::now();
@@ -363,11 +404,31 @@ TEST(RunSimulation, StopsPromptlyWhenAsked) {
         const auto stopped = std::chrono::steady_clock::now();
         stopper.join();
         EXPECT_EQ(result.Ending, SimulationResult::Outcome::Stopped);
-        EXPECT_LT(control.Steps.load(), ProgressMaximum(10000) - 1);
+        EXPECT_LT(control.Steps.load(), ProgressMaximum(input) - 1);
         // A tenth of a second is the aim; the bound is loose for a busy machine and the
         // sanitizers, while a missed request would run on for minutes.
         EXPECT_LT(stopped - asked, std::chrono::seconds(1));
     }
+}
+
+TEST(RunSimulation, CountsThePlacementsStepsAsTheyArePlayed) {
+    // One placement seats 4,000 people: the steps must come in while it is played, a few
+    // people at a time, not once it is over. Stopped as soon as the first come in, the run
+    // has counted at least one person's events and less than the whole placement's.
+    const SimulationInput input = Varied(4000, 400, 10, {});
+    const std::uint64_t placement = 4000u * EventsPerMember;
+    ASSERT_EQ(BaselineSteps(input), IterationCount * placement);
+    SimulationControl control;
+    std::jthread stopper([&] {
+        while (control.Steps.load() == 0)
+            std::this_thread::yield();
+        control.StopRequested = true;
+    });
+    const SimulationResult result = RunSimulation(input, 9, control, 1);
+    stopper.join();
+    EXPECT_EQ(result.Ending, SimulationResult::Outcome::Stopped);
+    EXPECT_GE(control.Steps.load(), static_cast<std::uint64_t>(EventsPerMember));
+    EXPECT_LT(control.Steps.load(), placement);
 }
 
 TEST(RunSimulation, TheSeedAloneDecidesTheRun) {

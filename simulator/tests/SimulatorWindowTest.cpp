@@ -226,7 +226,7 @@ private slots:
             QCOMPARE(log->index(row, 0).data().toString(),
                      QString::fromStdString(core.Log.Line(input, row)));
         auto* bar = Child<QProgressBar>(&w, "prgCompleted");
-        QCOMPARE(static_cast<std::uint64_t>(bar->maximum()), ProgressMaximum(3));
+        QCOMPARE(static_cast<std::uint64_t>(bar->maximum()), ProgressMaximum(w.input()));
         QCOMPARE(bar->value(), bar->maximum());
         QCOMPARE(bar->toolTip(), QStringLiteral("100%"));
         VerifyIdle(w);
@@ -284,14 +284,72 @@ private slots:
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
     }
 
-    void copyBeforeAnyRunGivesAnEmptyText() {
+    // Copy with no report would only empty the clipboard: it waits for a report, and
+    // keeps the one on display while a later run goes or after it is stopped.
+    void copyIsEnabledOnlyWithAReport() {
         test::ScriptedDialogs dialogs;
         Primary p;
         FillPairAndOneAlone(p);
         SimulatorWindow w(p, nullptr);
+        auto* copy = Child<QPushButton>(&w, "cmdCopy");
+        QVERIFY(!copy->isEnabled());
         QApplication::clipboard()->setText(QStringLiteral("left over"));
-        Child<QPushButton>(&w, "cmdCopy")->click();
-        QCOMPARE(QApplication::clipboard()->text(), QString());
+        w.copyReport();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("left over"));
+
+        auto held = std::make_shared<HeldRun>();
+        w.setRunner(Held(held));
+        Child<QPushButton>(&w, "cmdStart")->click();
+        QTRY_VERIFY(held->entered);
+        QVERIFY(!copy->isEnabled());
+        Child<QPushButton>(&w, "cmdStop")->click();
+        QVERIFY(!copy->isEnabled());
+
+        w.setRunner([](const SimulationInput& input, std::uint64_t seed,
+                       SimulationControl& control) { return RunSimulation(input, seed, control); });
+        QVERIFY(RunThrough(w, 4));
+        QVERIFY(copy->isEnabled());
+        Child<QPushButton>(&w, "cmdStart")->click();
+        QVERIFY(copy->isEnabled());
+        QVERIFY(QTest::qWaitFor([&] { return !w.running(); }, RunTimeOutMs));
+        QVERIFY(copy->isEnabled());
+        copy->click();
+        QCOMPARE(QApplication::clipboard()->text(), ReportOf(w));
+        QVERIFY(!ReportOf(w).isEmpty());
+    }
+
+    // Nearly all of a run's work is in the random placements: the bar must move through
+    // them, not stand at the start and jump to the end with the member pass. With many
+    // people placed the member pass holds many steps, yet it is over in a moment.
+    void theBarMovesDuringTheBaseline() {
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        FillPairAndOneAlone(p);
+        // 300 people in 30 teams of 10, all in play and all placed.
+        const ProfileRecord someone = p.Teams.TeamGrid.At(0, 0);
+        p.Teams.TeamCount = 30;
+        p.Teams.TeamSize = 10;
+        QVERIFY(p.Teams.TeamGrid.Reset(30, 10));
+        ClearParticipantList(p.Teams);
+        for (int k = 0; k < 300; ++k) {
+            ProfileRecord person = someone;
+            person.FirstName.Store("N" + std::to_string(k));
+            for (int a = 0; a < AttributeCount; ++a)
+                person.OwnLevels[a] = static_cast<std::int16_t>((a + k) % 4);
+            p.Teams.TeamGrid.At(k / 10, k % 10) = person;
+            AddParticipant(p.Teams, person);
+        }
+        SimulatorWindow w(p, nullptr);
+        w.setSeed(6);
+        auto* bar = Child<QProgressBar>(&w, "prgCompleted");
+        Child<QPushButton>(&w, "cmdStart")->click();
+        const int maximum = bar->maximum();
+        QVERIFY(QTest::qWaitFor([&] { return bar->value() >= maximum / 10 || !w.running(); },
+                                RunTimeOutMs));
+        QVERIFY2(bar->value() <= maximum / 2,
+                 qPrintable(QStringLiteral("at %1 of %2").arg(bar->value()).arg(maximum)));
+        QVERIFY(w.running());
+        Child<QPushButton>(&w, "cmdStop")->click();
     }
 
     void theBarFollowsTheRunsSteps_data() {
@@ -312,7 +370,7 @@ private slots:
             p.Teams.TeamGrid.At(1, 0) = ProfileRecord{};
         }
         SimulatorWindow w(p, nullptr);
-        const std::uint64_t maximum = ProgressMaximum(placed);
+        const std::uint64_t maximum = ProgressMaximum(w.input());
         auto held = std::make_shared<HeldRun>();
         held->steps = maximum * percent / 100;
         w.setRunner(Held(held));
@@ -325,14 +383,14 @@ private slots:
     }
 
     void stopKeepsTheReportAndEmptiesTheLogOnceTheMemberPassBegan_data() {
-        QTest::addColumn<int>("steps");
+        QTest::addColumn<int>("afterBaseline"); // steps past the placements' last
         QTest::addColumn<bool>("logKept");
-        QTest::newRow("during the baseline") << IterationCount - 1 << true;
-        QTest::newRow("in the member pass") << IterationCount << false;
+        QTest::newRow("during the baseline") << -1 << true;
+        QTest::newRow("in the member pass") << 0 << false;
     }
 
     void stopKeepsTheReportAndEmptiesTheLogOnceTheMemberPassBegan() {
-        QFETCH(int, steps);
+        QFETCH(int, afterBaseline);
         QFETCH(bool, logKept);
         test::ScriptedDialogs dialogs;
         Primary p;
@@ -344,7 +402,7 @@ private slots:
         QVERIFY(!report.isEmpty() && rows > 0);
 
         auto held = std::make_shared<HeldRun>();
-        held->steps = static_cast<std::uint64_t>(steps);
+        held->steps = BaselineSteps(w.input()) + afterBaseline;
         w.setRunner(Held(held));
         Child<QPushButton>(&w, "cmdStart")->click();
         QTRY_VERIFY(held->entered);

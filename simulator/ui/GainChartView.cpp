@@ -116,7 +116,7 @@ std::unique_ptr<QChart> MakeGainChart(const GainChart& gains, int width) {
     members->setMarkerSize(teams > 50 ? 6 : 10);
     for (int t = 0; t < teams; ++t) {
         const TeamGains& team = gains.Teams[t];
-        // A team whose average is INFINITE has no bar to show.
+        // An empty team, or one whose average is INFINITE, has no bar to show.
         averages->append(team.Average.value_or(0));
         for (int gain : team.MemberGains)
             members->append(t, gain);
@@ -164,10 +164,13 @@ void FitTeamLabels(QChart& chart, const GainChart& gains, int width) {
     // Beyond that only every few are named, by number, under an axis titled "Team".
     const int room = std::max(width - AxisRoom, NumberLabelWidth);
     if (teams * NamedLabelWidth <= room) {
-        for (int t = 0; t < teams; ++t)
+        for (int t = 0; t < teams; ++t) {
+            const std::string note = TeamNote(gains.Teams[t]);
             axis->append(QStringLiteral("Team %1").arg(t + 1) +
-                             (gains.Teams[t].Average ? QString() : QStringLiteral("<br>INFINITE")),
+                             (note.empty() ? QString()
+                                           : QStringLiteral("<br>") + QString::fromStdString(note)),
                          t);
+        }
         axis->setTitleText(QString());
         return;
     }

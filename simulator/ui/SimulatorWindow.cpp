@@ -135,6 +135,9 @@ void SimulatorWindow::build() {
     cmdChart = MakeButton(fraReport, "cmdChart", QStringLiteral("Chart"), QRect(600, 416, 73, 25));
     cmdChart->setEnabled(false);
     cmdCopy = MakeButton(fraReport, "cmdCopy", QStringLiteral("Copy"), QRect(680, 416, 73, 25));
+    // Until a run has reported there is nothing to copy, and copying nothing would only
+    // empty the clipboard.
+    cmdCopy->setEnabled(false);
 
     fraLog = new QGroupBox(QStringLiteral("Interactions and Attributes Required Log"), this);
     fraLog->setObjectName(QStringLiteral("fraLog"));
@@ -224,7 +227,7 @@ void SimulatorWindow::start() {
     cmdStop->setEnabled(true);
     // The report on display may be about to be replaced: a chart of it waits for the end.
     cmdChart->setEnabled(false);
-    maximum_ = ProgressMaximum(TotalPlaced(input_.Teams));
+    maximum_ = ProgressMaximum(input_);
     divisor_ = maximum_ / static_cast<std::uint64_t>(INT_MAX) + 1;
     prgCompleted->setRange(0, static_cast<int>(maximum_ / divisor_));
     shownPercent_ = -1;
@@ -244,7 +247,7 @@ void SimulatorWindow::start() {
 void SimulatorWindow::stop() {
     control_.StopRequested = true;
     // The member pass empties the log box as it begins.
-    if (running_ && control_.Steps.load() >= static_cast<std::uint64_t>(IterationCount))
+    if (running_ && control_.Steps.load() >= BaselineSteps(input_))
         clearLog();
     idle();
     prgCompleted->setValue(0);
@@ -268,7 +271,7 @@ void SimulatorWindow::poll() {
         return;
     }
     const std::uint64_t steps = control_.Steps.load();
-    if (steps >= static_cast<std::uint64_t>(IterationCount))
+    if (steps >= BaselineSteps(input_))
         clearLog();
     showProgress(steps);
 }
@@ -316,8 +319,9 @@ void SimulatorWindow::idle() {
     busy_.reset();
     cmdStop->setEnabled(false);
     cmdStart->setEnabled(true);
-    // A stopped run leaves the last report on display, and its chart with it.
+    // A stopped run leaves the last report on display, and its chart and Copy with it.
     cmdChart->setEnabled(reported_);
+    cmdCopy->setEnabled(reported_);
 }
 
 void SimulatorWindow::joinWorker() {
@@ -338,6 +342,8 @@ void SimulatorWindow::updateLogActions() {
 }
 
 void SimulatorWindow::copyReport() {
+    if (!reported_)
+        return;
     QApplication::clipboard()->setText(txtReport->toPlainText());
 }
 
