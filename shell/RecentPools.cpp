@@ -47,4 +47,16 @@ std::vector<std::string> WithoutRecentPool(const std::vector<std::string>& list,
     return kept;
 }
 
+std::vector<std::string> RecentPoolLabels(const std::vector<std::string>& list) {
+    std::vector<std::string> names;
+    names.reserve(list.size());
+    for (const std::string& path : list)
+        names.push_back(fs::path(path).filename().string());
+    std::vector<std::string> labels = names;
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (std::count(names.begin(), names.end(), names[i]) > 1)
+            labels[i] += " (" + fs::path(list[i]).parent_path().string() + ")";
+    return labels;
+}
+
 } // namespace qc

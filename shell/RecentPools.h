@@ -18,6 +18,11 @@ std::string RecentPoolKey(const std::string& path);
 std::vector<std::string> WithRecentPool(const std::vector<std::string>& list,
                                         const std::string& opened);
 
+// What the menu shows for each entry of the list: the file's name, and where two entries
+// share a name, the folder after it ("Big.qcp (/home/ann/Sales)"), so that they can be
+// told apart.
+std::vector<std::string> RecentPoolLabels(const std::vector<std::string>& list);
+
 // The list without `gone`, under any spelling, for a pool that is no longer there.
 std::vector<std::string> WithoutRecentPool(const std::vector<std::string>& list,
                                            const std::string& gone);

@@ -50,12 +50,23 @@ Result<bool> StartUp(Primary& p, const std::vector<std::string>& arguments,
         p.Pool.PoolPath = defaultPool;
     } else {
         p.Pool.PoolPath = PoolPathFromArgument(arguments.front());
-        // Conversion reads the named pool (and may write its converted copy): what
-        // fails on a folder or an unreadable file.
-        if (auto done = ConvertPool(p.Pool.PoolPath); done)
+        // Conversion reads a sibling pool (and may write its converted copy); any pool is
+        // then looked at as Open/New Pool looks at it, so that a folder, an unreadable
+        // file or one too large never becomes the open pool.
+        auto done = ConvertPool(p.Pool.PoolPath);
+        Status usable = done.status();
+        if (usable)
+            usable = RecordCount(p.Pool.PoolPath).status();
+        if (done && usable) {
             converted = *done;
-        else
-            converted = Doing("Could not open the pool", done.error());
+        } else {
+            Error refused = Doing("Could not open the pool", usable.error());
+            refused.reason += "; the default pool " +
+                              std::filesystem::path(defaultPool).filename().string() +
+                              " is open instead";
+            converted = refused;
+            p.Pool.PoolPath = defaultPool;
+        }
     }
     p.Shell.StartupSplash = true;
     return converted;

@@ -28,7 +28,9 @@ bool FolderWritable(const std::string& folder);
 // The start-up: PoolPath from the first command-line argument (the program's name is not
 // among `arguments`) or the default pool, the conversion of a sibling pool named there,
 // and the splash flag. Returns whether a converted copy was made, so that the caller
-// tells the user; a failed conversion is returned and PoolPath stays the named path.
+// tells the user. A named pool that cannot be converted or opened (a folder, a file that
+// cannot be read) is not the open pool: PoolPath is the default pool, and the failure is
+// returned saying so.
 Result<bool> StartUp(Primary& p, const std::vector<std::string>& arguments,
                      const std::string& programFolder, const std::string& dataFolder);
 

@@ -71,5 +71,16 @@ TEST_F(RecentPoolsTest, APoolReachedThroughALinkIsOneEntry) {
     EXPECT_EQ(WithRecentPool({pool}, Path("Link/Pool.qcp")), Paths{pool});
 }
 
+// Two pools of one name in different folders are told apart by their folders; a name
+// that occurs once stays short.
+TEST(RecentPools, EqualNamesShowTheirFolders) {
+    EXPECT_EQ(
+        RecentPoolLabels(
+            {"/home/ann/Sales/Big.qcp", "/home/ann/Pools/General.qcp", "/srv/Big.qcp"}),
+        (std::vector<std::string>{"Big.qcp (/home/ann/Sales)", "General.qcp", "Big.qcp (/srv)"}));
+    EXPECT_EQ(RecentPoolLabels({"/a/One.qcp"}), std::vector<std::string>{"One.qcp"});
+    EXPECT_TRUE(RecentPoolLabels({}).empty());
+}
+
 } // namespace
 } // namespace qc

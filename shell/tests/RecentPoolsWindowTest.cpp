@@ -169,6 +169,21 @@ private slots:
                  (QStringList{"&1 P3.qcp", "&2 P6.qcp", "&3 P5.qcp", "&4 P4.qcp", "&5 P2.qcp"}));
     }
 
+    // Two pools of one name in different folders show their folders; others stay short.
+    void equalNamesAreToldApartByTheirFolders() {
+        open();
+        QVERIFY(QDir(folder_->path()).mkdir(QStringLiteral("Sales")));
+        writePool(QStringLiteral("Sales/Pool.qcp"), 1);
+        writePool(QStringLiteral("Other.qcp"), 1);
+        w_->openPool(path(QStringLiteral("Pool.qcp")));
+        w_->openPool(path(QStringLiteral("Other.qcp")));
+        w_->openPool(path(QStringLiteral("Sales/Pool.qcp")));
+        const QString top = QFileInfo(folder_->path()).canonicalFilePath();
+        QCOMPARE(entries(), (QStringList{QStringLiteral("&1 Pool.qcp (%1/Sales)").arg(top),
+                                         QStringLiteral("&2 Other.qcp"),
+                                         QStringLiteral("&3 Pool.qcp (%1)").arg(top)}));
+    }
+
     void choosingAnEntryOpensItsPool() {
         open();
         writePool(QStringLiteral("Other.qcp"), 4);

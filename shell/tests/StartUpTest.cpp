@@ -117,16 +117,23 @@ TEST_F(StartUpTest, EmptyPoolMeansNoWholeRecord) {
     EXPECT_FALSE(PoolIsEmpty(Path("One.qcp")));
 }
 
-TEST_F(StartUpTest, AFolderNamedAsThePoolSaysWhatFailed) {
-    // Only a sibling pool is read at start-up, to be converted.
-    const std::string folder = Path("Folder.cwp");
-    std::filesystem::create_directory(folder);
-    Primary p;
-    const auto started = StartUp(p, {folder}, Path(""), Path("data"));
-    ASSERT_FALSE(started.ok());
-    EXPECT_EQ(started.error().file, folder);
-    EXPECT_EQ(started.error().Message(),
-              "Could not open the pool " + folder + ": " + started.error().reason);
+// A pool that cannot be opened is not the open pool: the default pool is, and the message
+// says both. The caller then tells it and remembers neither among the recent pools.
+TEST_F(StartUpTest, APoolThatCannotBeOpenedFallsBackToTheDefaultPool) {
+    for (const char* name : {"Folder.cwp", "Folder.qcp"}) {
+        const std::string folder = Path(name);
+        std::filesystem::create_directory(folder);
+        Primary p;
+        const auto started = StartUp(p, {folder}, Path(""), Path("data"));
+        ASSERT_FALSE(started.ok()) << name;
+        EXPECT_EQ(started.error().file, folder) << name;
+        EXPECT_EQ(started.error().Message(),
+                  "Could not open the pool " + folder +
+                      ": it is a folder, not a file; the default pool General.qcp is open "
+                      "instead")
+            << name;
+        EXPECT_EQ(p.Pool.PoolPath, Path("General.qcp")) << name;
+    }
 }
 
 // What was being done leads the message; the innermost action wins; silence stays silent.

@@ -215,11 +215,17 @@ void MainWindow::buildMenus() {
 
 void MainWindow::showRecentPools() {
     const QStringList pools = StoredRecentPools();
+    std::vector<std::string> paths;
+    for (const QString& pool : pools)
+        paths.push_back(PathOf(pool));
+    const std::vector<std::string> labels = RecentPoolLabels(paths);
     const QList<QAction*> entries = mnuRecentPools->actions();
     for (qsizetype i = 0; i < entries.size(); ++i) {
         QAction* entry = entries.at(i);
         const QString path = i < pools.size() ? pools.at(i) : QString();
-        QString name = QFileInfo(path).fileName();
+        QString name = i < pools.size()
+                           ? QFile::decodeName(labels[static_cast<std::size_t>(i)].c_str())
+                           : QString();
         name.replace(QLatin1Char('&'), QStringLiteral("&&"));
         entry->setText(QStringLiteral("&%1 %2").arg(QString::number(i + 1), name));
         entry->setData(path);
