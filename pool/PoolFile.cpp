@@ -175,6 +175,22 @@ Result<ProfileTable> ReadProfileTable(int fd, long long size, const std::string&
     return table;
 }
 
+bool LooksLikePool(const ProfileTable& records) {
+    // Levels off their scales are kept as they were stored (an older version, another
+    // program): only values no scale comes near are taken as a sign of no pool.
+    constexpr int kFarOff = 255;
+    const auto flag = [](std::int16_t value) { return value == True16 || value == False16; };
+    const auto level = [](std::int16_t value) { return value >= -kFarOff && value <= kFarOff; };
+    for (const ProfileRecord& r : records) {
+        if (!flag(r.InUse) || !flag(r.HasPosition) || !flag(r.HasBothNames))
+            return false;
+        if (!std::all_of(r.OwnLevels.begin(), r.OwnLevels.end(), level) ||
+            !std::all_of(r.CompatLevels.begin(), r.CompatLevels.end(), level))
+            return false;
+    }
+    return true;
+}
+
 Result<ProfileRecord> ReadRecord(const std::string& path, int n) {
     auto fd = OpenForReading(path);
     if (!fd)

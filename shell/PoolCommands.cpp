@@ -26,10 +26,33 @@ Result<PoolSwitch> OpenPool(Primary& p, const std::string& chosen) {
     return done;
 }
 
+std::optional<std::string> QuestionBeforeOpening(const std::string& path) {
+    if (CheckLooksLikePool(path))
+        return std::nullopt;
+    if (auto table = LoadProfileTable(path); !table)
+        return std::nullopt;
+    return "The file " + path +
+           " does not look like a Quorumcraft pool: what it holds is no list of "
+           "profiles.\r\n\r\nOpen it as a pool all the same? Saving a profile would then "
+           "overwrite what it holds.";
+}
+
+Status CheckLooksLikePool(const std::string& path) {
+    auto table = LoadProfileTable(path);
+    if (!table)
+        return table.error();
+    if (!LooksLikePool(*table))
+        return Error{path, "this does not look like a Quorumcraft pool: what it holds is no list "
+                           "of profiles"};
+    return {};
+}
+
 Status CheckPoolToExtend(const std::string& pool) {
     if (Status writable = CheckPoolWritable(pool); !writable)
         return writable;
-    return CheckWholeRecords(pool);
+    if (Status whole = CheckWholeRecords(pool); !whole)
+        return whole;
+    return CheckLooksLikePool(pool);
 }
 
 Status CheckGraftSource(const std::string& pool, const std::string& source) {
@@ -38,7 +61,9 @@ Status CheckGraftSource(const std::string& pool, const std::string& source) {
     for (const std::string& own : {AttributePath(pool), LegacyAttributePath(pool)})
         if (SameFile(source, own))
             return Error{source, "this is the pool's attribute file, not a pool"};
-    return CheckWholeRecords(source);
+    if (Status whole = CheckWholeRecords(source); !whole)
+        return whole;
+    return CheckLooksLikePool(source);
 }
 
 Result<PoolSwitch> ExtendPool(Primary& p, const char* doing,

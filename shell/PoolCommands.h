@@ -6,6 +6,7 @@
 #include "session/Primary.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,13 @@ struct PoolSwitch {
 // as after Reset. The objective and the shape of the teams stay. A pool that cannot be
 // opened is refused before anything changes: the open pool stays open.
 Result<PoolSwitch> OpenPool(Primary& p, const std::string& chosen);
+
+// The question to ask before the file at `path` is opened as a pool when its records do
+// not look like a pool's (LooksLikePool); none for a pool, for a file not there yet, and
+// for one that cannot be read, whose opening tells why.
+std::optional<std::string> QuestionBeforeOpening(const std::string& path);
+// Refuses, naming the file, one whose records do not look like a pool's.
+Status CheckLooksLikePool(const std::string& path);
 
 // What graft and import check before they begin: a pool the user may write whose size is
 // a whole number of records (a file that is not, named by mistake, would lose its tail).

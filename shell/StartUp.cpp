@@ -5,6 +5,7 @@
 #include "pool/PoolState.h"
 #include "session/Flows.h"
 #include "setup/Selection.h"
+#include "shell/PoolCommands.h"
 
 #include <filesystem>
 #include <system_error>
@@ -42,7 +43,8 @@ std::string DefaultPoolPath(const std::string& programFolder, const std::string&
 }
 
 Result<bool> StartUp(Primary& p, const std::vector<std::string>& arguments,
-                     const std::string& programFolder, const std::string& dataFolder) {
+                     const std::string& programFolder, const std::string& dataFolder,
+                     const Ask& ask) {
     Result<bool> converted = false;
     const std::string defaultPool = DefaultPoolPath(programFolder, dataFolder);
     p.Shell.DefaultPoolFolder = std::filesystem::path(defaultPool).parent_path().string();
@@ -59,6 +61,11 @@ Result<bool> StartUp(Primary& p, const std::vector<std::string>& arguments,
             usable = RecordCount(p.Pool.PoolPath).status();
         if (done && usable) {
             converted = *done;
+            if (const auto question = ask ? QuestionBeforeOpening(p.Pool.PoolPath) : std::nullopt;
+                question && !ask(*question)) {
+                p.Pool.PoolPath = defaultPool;
+                converted = Status::Declined().error();
+            }
         } else {
             Error refused = Doing("Could not open the pool", usable.error());
             refused.reason += "; the default pool " +

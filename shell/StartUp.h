@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editors/EditorText.h"
 #include "pool/Result.h"
 #include "session/Primary.h"
 
@@ -31,8 +32,12 @@ bool FolderWritable(const std::string& folder);
 // tells the user. A named pool that cannot be converted or opened (a folder, a file that
 // cannot be read) is not the open pool: PoolPath is the default pool, and the failure is
 // returned saying so.
+// A named file whose records do not look like a pool's is opened only when `ask` agrees
+// to QuestionBeforeOpening's question (without `ask`, as by the command line tool, it is
+// not asked); No opens the default pool, and the start-up is Declined.
 Result<bool> StartUp(Primary& p, const std::vector<std::string>& arguments,
-                     const std::string& programFolder, const std::string& dataFolder);
+                     const std::string& programFolder, const std::string& dataFolder,
+                     const Ask& ask = {});
 
 inline constexpr const char* ConvertedMessage =
     "This pool has been converted for Quorumcraft Version 2.6.";

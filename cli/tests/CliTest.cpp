@@ -983,6 +983,7 @@ TEST_F(Cli, ImportAndGraftRefuseWhatIsNoPoolAndWriteNothing) {
     text.resize(13'893);
     WriteBytes(Path("minutes.txt"), text);
     WriteBytes(Path("notes.qcp"), "call Anna\n");
+    WriteBytes(Path("letter.qcp"), text.substr(0, ProfileRecordSize));
     WriteBytes(Path("Torn.qcp"), ReadBytes(pool) + "cut");
     const std::string readOnly = Pool(Numbered(1), "ReadOnly.qcp");
     ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
@@ -1000,6 +1001,12 @@ TEST_F(Cli, ImportAndGraftRefuseWhatIsNoPoolAndWriteNothing) {
              ": this does not look like a Quorumcraft pool: it ends in 229 bytes"},
         {{"import", Path("notes.qcp"), Path("people.csv")},
          "Could not import people into " + Path("notes.qcp") + notAPool + "10 bytes"},
+        {{"import", Path("letter.qcp"), Path("people.csv")},
+         "Could not import people into " + Path("letter.qcp") +
+             ": this does not look like a Quorumcraft pool: what it holds is no list of profiles"},
+        {{"graft", pool, Path("letter.qcp")},
+         "Could not graft " + Path("letter.qcp") +
+             ": this does not look like a Quorumcraft pool: what it holds is no list of profiles"},
         {{"graft", Path("Torn.qcp"), pool},
          "Could not graft " + Path("Torn.qcp") + ": this does not look like a Quorumcraft pool"},
         {{"graft", pool, Path("Torn.qcp")},

@@ -393,5 +393,36 @@ TEST(PoolPaths, FileNameAndFolder) {
     }
 }
 
+// Records whose flags are other than 0 and -1, or whose levels no scale comes near, are no
+// pool's: a text file read as records. A level off its scale, as older pools hold, is not.
+TEST_F(PoolFileTest, OnlyPoolRecordsLookLikeAPool) {
+    std::string text;
+    while (text.size() < ProfileRecordSize)
+        text += "Dear Anna, the minutes of Monday's meeting follow. ";
+    text.resize(ProfileRecordSize);
+    ProfileRecord offScale = DecodeProfile(a_);
+    offScale.OwnLevels[0] = 9;
+    offScale.CompatLevels[25] = -4;
+    ProfileRecord badFlag = DecodeProfile(b_);
+    badFlag.HasPosition = 1;
+    ProfileRecord farOff = DecodeProfile(c_);
+    farOff.CompatLevels[3] = 8224;
+    const struct {
+        const char* name;
+        ProfileTable records;
+        bool pool;
+    } cases[] = {
+        {"a pool", {DecodeProfile(a_), DecodeProfile(b_), DecodeProfile(c_)}, true},
+        {"no records", {}, true},
+        {"the empty record", {ProfileRecord{}}, true},
+        {"a level off its scale", {offScale}, true},
+        {"text", {DecodeProfile(a_), DecodeProfile(text)}, false},
+        {"a flag neither 0 nor -1", {badFlag}, false},
+        {"a level no scale comes near", {farOff}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LooksLikePool(c.records), c.pool) << c.name;
+}
+
 } // namespace
 } // namespace qc

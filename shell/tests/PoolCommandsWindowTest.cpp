@@ -206,6 +206,37 @@ private slots:
         QCOMPARE(listed(), 2);
     }
 
+    // A file of whole records that hold no profiles (a text file) is only opened as a pool
+    // after the user's Yes; No leaves the open pool open and the file untouched.
+    void aFileThatIsNoPoolIsOpenedOnlyAfterYes() {
+        open(2);
+        std::string text;
+        while (text.size() < ProfileRecordSize)
+            text += "Agenda: budget, rota, the summer party. ";
+        text.resize(ProfileRecordSize);
+        test::WriteBytes(spath("Agenda.qcp"), text);
+        const QString question =
+            QString::fromStdString(*QuestionBeforeOpening(spath("Agenda.qcp")));
+        {
+            ScriptedDialogs dialogs;
+            dialogs.expectOpenFile(path("Agenda.qcp"), QStringLiteral("Open/New Pool"))
+                .expectAsk(question, false);
+            action("mnuOpenNewPool")->trigger();
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+            QCOMPARE(w_->windowTitle(), QStringLiteral("Quorumcraft - Pool.qcp"));
+            QCOMPARE(listed(), 2);
+        }
+        {
+            ScriptedDialogs dialogs;
+            dialogs.expectOpenFile(path("Agenda.qcp"), QStringLiteral("Open/New Pool"))
+                .expectAsk(question, true);
+            action("mnuOpenNewPool")->trigger();
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+            QCOMPARE(w_->windowTitle(), QStringLiteral("Quorumcraft - Agenda.qcp"));
+        }
+        QVERIFY(test::ReadBytes(spath("Agenda.qcp")) == text);
+    }
+
     void graftAppendsTheSourceAndEmptiesTheResults() {
         open(5);
         writePool("Source.qcp", "Src", 3);

@@ -1,4 +1,5 @@
 #include "shell/StartUp.h"
+#include "shell/PoolCommands.h"
 
 #include "session/Primary.h"
 #include "support/Pools.h"
@@ -134,6 +135,40 @@ TEST_F(StartUpTest, APoolThatCannotBeOpenedFallsBackToTheDefaultPool) {
             << name;
         EXPECT_EQ(p.Pool.PoolPath, Path("General.qcp")) << name;
     }
+}
+
+// A file named at start-up that holds no profiles is opened only after the user's Yes;
+// No opens the default pool instead, with nothing more to tell. The command line tool,
+// which cannot ask, opens it (its graft and import refuse such a file themselves).
+TEST_F(StartUpTest, AFileThatIsNoPoolIsOpenedOnlyAfterYes) {
+    const std::string notes = Path("Notes.qcp");
+    std::string text;
+    while (text.size() < 2 * ProfileRecordSize)
+        text += "Ring the caterers on Tuesday. ";
+    text.resize(2 * ProfileRecordSize);
+    test::WriteBytes(notes, text);
+    for (const bool yes : {false, true}) {
+        std::vector<std::string> asked;
+        Primary p;
+        const auto started =
+            StartUp(p, {notes}, Path(""), Path("data"), [&](const std::string& question) {
+                asked.push_back(question);
+                return yes;
+            });
+        ASSERT_EQ(asked.size(), 1u) << yes;
+        EXPECT_EQ(asked[0], *QuestionBeforeOpening(notes));
+        EXPECT_NE(asked[0].find("The file " + notes + " does not look like a Quorumcraft pool"),
+                  std::string::npos);
+        EXPECT_EQ(p.Pool.PoolPath, yes ? notes : Path("General.qcp")) << yes;
+        EXPECT_EQ(started.ok(), yes) << yes;
+        if (!yes) {
+            EXPECT_EQ(started.error().Message(), "");
+        }
+    }
+    Primary p;
+    ASSERT_TRUE(StartUp(p, {notes}, Path(""), Path("data")).ok());
+    EXPECT_EQ(p.Pool.PoolPath, notes);
+    EXPECT_EQ(test::ReadBytes(notes), text);
 }
 
 // What was being done leads the message; the innermost action wins; silence stays silent.

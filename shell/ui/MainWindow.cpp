@@ -505,6 +505,11 @@ void MainWindow::openNewPool() {
 }
 
 void MainWindow::openPool(const QString& path) {
+    // A file that holds no profiles is only taken for a pool with the user's Yes: saving
+    // a profile into it would overwrite what it holds.
+    if (const auto question = QuestionBeforeOpening(PathOf(path));
+        question && !Dialogs::instance().ask(this, QString::fromStdString(*question)))
+        return;
     bool switched = false;
     bool converted = false;
     const Status status = GuardedBusy([&] {

@@ -84,7 +84,10 @@ int main(int argc, char* argv[]) {
     // The profile editor's state lives from start-up on, before the main window's first
     // Refresh, so that every load of the attribute set reaches it.
     qc::ProfileEditor profileEditor(primary.Pool, primary.Editors, qc::PoolReloader(primary));
-    const auto converted = qc::StartUp(primary, arguments, programFolder, dataFolder);
+    const auto converted =
+        qc::StartUp(primary, arguments, programFolder, dataFolder, [](const std::string& question) {
+            return qc::ui::Dialogs::instance().ask(nullptr, QString::fromStdString(question));
+        });
     if (converted.ok() && *converted)
         qc::ui::Dialogs::instance().inform(nullptr, QString::fromLatin1(qc::ConvertedMessage));
     // The pool the program starts with, named or the default, is one the user opened.
