@@ -11,7 +11,7 @@ QC_PACKAGES=(
     googletest libgtest-dev libbenchmark-dev libpcg-cpp-dev libcsv-dev
     clang libclang-rt-14-dev clang-format
     strace xvfb xauth fonts-dejavu-core
-    poppler-utils cups-daemon cups-client cups-filters
+    poppler-utils cups-daemon cups-client cups-filters libcups2-dev
     dpkg-dev desktop-file-utils appstream shared-mime-info man-db
 )
 

@@ -17,6 +17,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
 namespace qc::ui {
 namespace {
 
@@ -69,6 +71,27 @@ QPageLayout PdfPage() {
                        QPageLayout::Millimeter);
 }
 
+// The toolkit hands the finished print-out to the print service when the painter ends, in
+// this thread, and drops the service's answer: a queue that rejects jobs would lose the
+// print-out without a word. The service's last answer is kept per thread, so a request of
+// our own just before makes what is there afterwards the answer to the job.
+bool FreshPrintServiceAnswer(const QString& printer) {
+    cups_dest_t* destination =
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toLocal8Bit().constData(), nullptr);
+    if (!destination)
+        return false;
+    cupsFreeDests(1, destination);
+    return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+Status JobAccepted(const QString& printer) {
+    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return {};
+    return Error{{},
+                 "The printer " + printer.toStdString() +
+                     " did not accept the job: " + cupsLastErrorString()};
+}
+
 class DefaultPrinter final : public Printer {
 public:
     Status print(const QString& documentName, const QStringList& lines,
@@ -78,7 +101,12 @@ public:
             return Error{{}, kNoDefaultPrinter};
         QPrinter printer(info, QPrinter::HighResolution);
         printer.setDocName(documentName);
-        return Doing(kCouldNotPrintTo, PrintOn(printer, info.printerName(), lines, font));
+        // Where the service cannot be asked about the printer, its later answer would be
+        // about something else: the job is then trusted to the toolkit alone.
+        const bool answerTellsOfJob = FreshPrintServiceAnswer(info.printerName());
+        if (Status printed = PrintOn(printer, info.printerName(), lines, font); !printed)
+            return Doing(kCouldNotPrintTo, printed);
+        return answerTellsOfJob ? JobAccepted(info.printerName()) : Status();
     }
 };
 

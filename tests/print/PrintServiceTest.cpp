@@ -15,9 +15,13 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPrinterInfo>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace qc;
 using namespace qc::ui;
@@ -39,6 +43,38 @@ QString WaitForPrintout(const QString& path, const QStringList& lines) {
         QTest::qWait(200);
     }
     return QStringLiteral("the print queue wrote no complete file within a minute");
+}
+
+// The main window over a pool of three, with the teams it recommended ready to print.
+struct TeamsToPrint {
+    explicit TeamsToPrint(const QTemporaryDir& folder) {
+        p.Pool.PoolPath = folder.filePath(QStringLiteral("Pool.qcp")).toStdString();
+        test::WritePool(p.Pool.PoolPath,
+                        {test::Person("Ames", "Alice", "Clerk"),
+                         test::Person("Berg", "Bo", "Clerk"), test::Person("Cole", "Cy", "Clerk")});
+        window = std::make_unique<MainWindow>(p);
+        prepared = window->takePreparationFailure().ok();
+        test::Child<QPushButton>(window.get(), "cmdSelectAll")->click();
+        test::Child<QPushButton>(window.get(), "cmdCalculate")->click();
+    }
+
+    bool recommended() const {
+        return prepared &&
+               !test::Child<QPlainTextEdit>(window.get(), "txtResults")->toPlainText().isEmpty();
+    }
+
+    Primary p;
+    std::unique_ptr<MainWindow> window;
+    bool prepared = false;
+};
+
+// Runs one of the print service's administration tools on the test's queue.
+bool Administer(const QString& tool, QStringList arguments) {
+    QProcess process;
+    arguments << QStringLiteral("QcTestPrinter");
+    process.start(tool, arguments);
+    return process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+           process.exitCode() == 0;
 }
 
 } // namespace
@@ -78,25 +114,43 @@ private slots:
         QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
     }
 
+    // A queue that takes no jobs loses the print-out: the user hears why instead of waiting
+    // at the printer, both from the printing itself and from the main window's Print.
+    void aQueueThatRejectsJobsIsTold() {
+        QVERIFY(Administer(QStringLiteral("cupsreject"),
+                           {QStringLiteral("-r"), QStringLiteral("Out of toner")}));
+        const auto accept = qScopeGuard([] { Administer(QStringLiteral("cupsaccept"), {}); });
+        const QString told = QStringLiteral("The printer QcTestPrinter did not accept the job: "
+                                            "Destination \"QcTestPrinter\" is not accepting "
+                                            "jobs.");
+        Status printed;
+        {
+            test::ScriptedDialogs dialogs;
+            printed = PrintListing(nullptr, QStringLiteral("Teams"), {QStringLiteral("Team 1")});
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join(QLatin1Char('\n'))));
+        }
+        QCOMPARE(QString::fromStdString(printed.error().Message()), told);
+
+        QTemporaryDir folder;
+        TeamsToPrint teams(folder);
+        QVERIFY(teams.recommended());
+        test::ScriptedDialogs dialogs;
+        dialogs.expectInform(told);
+        test::Child<QPushButton>(teams.window.get(), "cmdPrint")->click();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join(QLatin1Char('\n'))));
+        QVERIFY(!QFile::exists(output_));
+    }
+
     void theMainWindowPrintsTheTeams() {
         QTemporaryDir folder;
-        const std::string pool = folder.filePath(QStringLiteral("Pool.qcp")).toStdString();
-        test::WritePool(pool,
-                        {test::Person("Ames", "Alice", "Clerk"),
-                         test::Person("Berg", "Bo", "Clerk"), test::Person("Cole", "Cy", "Clerk")});
-        Primary p;
-        p.Pool.PoolPath = pool;
-        MainWindow window(p);
-        QVERIFY(window.takePreparationFailure());
-        test::Child<QPushButton>(&window, "cmdSelectAll")->click();
-        test::Child<QPushButton>(&window, "cmdCalculate")->click();
-        QVERIFY(!test::Child<QPlainTextEdit>(&window, "txtResults")->toPlainText().isEmpty());
+        TeamsToPrint teams(folder);
+        QVERIFY(teams.recommended());
         QStringList lines;
-        for (const std::string& line : TeamListing(p.Teams, p.Pool.PoolPath))
+        for (const std::string& line : TeamListing(teams.p.Teams, teams.p.Pool.PoolPath))
             lines << QString::fromStdString(line);
         {
             test::ScriptedDialogs dialogs;
-            test::Child<QPushButton>(&window, "cmdPrint")->click();
+            test::Child<QPushButton>(teams.window.get(), "cmdPrint")->click();
             QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join(QLatin1Char('\n'))));
         }
         const QString mismatch = WaitForPrintout(output_, lines);
