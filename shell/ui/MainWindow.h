@@ -1,9 +1,9 @@
 #pragma once
 
+#include "improve/Improve.h"
 #include "pool/PoolEvents.h"
 #include "pool/PoolFile.h"
 #include "pool/Result.h"
-#include "simulator/Improve.h"
 
 #include <QMainWindow>
 

@@ -1,4 +1,4 @@
-#include "simulator/Improve.h"
+#include "improve/Improve.h"
 #include "simulator/Expected.h"
 
 #include "support/Pools.h"
