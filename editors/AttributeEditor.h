@@ -13,8 +13,6 @@ namespace qc {
 inline constexpr const char* AttributeSavePrompt =
     "The current attribute may have been modified.\r\n\r\n"
     "Do you want to save any changes before proceeding?";
-// The name a nameless attribute is saved under.
-inline constexpr const char* UndefinedAttributeName = "UNDEFINED";
 
 // The six settings of an attribute, in the order of their selectors.
 enum class AttributeSetting {

@@ -40,11 +40,11 @@ constexpr DefaultAttribute kDefaults[AttributeCount] = {
     {"MS Access", "Skilled user of Microsoft Access"},
     {"MS Excel", "Skilled user of Microsoft Excel"},
     {"MS Word", "Skilled user of Microsoft Word"},
-    {"UNDEFINED", ""},
-    {"UNDEFINED", ""},
-    {"UNDEFINED", ""},
-    {"UNDEFINED", ""},
-    {"UNDEFINED", ""},
+    {UndefinedAttributeName, ""},
+    {UndefinedAttributeName, ""},
+    {UndefinedAttributeName, ""},
+    {UndefinedAttributeName, ""},
+    {UndefinedAttributeName, ""},
 };
 
 std::string WithExtension(const std::string& poolPath, const char* extension) {

@@ -72,6 +72,10 @@ struct AttributeRecord {
     bool operator==(const AttributeRecord&) const = default;
 };
 
+// The name of an attribute the pool does not use: nothing is drawn, imported or previewed
+// for it, and the attribute editor saves a nameless attribute under it.
+inline constexpr const char* UndefinedAttributeName = "UNDEFINED";
+
 using ProfileTable = std::vector<ProfileRecord>;
 // Entry i is record i + 1 of the attribute file; Reserved is not used in the table.
 using AttributeTable = std::array<AttributeRecord, AttributeCount>;

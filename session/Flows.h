@@ -1,9 +1,9 @@
 #pragma once
 
+#include "improve/Improve.h"
 #include "pool/Result.h"
 #include "session/Primary.h"
 #include "setup/ObjectiveRules.h"
-#include "simulator/Improve.h"
 #include "simulator/Simulation.h"
 
 #include <functional>

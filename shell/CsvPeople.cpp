@@ -464,7 +464,7 @@ Result<CsvImport> ReadPeopleCsvFile(const std::string& path, const AttributeTabl
 }
 
 Result<PoolSwitch> ImportPeople(Primary& p, const CsvImport& people, TornTail tail) {
-    return ExtendPool(p, "Could not import people into",
+    return ExtendPool(p, "Could not import people into", static_cast<int>(people.Records.size()),
                       [&] { return AppendProfileRecords(p.Pool.PoolPath, people.Records, tail); });
 }
 

@@ -66,7 +66,7 @@ Status CheckGraftSource(const std::string& pool, const std::string& source) {
     return CheckLooksLikePool(source);
 }
 
-Result<PoolSwitch> ExtendPool(Primary& p, const char* doing,
+Result<PoolSwitch> ExtendPool(Primary& p, const char* doing, int adding,
                               const std::function<Status()>& append) {
     const std::string& pool = p.Pool.PoolPath;
     // Held until the pool has been read again, so that the count and the table are those
@@ -82,15 +82,18 @@ Result<PoolSwitch> ExtendPool(Primary& p, const char* doing,
     if (!appended && !appended.error().written)
         return Doing(doing, appended.error());
     PoolSwitch done;
+    // The append said the people are in place: a pool that cannot be counted again holds
+    // them all the same, and telling "Added 0" would invite adding them twice.
     auto after = RecordCount(pool);
-    done.Added = after ? *after - *before : 0;
+    done.Added = after ? *after - *before : adding;
     if (done.Added == 0 && appended)
         return done; // nothing was written, and nothing needs reading again
     done.Loaded = Refresh(p);
     if (!appended)
         done.Loaded = Doing(doing, appended.error());
     else if (!after)
-        done.Loaded = Doing(doing, after.error());
+        done.Loaded = Error{after.error().file, after.error().reason,
+                            "The people were added, but could not be counted again in", true};
     p.Setup.Controls.Results.clear();
     return done;
 }
@@ -99,7 +102,12 @@ Result<PoolSwitch> GraftPool(Primary& p, const std::string& source, TornTail tai
     constexpr const char* kGrafting = "Could not graft";
     if (Status allowed = CheckGraftSource(p.Pool.PoolPath, source); !allowed)
         return allowed.error().file.empty() ? allowed.error() : Doing(kGrafting, allowed.error());
-    return ExtendPool(p, kGrafting, [&] { return AppendRecords(p.Pool.PoolPath, source, tail); });
+    // The source's whole records, as CheckGraftSource found them, are what the append adds.
+    auto adding = RecordCount(source);
+    if (!adding)
+        return Doing(kGrafting, adding.error());
+    return ExtendPool(p, kGrafting, *adding,
+                      [&] { return AppendRecords(p.Pool.PoolPath, source, tail); });
 }
 
 Result<std::vector<std::string>> PoolListingOf(const Primary& p, PoolListingFor kind) {

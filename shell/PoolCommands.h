@@ -41,12 +41,15 @@ Status CheckPoolToExtend(const std::string& pool);
 Status CheckGraftSource(const std::string& pool, const std::string& source);
 inline constexpr const char* GraftSelfMessage = "The graft source cannot be the open pool.";
 
-// The common course of graft and import: `append` run under the pool's lock, then the
-// pool read again and the results box emptied, the lock held throughout. `Added` counts
-// the records the pool gained. A failure after the people were in place, and a failure to
-// read the pool again, are told in `Loaded` while the change stands; any other failure
-// leaves the pool as it was. When nothing was added, nothing is read again.
-Result<PoolSwitch> ExtendPool(Primary& p, const char* doing, const std::function<Status()>& append);
+// The common course of graft and import: `append`, which adds `adding` records, run under
+// the pool's lock, then the pool read again and the results box emptied, the lock held
+// throughout. `Added` counts the records the pool gained, or `adding` when the pool cannot
+// be counted after the append. A failure after the people were in place, and a failure to
+// count or read the pool again, are told in `Loaded` while the change stands (`written`);
+// any other failure leaves the pool as it was. When nothing was added, nothing is read
+// again.
+Result<PoolSwitch> ExtendPool(Primary& p, const char* doing, int adding,
+                              const std::function<Status()>& append);
 
 // Appends every record of the pool at `source` to the open pool, unconverted and in its
 // order, then reads the pool again and empties the results box. A source CheckGraftSource

@@ -8,17 +8,8 @@
 namespace qc {
 namespace {
 
-using Wide = __int128;
-
-Wide Dot(const std::int64_t* a, const std::int64_t* b, std::size_t width) {
-    Wide sum = 0;
-    for (std::size_t d = 0; d < width; ++d)
-        sum += static_cast<Wide>(a[d]) * b[d];
-    return sum;
-}
-
-Wide RequiredSum(const ScoreTable& scores, std::size_t p) {
-    Wide sum = 0;
+WideSum RequiredSum(const ScoreTable& scores, std::size_t p) {
+    WideSum sum = 0;
     for (std::size_t d = 0; d < scores.Width(); ++d)
         sum += scores.Required(p)[d];
     return sum;
@@ -52,7 +43,7 @@ std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& inp
             const long double required = static_cast<long double>(RequiredSum(scores, m));
             long double expected = 0;
             if (n > 1) {
-                Wide interactions = 0;
+                WideSum interactions = 0;
                 for (std::size_t k = 0; k < n; ++k)
                     if (k != m)
                         interactions += Dot(scores.Welcomes(m), scores.Own(k), scores.Width()) +
@@ -86,8 +77,8 @@ std::optional<double> ExpectedBaseline(const SimulationInput& input) {
     const std::size_t width = scores.Width();
     // A random team's ordered pairs of distinct members are every ordered pair of distinct
     // people equally likely, so one mean over all such pairs serves every team.
-    std::vector<Wide> welcomes(width, 0), own(width, 0);
-    Wide selves = 0, required = 0;
+    std::vector<WideSum> welcomes(width, 0), own(width, 0);
+    WideSum selves = 0, required = 0;
     for (std::size_t p = 0; p < pool.size(); ++p) {
         for (std::size_t d = 0; d < width; ++d) {
             welcomes[d] += scores.Welcomes(p)[d];

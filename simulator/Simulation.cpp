@@ -122,8 +122,6 @@ private:
     std::int64_t Interactions(Random& random, std::uint32_t m) {
         const auto count = static_cast<std::uint32_t>(team_.size());
         const std::uint32_t self = team_[m];
-        const std::int64_t* welcomes = scores_.Welcomes(self);
-        const std::int64_t* own = scores_.Own(self);
         const std::uint32_t choices = (count - 1) * width_;
         std::int64_t sum = 0;
         if (choices <= MaxChoiceTable) {
@@ -133,11 +131,9 @@ private:
             for (std::uint32_t k = 0; k < count; ++k) {
                 if (k == m)
                     continue;
-                const std::int64_t* partnerWelcomes = scores_.Welcomes(team_[k]);
-                const std::int64_t* partnerOwn = scores_.Own(team_[k]);
                 for (std::uint32_t d = 0; d < width_; ++d, ++j) {
-                    onMember_[j] = welcomes[d] * partnerOwn[d];
-                    onPartner_[j] = partnerWelcomes[d] * own[d];
+                    onMember_[j] = scores_.Interaction(self, team_[k], d);
+                    onPartner_[j] = scores_.Interaction(team_[k], self, d);
                 }
             }
             for (int r = 0; r < InteractionRounds; ++r) {
@@ -149,10 +145,10 @@ private:
         for (int r = 0; r < InteractionRounds; ++r) {
             std::uint32_t p = team_[DrawPartner(random, count, m)];
             std::uint32_t d = Below(random, width_);
-            sum += welcomes[d] * scores_.Own(p)[d];
+            sum += scores_.Interaction(self, p, d);
             p = team_[DrawPartner(random, count, m)];
             d = Below(random, width_);
-            sum += scores_.Welcomes(p)[d] * own[d];
+            sum += scores_.Interaction(p, self, d);
         }
         return sum;
     }
@@ -219,6 +215,128 @@ std::optional<std::int64_t> PlayBaseline(const SimulationInput& input,
     return std::accumulate(totals.begin(), totals.end(), std::int64_t{0});
 }
 
+// The occupied places of the teams played out, within the shape and the grid.
+struct Placed {
+    std::vector<const ProfileRecord*> people;      // in team-then-slot order
+    std::vector<std::vector<std::uint16_t>> slots; // per team, its occupied slots
+};
+
+Placed PlacedPeople(const TeamState& teams) {
+    const TeamGrid& grid = teams.TeamGrid;
+    const int teamCount = std::clamp<int>(teams.TeamCount, 0, grid.Teams());
+    const int teamSize = std::clamp<int>(teams.TeamSize, 0, grid.Slots());
+    Placed placed;
+    placed.slots.resize(static_cast<std::size_t>(teamCount));
+    for (int t = 0; t < teamCount; ++t)
+        for (int s = 0; s < teamSize; ++s)
+            if (grid.At(t, s).Occupied()) {
+                placed.people.push_back(&grid.At(t, s));
+                placed.slots[t].push_back(static_cast<std::uint16_t>(s));
+            }
+    return placed;
+}
+
+// A log with room for exactly the member pass's draws: a round of a team of several draws
+// a partner and an attribute for two events, every other event an attribute.
+EventLog LaidOutLog(const Placed& placed) {
+    EventLog log;
+    log.Members.reserve(placed.people.size());
+    std::uint64_t rounds = 0;
+    for (const std::vector<std::uint16_t>& slots : placed.slots)
+        if (slots.size() > 1)
+            rounds += static_cast<std::uint64_t>(slots.size()) * InteractionRounds;
+    log.Partners.resize(rounds);
+    log.Attributes.resize(static_cast<std::uint64_t>(placed.people.size()) * EventsPerMember -
+                          rounds);
+    return log;
+}
+
+// Whether the log's text ends in a line break: unless the shape's very last place is taken.
+bool LogEndsWithBreak(const TeamState& teams) {
+    const TeamGrid& grid = teams.TeamGrid;
+    const int teamCount = std::clamp<int>(teams.TeamCount, 0, grid.Teams());
+    const int teamSize = std::clamp<int>(teams.TeamSize, 0, grid.Slots());
+    return teamCount <= 0 || teamSize <= 0 || teams.TeamCount > teamCount ||
+           teams.TeamSize > teamSize || !grid.At(teamCount - 1, teamSize - 1).Occupied();
+}
+
+// The member pass: every event of every placed person drawn from one stream, in order,
+// scored and logged.
+class MemberPass {
+public:
+    MemberPass(const ScoreTable& scores, const std::vector<std::uint8_t>& defined,
+               std::uint64_t seed, EventLog& log, SimulationControl& control)
+        : scores_(scores), defined_(defined), width_(static_cast<std::uint32_t>(defined.size())),
+          random_(seed, MemberPassStream), log_(log), control_(control) {}
+
+    // Plays the members of `team`, held in `slots` and scored from `first` on in the table,
+    // adding their points into the team's row. False when the stop request was seen.
+    bool PlayTeam(int team, const std::vector<std::uint16_t>& slots, std::size_t first,
+                  std::vector<std::int64_t>& points) {
+        const bool several = slots.size() > 1;
+        for (std::uint32_t m = 0; m < slots.size(); ++m) {
+            log_.Members.push_back({team, slots[m], several, attributeAt_, partnerAt_});
+            int requirements = EventsPerMember;
+            if (several) {
+                if (!Interactions(slots, first, m, points[slots[m]]))
+                    return false;
+                requirements = RequirementsWithPartners;
+                // Two steps a round; taken per member rather than per event, which the
+                // window cannot tell apart, to keep the shared counter out of the loop.
+                control_.Steps.fetch_add(2 * InteractionRounds, std::memory_order_relaxed);
+            }
+            points[slots[m]] += Requirements(first + m, requirements);
+            control_.Steps.fetch_add(static_cast<std::uint64_t>(requirements),
+                                     std::memory_order_relaxed);
+            if (Stopped())
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool Stopped() const { return control_.StopRequested.load(std::memory_order_relaxed); }
+
+    // The 250 rounds of member m, each with one partner and one attribute for both of its
+    // directions. False when the stop request was seen.
+    bool Interactions(const std::vector<std::uint16_t>& slots, std::size_t first, std::uint32_t m,
+                      std::int64_t& points) {
+        const auto count = static_cast<std::uint32_t>(slots.size());
+        const std::size_t self = first + m;
+        for (int r = 0; r < InteractionRounds; ++r) {
+            const std::size_t partner = first + DrawPartner(random_, count, m);
+            const std::uint32_t d = Below(random_, width_);
+            points += scores_.Interaction(self, partner, d);
+            points += scores_.Interaction(partner, self, d);
+            log_.Attributes[attributeAt_++] = defined_[d];
+            log_.Partners[partnerAt_++] = slots[partner - first];
+            if (Stopped())
+                return false;
+        }
+        return true;
+    }
+
+    std::int64_t Requirements(std::size_t self, int draws) {
+        const std::int64_t* required = scores_.Required(self);
+        std::int64_t sum = 0;
+        for (int r = 0; r < draws; ++r) {
+            const std::uint32_t d = Below(random_, width_);
+            sum += required[d];
+            log_.Attributes[attributeAt_++] = defined_[d];
+        }
+        return sum;
+    }
+
+    const ScoreTable& scores_;
+    const std::vector<std::uint8_t>& defined_;
+    std::uint32_t width_;
+    Random random_;
+    EventLog& log_;
+    SimulationControl& control_;
+    std::uint64_t attributeAt_ = 0;
+    std::uint64_t partnerAt_ = 0;
+};
+
 } // namespace
 
 std::int64_t SeatedPerPlacement(const SimulationInput& input) {
@@ -264,11 +382,6 @@ SimulationResult RunSimulation(const SimulationInput& input, std::uint64_t seed,
         result.Ending = SimulationResult::Outcome::NoDefinedAttribute;
         return result;
     }
-    const TeamState& teams = input.Teams;
-    const TeamGrid& grid = teams.TeamGrid;
-    const int teamCount = std::clamp<int>(teams.TeamCount, 0, grid.Teams());
-    const int teamSize = std::clamp<int>(teams.TeamSize, 0, grid.Slots());
-
     threads = std::clamp(threads, 1u, static_cast<unsigned>(IterationCount));
     const auto baseline = PlayBaseline(input, defined, seed, control, threads);
     if (!baseline)
@@ -277,82 +390,21 @@ SimulationResult RunSimulation(const SimulationInput& input, std::uint64_t seed,
     if (seated > 0)
         result.BaselineAverage = BaselineAverageOf(*baseline, seated);
 
-    // The member pass: every event drawn and logged in order. Its members are laid out
-    // first, so that the log takes exactly the memory it needs.
-    EventLog& log = result.Log;
-    std::vector<const ProfileRecord*> placed;
-    std::vector<int> teamMembers(static_cast<std::size_t>(teamCount), 0);
-    for (int t = 0; t < teamCount; ++t)
-        for (int s = 0; s < teamSize; ++s)
-            if (grid.At(t, s).Occupied()) {
-                placed.push_back(&grid.At(t, s));
-                ++teamMembers[t];
-            }
-    log.Members.reserve(placed.size());
-    std::uint64_t rounds = 0;
-    for (int t = 0; t < teamCount; ++t)
-        if (teamMembers[t] > 1)
-            rounds += static_cast<std::uint64_t>(teamMembers[t]) * InteractionRounds;
-    log.Partners.resize(rounds);
-    log.Attributes.resize(rounds + static_cast<std::uint64_t>(placed.size()) * EventsPerMember -
-                          2 * rounds);
-    const ScoreTable scores(input, defined, placed);
-    const auto width = static_cast<std::uint32_t>(defined.size());
-
-    Random random(seed, MemberPassStream);
+    const Placed placed = PlacedPeople(input.Teams);
+    const ScoreTable scores(input, defined, placed.people);
+    result.Log = LaidOutLog(placed);
     result.MemberPoints.assign(
-        static_cast<std::size_t>(std::max<int>(teams.TeamCount, 0)),
-        std::vector<std::int64_t>(static_cast<std::size_t>(std::max<int>(teams.TeamSize, 0)), 0));
-    std::uint64_t attributeAt = 0;
-    std::uint64_t partnerAt = 0;
-    std::size_t first = 0; // the team's first member in `placed`
-    for (int t = 0; t < teamCount; ++t) {
-        std::vector<std::uint16_t> slots; // the team's occupied slots
-        for (int s = 0; s < teamSize; ++s)
-            if (grid.At(t, s).Occupied())
-                slots.push_back(static_cast<std::uint16_t>(s));
-        const auto count = static_cast<std::uint32_t>(slots.size());
-        const bool several = count > 1;
-        for (std::uint32_t m = 0; m < count; ++m) {
-            const std::size_t self = first + m;
-            const std::int64_t* welcomes = scores.Welcomes(self);
-            const std::int64_t* own = scores.Own(self);
-            const std::int64_t* required = scores.Required(self);
-            std::int64_t& points = result.MemberPoints[t][slots[m]];
-            log.Members.push_back({t, slots[m], several, attributeAt, partnerAt});
-            int requirements = EventsPerMember;
-            if (several) {
-                for (int r = 0; r < InteractionRounds; ++r) {
-                    // One partner and one attribute serve both directions of a round.
-                    const std::uint32_t p = DrawPartner(random, count, m);
-                    const std::uint32_t d = Below(random, width);
-                    points += welcomes[d] * scores.Own(first + p)[d];
-                    points += scores.Welcomes(first + p)[d] * own[d];
-                    log.Attributes[attributeAt++] = defined[d];
-                    log.Partners[partnerAt++] = slots[p];
-                    if (control.StopRequested.load(std::memory_order_relaxed))
-                        return SimulationResult{};
-                }
-                requirements = RequirementsWithPartners;
-                // Two steps a round; taken per member rather than per event, which the
-                // window cannot tell apart, to keep the shared counter out of the loop.
-                control.Steps.fetch_add(2 * InteractionRounds, std::memory_order_relaxed);
-            }
-            for (int r = 0; r < requirements; ++r) {
-                const std::uint32_t d = Below(random, width);
-                points += required[d];
-                log.Attributes[attributeAt++] = defined[d];
-            }
-            control.Steps.fetch_add(static_cast<std::uint64_t>(requirements),
-                                    std::memory_order_relaxed);
-            if (control.StopRequested.load(std::memory_order_relaxed))
-                return SimulationResult{};
-        }
-        first += count;
+        static_cast<std::size_t>(std::max<int>(input.Teams.TeamCount, 0)),
+        std::vector<std::int64_t>(static_cast<std::size_t>(std::max<int>(input.Teams.TeamSize, 0)),
+                                  0));
+    MemberPass pass(scores, defined, seed, result.Log, control);
+    std::size_t first = 0; // the team's first member in the table
+    for (std::size_t t = 0; t < placed.slots.size(); ++t) {
+        if (!pass.PlayTeam(static_cast<int>(t), placed.slots[t], first, result.MemberPoints[t]))
+            return SimulationResult{};
+        first += placed.slots[t].size();
     }
-    log.EndsWithBreak = teamCount <= 0 || teamSize <= 0 || teams.TeamCount > teamCount ||
-                        teams.TeamSize > teamSize ||
-                        !grid.At(teamCount - 1, teamSize - 1).Occupied();
+    result.Log.EndsWithBreak = LogEndsWithBreak(input.Teams);
     control.Steps.fetch_add(1, std::memory_order_relaxed);
     result.Ending = SimulationResult::Outcome::Completed;
     return result;

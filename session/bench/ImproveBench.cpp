@@ -3,10 +3,10 @@
 // sampled gain on the greedy and on the improved teams, over a few seeds, shows whether
 // the improvement stands out from the run's noise.
 
+#include "improve/Improve.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "simulator/Expected.h"
-#include "simulator/Improve.h"
 #include "support/Teams.h"
 
 #include <benchmark/benchmark.h>

@@ -22,14 +22,14 @@ constexpr int PeopleCount = 10'000;
 std::string LargeCsv(const AttributeTable& attributes) {
     std::string csv = "Last Name,First Name,Position,Notes";
     for (const AttributeRecord& a : attributes)
-        if (a.Name.Text() != "UNDEFINED")
+        if (a.Name.Text() != UndefinedAttributeName)
             csv += "," + a.Name.Text() + "," + a.Name.Text() + " (compatibility)";
     csv += "\r\n";
     for (int k = 0; k < PeopleCount; ++k) {
         csv += "Smith" + std::to_string(k) + ",Ann" + std::to_string(k % 97) + ",Clerk," +
                "\"Joined in " + std::to_string(2000 + k % 20) + ",\nlikes \"\"tea\"\"\"";
         for (const AttributeRecord& a : attributes)
-            if (a.Name.Text() != "UNDEFINED")
+            if (a.Name.Text() != UndefinedAttributeName)
                 csv += k % 2 ? ",Moderate(ly),Slightly Negative" : ",2,-1";
         csv += "\r\n";
     }

@@ -222,7 +222,7 @@ TEST_F(PoolCommandsTest, ExportTeamsWritesTheListing) {
 // failure that a retry would answer by adding them twice. A failure before leaves all.
 TEST_F(PoolCommandsTest, AFailureAfterThePeopleLandedIsAWarning) {
     const std::vector<ProfileRecord> newcomers = People("New", 2);
-    auto landed = ExtendPool(p, "Could not import people into", [&] {
+    auto landed = ExtendPool(p, "Could not import people into", 2, [&] {
         EXPECT_TRUE(AppendProfileRecords(p.Pool.PoolPath, newcomers).ok());
         return Status(Error{p.Pool.PoolPath, "the new version is in place, but ...", {}, true});
     });
@@ -233,13 +233,34 @@ TEST_F(PoolCommandsTest, AFailureAfterThePeopleLandedIsAWarning) {
                                                     ": the new version is in place, but ...");
     EXPECT_EQ(p.Setup.Available.Count(), 7);
 
-    auto failed = ExtendPool(p, "Could not import people into", [&] {
+    auto failed = ExtendPool(p, "Could not import people into", 2, [&] {
         return Status(Error{p.Pool.PoolPath, "No space left"});
     });
     ASSERT_FALSE(failed.ok());
     EXPECT_EQ(failed.error().Message(),
               "Could not import people into " + p.Pool.PoolPath + ": No space left");
     EXPECT_EQ(LastNames(p.Pool.PoolPath).size(), 7u);
+}
+
+// A pool that cannot be counted after the people went in still holds them: the count is
+// the source's, and the failure is told as a warning, never swallowed as "Added 0".
+TEST_F(PoolCommandsTest, AGraftWhosePoolCannotBeCountedAfterwardsTellsIt) {
+    test::WritePool(Path("Source.qcp"), People("Src", 3));
+    const std::string pool = p.Pool.PoolPath;
+    auto landed = ExtendPool(p, "Could not graft", 3, [&] {
+        const Status appended = AppendRecords(pool, Path("Source.qcp"));
+        fs::rename(pool, Path("Moved.qcp"));
+        fs::create_directory(pool);
+        return appended;
+    });
+    ASSERT_TRUE(landed.ok()) << landed.error().Message();
+    EXPECT_EQ(landed->Added, 3);
+    ASSERT_FALSE(landed->Loaded.ok());
+    EXPECT_TRUE(landed->Loaded.error().written);
+    EXPECT_EQ(landed->Loaded.error().file, pool);
+    EXPECT_EQ(landed->Loaded.error().doing,
+              "The people were added, but could not be counted again in");
+    EXPECT_EQ(LastNames(Path("Moved.qcp")).size(), 8u);
 }
 
 } // namespace

@@ -21,7 +21,7 @@ QString Text(const std::string& utf8) {
 }
 
 bool Defined(const AttributeRecord& attribute) {
-    return attribute.Name.Text() != "UNDEFINED";
+    return attribute.Name.Text() != UndefinedAttributeName;
 }
 
 QString LevelText(Scale scale, int value) {

@@ -518,8 +518,7 @@ void MainWindow::openPool(const QString& path) {
             return opened.status();
         switched = true;
         converted = opened->Converted;
-        const Status shown = showFirstProfile ? showFirstProfile() : Status();
-        return opened->Loaded ? shown : opened->Loaded;
+        return showFirstProfileAfter(opened->Loaded);
     });
     render();
     if (switched) {
@@ -560,8 +559,7 @@ void MainWindow::graft() {
         auto grafted = GraftPool(primary_, PathOf(chosen), *tail);
         if (!grafted)
             return grafted.status();
-        const Status shown = showFirstProfile ? showFirstProfile() : Status();
-        return grafted->Loaded ? shown : grafted->Loaded;
+        return showFirstProfileAfter(grafted->Loaded);
     });
 }
 
@@ -597,8 +595,7 @@ void MainWindow::importPeople() {
         auto imported = ImportPeople(primary_, *people, *tail);
         if (!imported)
             return imported.status();
-        const Status shown = showFirstProfile ? showFirstProfile() : Status();
-        return imported->Loaded ? shown : imported->Loaded;
+        return showFirstProfileAfter(imported->Loaded);
     });
 }
 
@@ -619,35 +616,37 @@ std::optional<TornTail> MainWindow::mayExtendPool(const char* doing, const char*
 }
 
 void MainWindow::exportPool() {
-    const QString target = chooseExportTarget(TextExport(QStringLiteral("Export Pool As")),
-                                              "Could not export the pool to");
-    if (!target.isEmpty())
-        runBusy([&] { return ExportPool(primary_, PathOf(target)); });
+    exportAs(TextExport(QStringLiteral("Export Pool As")), "Could not export the pool to",
+             ExportPool);
 }
 
 void MainWindow::exportTeams() {
-    if (!teamsStillFromPool("Nothing was exported."))
-        return;
-    const QString target = chooseExportTarget(TextExport(QStringLiteral("Export Results As")),
-                                              "Could not export the teams to");
-    if (!target.isEmpty())
-        runBusy([&] { return ExportTeams(primary_, PathOf(target)); });
+    if (teamsStillFromPool("Nothing was exported."))
+        exportAs(TextExport(QStringLiteral("Export Results As")), "Could not export the teams to",
+                 ExportTeams);
 }
 
 void MainWindow::exportPoolCsv() {
-    const QString target = chooseExportTarget(CsvExport(QStringLiteral("Export Pool as CSV")),
-                                              "Could not export the pool to");
-    if (!target.isEmpty())
-        runBusy([&] { return ExportPoolCsv(primary_, PathOf(target)); });
+    exportAs(CsvExport(QStringLiteral("Export Pool as CSV")), "Could not export the pool to",
+             ExportPoolCsv);
 }
 
 void MainWindow::exportTeamsCsv() {
-    if (!teamsStillFromPool("Nothing was exported."))
-        return;
-    const QString target = chooseExportTarget(CsvExport(QStringLiteral("Export Teams as CSV")),
-                                              "Could not export the teams to");
+    if (teamsStillFromPool("Nothing was exported."))
+        exportAs(CsvExport(QStringLiteral("Export Teams as CSV")), "Could not export the teams to",
+                 ExportTeamsCsv);
+}
+
+void MainWindow::exportAs(const FileDialogRequest& request, const char* doing,
+                          Status (*write)(const Primary&, const std::string&)) {
+    const QString target = chooseExportTarget(request, doing);
     if (!target.isEmpty())
-        runBusy([&] { return ExportTeamsCsv(primary_, PathOf(target)); });
+        runBusy([&] { return write(primary_, PathOf(target)); });
+}
+
+Status MainWindow::showFirstProfileAfter(const Status& loaded) {
+    const Status shown = showFirstProfile ? showFirstProfile() : Status();
+    return loaded ? shown : loaded;
 }
 
 QString MainWindow::chooseExportTarget(const FileDialogRequest& request, const char* doing) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "improve/Improve.h"
 #include "pool/PoolEvents.h"
 #include "pool/PoolFile.h"
 #include "pool/Result.h"
-#include "simulator/Improve.h"
 
 #include <QMainWindow>
 
@@ -117,6 +117,12 @@ private:
     bool teamsStillFromPool(const char* outcome);
     // The file an export writes, from its save dialog; empty when cancelled or refused.
     QString chooseExportTarget(const FileDialogRequest& request, const char* doing);
+    // Every export: the target chosen, then written under the busy cursor.
+    void exportAs(const FileDialogRequest& request, const char* doing,
+                  Status (*write)(const Primary&, const std::string&));
+    // After a command that read the pool again: the first profile shown in the editor, and
+    // the reading's failure told before any of the showing's.
+    Status showFirstProfileAfter(const Status& loaded);
     // Prints a listing, telling a failure over this window.
     void print(const QString& documentName, const std::vector<std::string>& lines);
     HelpWindow& help();

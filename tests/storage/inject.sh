@@ -10,6 +10,9 @@
 #              a rewrite, a failing sync of the folder after the rename, once with hard
 #              links and once on a file system without them (every link fails with EPERM).
 #   read-only  the folder cannot be written: every rewrite fails, nothing changes.
+# In the crash and errors modes the run without injection must also show a rewrite's
+# three durable steps in their order: the temporary file synced, renamed over the target,
+# the folder synced.
 # After every run the folder holds the fixtures, unchanged but for the target, the target,
 # and no file the operation made for itself.
 # Usage: inject.sh POOL_OP crash|errors|read-only
@@ -254,6 +257,10 @@ for row in "${operations[@]}"; do
     points=()
     marks=0
     folder_sync=
+    # Where in the operation (its calls counted in order) the temporary file is synced,
+    # renamed over the target, and the folder synced: each the first of its kind.
+    step=0
+    temp_synced= renamed= folder_synced=
     while IFS= read -r line; do
         [[ $line =~ ^[0-9]+\ +([a-z0-9_]+)\((.*)$ ]] || continue
         call=${BASH_REMATCH[1]}
@@ -264,11 +271,23 @@ for row in "${operations[@]}"; do
         elif [ $marks -eq 1 ]; then
             in_op[$call]=$((${in_op[$call]:-0} + 1))
             call_args=${BASH_REMATCH[2]}
+            step=$((step + 1))
             # The sync of the folder that makes the rename last.
             if [ "$call" = fsync ] && [[ $call_args =~ ^[0-9]+\<([^\>]*)\> ]] &&
                 [ -d "${BASH_REMATCH[1]}" ]; then
                 folder_sync=$((${before_op[$call]:-0} + ${in_op[$call]}))
+                folder_synced=${folder_synced:-$step}
             fi
+            case $call in
+                fsync | fdatasync)
+                    [[ $call_args =~ ^[0-9]+\<[^\>]*/TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}\> ]] &&
+                        temp_synced=${temp_synced:-$step}
+                    ;;
+                rename | renameat | renameat2)
+                    [[ $call_args =~ TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}\" ]] &&
+                        renamed=${renamed:-$step}
+                    ;;
+            esac
             case "$file_calls" in *" $call "* | *" $call"$'\n'*) ;; *) continue ;; esac
             if [ "$mode" = errors ] && [ "$kind" != rewrite ]; then
                 case "$write_calls" in *" $call "*) ;; *) continue ;; esac
@@ -279,6 +298,20 @@ for row in "${operations[@]}"; do
         fi
     done <"$log"
     [ $marks -eq 2 ] || complain "$name: the operation is not between two markers"
+    # A rename is durable only in this order: the new bytes are on the disk before they
+    # take the target's name, and the name is on the disk before the save is told done.
+    # Without the first sync a crash can leave the target named but empty.
+    if [ "$kind" = rewrite ]; then
+        if [ -z "$temp_synced" ]; then
+            complain "$name: the temporary file is never synced"
+        elif [ -z "$renamed" ]; then
+            complain "$name: the temporary file is never renamed over the target"
+        elif [ -z "$folder_synced" ]; then
+            complain "$name: the folder is never synced"
+        elif [ "$temp_synced" -gt "$renamed" ] || [ "$renamed" -gt "$folder_synced" ]; then
+            complain "$name: the order is not sync of the temporary file ($temp_synced), rename ($renamed), sync of the folder ($folder_synced)"
+        fi
+    fi
     # Reading the creation mask means setting it for a moment, which gives a file another
     # thread creates then the wrong mode: it is read once at start-up, never in an operation.
     [ "${in_op[umask]:-0}" -eq 0 ] || complain "$name: changes the creation mask (umask) while it runs"

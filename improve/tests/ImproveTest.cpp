@@ -1,4 +1,4 @@
-#include "simulator/Improve.h"
+#include "improve/Improve.h"
 #include "simulator/Expected.h"
 
 #include "support/Pools.h"
@@ -171,12 +171,19 @@ TEST(ImproveTeams, KeepsEveryRuleAndNeverLowersTheSum) {
 // Where it stops, no single swap it may make raises the sum: checked by trying every one
 // and scoring it from scratch.
 // The shapes above, and teams of unequal sizes over many seeds: a swap between a team of
-// three and one of two, or a member alone, weighs each side differently.
+// three and one of two, or a member alone, weighs each side differently. And structures
+// that teams of three seldom fill: there a swap may give up a position the team holds no
+// more of than the structure asks for, when it brings one the team lacks.
 std::vector<Shape> LocalOptimumShapes() {
     std::vector<Shape> shapes(std::begin(Shapes), std::end(Shapes));
+    const std::vector<std::string> asked = {"Manager", "Clerk", "Tester"};
+    const std::vector<std::string> drivers = {"Manager", "Driver", "Driver"};
     for (unsigned seed = 20; seed < 40; ++seed) {
         shapes.push_back({"eleven in four teams of three", 11, 4, 3, 0, {}, seed});
         shapes.push_back({"five in three teams of two", 5, 3, 2, 0, {}, seed});
+        shapes.push_back({"nine in three teams of three, three asked", 9, 3, 3, 0, asked, seed});
+        shapes.push_back(
+            {"twelve in four teams of three, two drivers", 12, 4, 3, 0, drivers, seed});
     }
     return shapes;
 }

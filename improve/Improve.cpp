@@ -1,4 +1,4 @@
-#include "simulator/Improve.h"
+#include "improve/Improve.h"
 
 #include "engine/Eligibility.h"
 #include "simulator/Expected.h"
@@ -11,16 +11,16 @@
 namespace qc {
 namespace {
 
-using Wide = __int128;
 using Clock = std::chrono::steady_clock;
 
 // The sum of expected points, in units of 500 / (defined attributes), is the sum over
 // teams of V = P / (n - 1) + R for a team of n >= 2 and V = 2R for a member alone, where P
 // sums welcomes . own over ordered pairs of distinct members and R sums the members'
-// requirement scores. With the team's sums SW and SO of welcomes and own levels,
-// P = SW . SO - sum of each member's welcomes . own, so a swap's effect on V follows from
-// the two teams' sums alone. The search ranks swaps in doubles (fast, and exact at the
-// usual levels) and takes one only after checking it in exact integers.
+// requirement scores. With the team's sums of welcomes and of own levels,
+// P = welcomes sum . own sum - the sum of each member's welcomes . own, so a swap's effect
+// on V follows from the two teams' sums alone. The search ranks swaps by estimates in
+// doubles (fast, and exact at the usual levels) and takes one only after checking it in
+// exact integers.
 class Improver {
 public:
     Improver(SimulationInput& input, const std::vector<uint8_t>& defined,
@@ -42,32 +42,32 @@ public:
         const std::size_t count = people.size();
         welcomes_.resize(count * width_);
         own_.resize(count * width_);
-        welcomesD_.resize(count * width_);
-        ownD_.resize(count * width_);
+        welcomesEstimate_.resize(count * width_);
+        ownEstimate_.resize(count * width_);
         required_.resize(count);
         self_.resize(count);
         for (std::size_t p = 0; p < count; ++p) {
-            Wide required = 0;
+            WideSum required = 0;
             for (std::size_t d = 0; d < width_; ++d) {
                 welcomes_[p * width_ + d] = scores.Welcomes(p)[d];
                 own_[p * width_ + d] = scores.Own(p)[d];
-                welcomesD_[p * width_ + d] = static_cast<double>(scores.Welcomes(p)[d]);
-                ownD_[p * width_ + d] = static_cast<double>(scores.Own(p)[d]);
+                welcomesEstimate_[p * width_ + d] = static_cast<double>(scores.Welcomes(p)[d]);
+                ownEstimate_[p * width_ + d] = static_cast<double>(scores.Own(p)[d]);
                 required += scores.Required(p)[d];
             }
             required_[p] = required;
-            self_[p] = Dot(W(p), O(p));
+            self_[p] = Dot(Welcomes(p), Own(p), width_);
         }
 
         leaving_.resize(count);
-        queryW_.resize(width_);
-        queryO_.resize(width_);
+        welcomesWeight_.resize(width_);
+        ownWeight_.resize(width_);
         teams_.resize(static_cast<std::size_t>(teamCount));
         for (Team& team : teams_) {
             team.welcomes.assign(width_, 0);
             team.own.assign(width_, 0);
-            team.welcomesD.assign(width_, 0);
-            team.ownD.assign(width_, 0);
+            team.welcomesEstimate.assign(width_, 0);
+            team.ownEstimate.assign(width_, 0);
             team.held.assign(kinds_, 0);
         }
         for (std::size_t p = 0; p < count; ++p) {
@@ -78,8 +78,8 @@ public:
             if (persons_[p].id >= 0)
                 ++team.held[persons_[p].id];
             for (std::size_t d = 0; d < width_; ++d) {
-                team.welcomes[d] += welcomes_[p * width_ + d];
-                team.own[d] += own_[p * width_ + d];
+                team.welcomes[d] += Welcomes(p)[d];
+                team.own[d] += Own(p)[d];
             }
         }
         for (std::size_t t = 0; t < teams_.size(); ++t) {
@@ -134,48 +134,40 @@ private:
         double pairWeight = 0;     // 1 / (n - 1) in a team of several
         double requiredWeight = 0; // 1 in a team of several, 2 alone
         std::vector<int> movable;  // people, by index
-        std::vector<Wide> welcomes, own;
-        std::vector<double> welcomesD, ownD;
+        // The sums over the members of their welcomes and own levels, and the same as
+        // doubles for the estimates.
+        std::vector<WideSum> welcomes, own;
+        std::vector<double> welcomesEstimate, ownEstimate;
         std::vector<int> held; // per structure position
     };
 
-    const std::int64_t* W(std::size_t p) const { return &welcomes_[p * width_]; }
-    const std::int64_t* O(std::size_t p) const { return &own_[p * width_]; }
-    const double* WD(std::size_t p) const { return &welcomesD_[p * width_]; }
-    const double* OD(std::size_t p) const { return &ownD_[p * width_]; }
+    const std::int64_t* Welcomes(std::size_t p) const { return &welcomes_[p * width_]; }
+    const std::int64_t* Own(std::size_t p) const { return &own_[p * width_]; }
+    const double* WelcomesEstimate(std::size_t p) const { return &welcomesEstimate_[p * width_]; }
+    const double* OwnEstimate(std::size_t p) const { return &ownEstimate_[p * width_]; }
 
-    Wide Dot(const std::int64_t* a, const std::int64_t* b) const {
-        Wide sum = 0;
-        for (std::size_t d = 0; d < width_; ++d)
-            sum += static_cast<Wide>(a[d]) * b[d];
-        return sum;
+    // How person p and the members of a team act on each other: the team's welcomes sum .
+    // p's own levels + p's welcomes . the team's own sum, estimated in doubles.
+    double TouchEstimate(const Team& team, std::size_t p) const {
+        return Dot(team.welcomesEstimate.data(), OwnEstimate(p), width_) +
+               Dot(WelcomesEstimate(p), team.ownEstimate.data(), width_);
     }
-    double DotD(const double* a, const double* b) const {
-        double sum = 0;
+    WideSum Touch(const Team& team, std::size_t p) const {
+        WideSum sum = 0;
         for (std::size_t d = 0; d < width_; ++d)
-            sum += a[d] * b[d];
-        return sum;
-    }
-    // SW . O_p + W_p . SO of the team, in doubles.
-    double Touch(const Team& team, std::size_t p) const {
-        return DotD(team.welcomesD.data(), OD(p)) + DotD(WD(p), team.ownD.data());
-    }
-    Wide TouchExact(const Team& team, std::size_t p) const {
-        Wide sum = 0;
-        for (std::size_t d = 0; d < width_; ++d)
-            sum += team.welcomes[d] * O(p)[d] + W(p)[d] * team.own[d];
+            sum += team.welcomes[d] * Own(p)[d] + Welcomes(p)[d] * team.own[d];
         return sum;
     }
 
-    // The doubles of a team's sums, and the members' own-team terms, after it changed.
+    // The estimates of a team's sums, and its members' leaving terms, after it changed.
     void Refresh(int t) {
         Team& team = teams_[t];
         for (std::size_t d = 0; d < width_; ++d) {
-            team.welcomesD[d] = static_cast<double>(team.welcomes[d]);
-            team.ownD[d] = static_cast<double>(team.own[d]);
+            team.welcomesEstimate[d] = static_cast<double>(team.welcomes[d]);
+            team.ownEstimate[d] = static_cast<double>(team.own[d]);
         }
         for (int p : team.movable)
-            leaving_[p] = 2 * static_cast<double>(self_[p]) - Touch(team, p);
+            leaving_[p] = 2 * static_cast<double>(self_[p]) - TouchEstimate(team, p);
     }
 
     bool Allowed(int x, int y) const {
@@ -191,31 +183,44 @@ private:
     }
 
     // The movable person of another team whose swap with x raises the sum most by the
-    // doubles, or -1 when none raises it.
+    // estimates, or -1 when none raises it.
+    //
+    // With w and o a person's welcomes and own levels, s = w . o, SW and SO a team's sums,
+    // k its pair weight and r its required weight: x leaving team a for y changes a's P by
+    // leaving(x) + w_y . (SO_a - o_x) + o_y . (SW_a - w_x), where leaving(x) =
+    // 2 s_x - (SW_a . o_x + w_x . SO_a), and likewise b's with x and y the other way round.
+    // Gathering the terms in y, the gain of the swap is
+    //   w_y . welcomesWeight + o_y . ownWeight + k_b leaving(y) + (r_a - r_b) R_y + base
+    // with welcomesWeight = k_a (SO_a - o_x) - k_b o_x, ownWeight = k_a (SW_a - w_x) - k_b w_x
+    // and base = k_a leaving(x) + (r_b - r_a) R_x + k_b (SW_b . o_x + w_x . SO_b), all of
+    // which depend on x and team b alone: each candidate y costs two dot products.
     int BestPartner(int x) {
         const Person& px = persons_[x];
         const Team& a = teams_[px.team];
-        const double rx = static_cast<double>(required_[x]);
+        const double* welcomesX = WelcomesEstimate(x);
+        const double* ownX = OwnEstimate(x);
+        const double requiredX = static_cast<double>(required_[x]);
         double best = 0;
         int bestY = -1;
-        std::vector<double>& qW = queryW_;
-        std::vector<double>& qO = queryO_;
-        for (int b : a.members > 1 ? all_ : several_) {
-            if (b == px.team)
+        for (int teamB : a.members > 1 ? all_ : several_) {
+            if (teamB == px.team)
                 continue;
-            const Team& tb = teams_[b];
+            const Team& b = teams_[teamB];
             for (std::size_t d = 0; d < width_; ++d) {
-                qW[d] = a.pairWeight * (a.ownD[d] - OD(x)[d]) - tb.pairWeight * OD(x)[d];
-                qO[d] = a.pairWeight * (a.welcomesD[d] - WD(x)[d]) - tb.pairWeight * WD(x)[d];
+                welcomesWeight_[d] =
+                    a.pairWeight * (a.ownEstimate[d] - ownX[d]) - b.pairWeight * ownX[d];
+                ownWeight_[d] = a.pairWeight * (a.welcomesEstimate[d] - welcomesX[d]) -
+                                b.pairWeight * welcomesX[d];
             }
             const double base = a.pairWeight * leaving_[x] +
-                                (tb.requiredWeight - a.requiredWeight) * rx +
-                                tb.pairWeight * Touch(tb, x);
-            const double weightY = a.requiredWeight - tb.requiredWeight;
-            for (int y : tb.movable) {
-                const double gain = DotD(WD(y), qW.data()) + DotD(OD(y), qO.data()) +
-                                    tb.pairWeight * leaving_[y] +
-                                    weightY * static_cast<double>(required_[y]) + base;
+                                (b.requiredWeight - a.requiredWeight) * requiredX +
+                                b.pairWeight * TouchEstimate(b, x);
+            const double weightOfRequiredY = a.requiredWeight - b.requiredWeight;
+            for (int y : b.movable) {
+                const double gain = Dot(WelcomesEstimate(y), welcomesWeight_.data(), width_) +
+                                    Dot(OwnEstimate(y), ownWeight_.data(), width_) +
+                                    b.pairWeight * leaving_[y] +
+                                    weightOfRequiredY * static_cast<double>(required_[y]) + base;
                 if (gain > best && Allowed(x, y)) {
                     best = gain;
                     bestY = y;
@@ -231,20 +236,20 @@ private:
         const Team& a = teams_[persons_[x].team];
         const Team& b = teams_[persons_[y].team];
         auto pairChange = [&](const Team& team, int out, int in) {
-            Wide change = 2 * self_[out] - TouchExact(team, out);
+            WideSum change = 2 * self_[out] - Touch(team, out);
             for (std::size_t d = 0; d < width_; ++d)
-                change += W(in)[d] * (team.own[d] - O(out)[d]) +
-                          O(in)[d] * (team.welcomes[d] - W(out)[d]);
+                change += Welcomes(in)[d] * (team.own[d] - Own(out)[d]) +
+                          Own(in)[d] * (team.welcomes[d] - Welcomes(out)[d]);
             return change;
         };
-        const Wide da = a.members > 1 ? a.members - 1 : 1;
-        const Wide db = b.members > 1 ? b.members - 1 : 1;
-        const Wide requiredChange = required_[y] - required_[x];
-        const Wide changeA = (a.members > 1 ? pairChange(a, x, y) : 0) +
-                             (a.members > 1 ? 1 : 2) * da * requiredChange;
-        const Wide changeB = (b.members > 1 ? pairChange(b, y, x) : 0) -
-                             (b.members > 1 ? 1 : 2) * db * requiredChange;
-        return changeA * db + changeB * da > 0;
+        const WideSum denominatorA = a.members > 1 ? a.members - 1 : 1;
+        const WideSum denominatorB = b.members > 1 ? b.members - 1 : 1;
+        const WideSum requiredChange = required_[y] - required_[x];
+        const WideSum changeA = (a.members > 1 ? pairChange(a, x, y) : 0) +
+                                (a.members > 1 ? 1 : 2) * denominatorA * requiredChange;
+        const WideSum changeB = (b.members > 1 ? pairChange(b, y, x) : 0) -
+                                (b.members > 1 ? 1 : 2) * denominatorB * requiredChange;
+        return changeA * denominatorB + changeB * denominatorA > 0;
     }
 
     void Swap(int x, int y) {
@@ -253,12 +258,12 @@ private:
         Team& a = teams_[px.team];
         Team& b = teams_[py.team];
         for (std::size_t d = 0; d < width_; ++d) {
-            const Wide w = static_cast<Wide>(W(y)[d]) - W(x)[d];
-            const Wide o = static_cast<Wide>(O(y)[d]) - O(x)[d];
-            a.welcomes[d] += w;
-            a.own[d] += o;
-            b.welcomes[d] -= w;
-            b.own[d] -= o;
+            const WideSum welcomes = static_cast<WideSum>(Welcomes(y)[d]) - Welcomes(x)[d];
+            const WideSum own = static_cast<WideSum>(Own(y)[d]) - Own(x)[d];
+            a.welcomes[d] += welcomes;
+            a.own[d] += own;
+            b.welcomes[d] -= welcomes;
+            b.own[d] -= own;
         }
         if (px.id >= 0)
             --a.held[px.id], ++b.held[px.id];
@@ -278,13 +283,16 @@ private:
     std::size_t kinds_;
     std::size_t width_ = 0;
     std::vector<Person> persons_;
+    // Per person, width_ apiece: welcomes and own levels exactly, and as doubles for the
+    // estimates.
     std::vector<std::int64_t> welcomes_, own_;
-    std::vector<double> welcomesD_, ownD_;
-    std::vector<Wide> required_, self_;
-    std::vector<double> leaving_; // per movable person: 2 s - own-team touch, in doubles
+    std::vector<double> welcomesEstimate_, ownEstimate_;
+    std::vector<WideSum> required_, self_; // per person: the requirement scores' sum, w . o
+    std::vector<double> leaving_;          // per movable person, estimated (see BestPartner)
     std::vector<Team> teams_;
     std::vector<int> several_, alone_, all_;
-    std::vector<double> queryW_, queryO_;
+    // BestPartner's weights of a candidate's welcomes and own levels, kept between calls.
+    std::vector<double> welcomesWeight_, ownWeight_;
 };
 
 // A gain as the report shows it, or to a tenth where that is what tells two apart.
