@@ -21,17 +21,14 @@ std::string Visible(std::string text) {
 TeamsListing ListTeams(const TeamState& teams) {
     TeamsListing listing;
     listing.Headed = teams.TeamCount != 1;
-    const TeamGrid& grid = teams.TeamGrid;
-    listing.Teams.resize(std::max<int>(teams.TeamCount, 0));
-    for (int t = 0; t < teams.TeamCount; ++t) {
+    const TeamPlaces places(teams);
+    listing.Teams.resize(places.Teams());
+    for (int t = 0; t < places.Teams(); ++t) {
         std::vector<std::string>& members = listing.Teams[t];
-        members.reserve(std::max<int>(teams.TeamSize, 0));
-        for (int s = 0; s < teams.TeamSize; ++s) {
-            // The shape never exceeds the grid outside a run; a slot beyond it is empty.
-            const bool inGrid = t < grid.Teams() && s < grid.Slots();
-            members.push_back(
-                inGrid && grid.At(t, s).Occupied() ? Visible(PersonLabel(grid.At(t, s))) : "NONE");
-        }
+        members.reserve(places.Slots());
+        for (int s = 0; s < places.Slots(); ++s)
+            members.push_back(places.Occupied(t, s) ? Visible(PersonLabel(places.At(t, s)))
+                                                    : "NONE");
     }
     return listing;
 }

@@ -1,18 +1,34 @@
 #include "pool/TeamState.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace qc {
+
+namespace {
+
+// The grid's shape after ShapeTeams.
+std::pair<int, int> GridFor(const TeamState& teams, int count, int size, GridFit fit) {
+    if (fit != GridFit::Cover)
+        return {count, size};
+    return {std::max(teams.TeamGrid.Teams(), count), std::max(teams.TeamGrid.Slots(), size)};
+}
+
+} // namespace
+
+TeamPlaces::TeamPlaces(const TeamState& teams)
+    : grid_(&teams.TeamGrid), teams_(std::clamp<int>(teams.TeamCount, 0, grid_->Teams())),
+      slots_(std::clamp<int>(teams.TeamSize, 0, grid_->Slots())) {}
 
 int OccupiedCount(const TeamState& teams, int team) {
     // Every slot counts, not only those up to the first empty one: after a resize people
     // may sit in later slots than empty ones.
-    if (team < 0 || team >= teams.TeamGrid.Teams())
+    const TeamPlaces places(teams);
+    if (team < 0 || team >= places.Teams())
         return 0;
-    const int slots = std::min<int>(teams.TeamSize, teams.TeamGrid.Slots());
     int count = 0;
-    for (int s = 0; s < slots; ++s)
-        if (teams.TeamGrid.At(team, s).Occupied())
+    for (int s = 0; s < places.Slots(); ++s)
+        if (places.Occupied(team, s))
             ++count;
     return count;
 }
@@ -22,11 +38,31 @@ bool HasSeveralMembers(const TeamState& teams, int team) {
 }
 
 int TotalPlaced(const TeamState& teams) {
-    const int count = std::min<int>(teams.TeamCount, teams.TeamGrid.Teams());
     int total = 0;
-    for (int t = 0; t < count; ++t)
+    for (int t = 0; t < TeamPlaces(teams).Teams(); ++t)
         total += OccupiedCount(teams, t);
     return total;
+}
+
+Status ShapeFits(const TeamState& teams, int count, int size, GridFit fit) {
+    if (Status shape = CheckGridShape(count, size); !shape)
+        return shape;
+    const auto [gridTeams, gridSlots] = GridFor(teams, count, size, fit);
+    return CheckGridShape(gridTeams, gridSlots);
+}
+
+Status ShapeTeams(TeamState& teams, int count, int size, GridFit fit) {
+    if (Status fits = ShapeFits(teams, count, size, fit); !fits)
+        return fits;
+    const auto [gridTeams, gridSlots] = GridFor(teams, count, size, fit);
+    // The grid fits, so neither change can be refused.
+    if (fit == GridFit::Empty)
+        (void)teams.TeamGrid.Reset(gridTeams, gridSlots);
+    else
+        (void)teams.TeamGrid.Resize(gridTeams, gridSlots);
+    teams.TeamCount = static_cast<std::int16_t>(count);
+    teams.TeamSize = static_cast<std::int16_t>(size);
+    return {};
 }
 
 Status ClearTeamGrid(TeamState& teams) {

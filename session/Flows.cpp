@@ -88,13 +88,9 @@ Status Recommend(Primary& p) {
     if (checked == 0)
         return {};
     const TeamShape shape = ShapeFor(p.Setup.Objective, checked);
-    if (Status fits = CheckGridShape(shape.TeamCount, shape.TeamSize); !fits)
-        return fits;
     // The grid grows to the recomputed shape, so the run never leaves a slot of the shape
     // unvisited; everyone placed stays where they are.
-    const int teams = std::max(p.Teams.TeamGrid.Teams(), shape.TeamCount);
-    const int slots = std::max(p.Teams.TeamGrid.Slots(), shape.TeamSize);
-    if (Status fits = CheckGridShape(teams, slots); !fits)
+    if (Status fits = ShapeFits(p.Teams, shape.TeamCount, shape.TeamSize, GridFit::Cover); !fits)
         return fits;
 
     const CheckedItems items = CheckedOf(p.Setup.Available);
@@ -102,10 +98,8 @@ Status Recommend(Primary& p) {
     if (!records)
         return records.status();
 
-    if (Status grown = ResizeTeamGrid(p.Teams, teams - 1, slots - 1); !grown)
+    if (Status grown = ShapeTeams(p.Teams, shape.TeamCount, shape.TeamSize, GridFit::Cover); !grown)
         return grown;
-    p.Teams.TeamCount = static_cast<std::int16_t>(shape.TeamCount);
-    p.Teams.TeamSize = static_cast<std::int16_t>(shape.TeamSize);
     p.Teams.ParticipantList.reserve(p.Teams.ParticipantList.size() + records->size());
     for (const ProfileRecord& r : *records)
         AddParticipant(p.Teams, r);

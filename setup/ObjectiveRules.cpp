@@ -29,6 +29,22 @@ bool IsDigit(char c) {
 
 constexpr std::size_t NumberBoxWidth = 3;
 
+// The value of a number box's leading digits; 0 when it has none.
+int NumberOf(std::string_view text) {
+    int value = 0;
+    for (char c : text) {
+        if (!IsDigit(c) || value > 99'999'999)
+            break; // the boxes hold three digits; never overflow on anything longer
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// A number as its box shows it: an empty box stands for 0, which no objective accepts.
+std::string NumberText(int number) {
+    return number > 0 ? std::to_string(number) : std::string();
+}
+
 // The enabling rules of the options alone; choosing an option applies one of them. The
 // option values of the other groups are kept: their controls are only disabled.
 void AmountTeamsRule(ObjectiveControls& e) {
@@ -93,15 +109,12 @@ TeamShape ShapeFor(const Objective& o, int n) {
     if (o.OnePerson)
         return {1, 1};
     if (o.Single)
-        return {1, NumberOf(o.OneTeamOf)};
+        return {1, o.OneTeamOf};
     if (o.Some)
-        return {NumberOf(o.SomeAmountTeamsDesired), NumberOf(o.SomePeoplePerTeam)};
-    if (o.ByAmountTeams) {
-        const int teams = NumberOf(o.AmountTeamsDesired);
-        return {teams, CeilDiv(n, teams)};
-    }
-    const int size = NumberOf(o.PeoplePerTeam);
-    return {CeilDiv(n, size), size};
+        return {o.SomeAmountTeamsDesired, o.SomePeoplePerTeam};
+    if (o.ByAmountTeams)
+        return {o.AmountTeamsDesired, CeilDiv(n, o.AmountTeamsDesired)};
+    return {CeilDiv(n, o.PeoplePerTeam), o.PeoplePerTeam};
 }
 
 std::string DescriptionFor(const Objective& o, TeamShape shape) {
@@ -143,9 +156,10 @@ ObjectiveForm LoadObjectiveForm(PoolState& pool, const Objective& o) {
     f.optSome = o.Some;
     f.optAmountTeamsDesired = o.ByAmountTeams;
     f.optPeoplePerTeam = o.ByPeoplePerTeam;
-    f.txtOneTeamOf = o.OneTeamOf;
-    f.txtAmountTeamsDesired = {o.AmountTeamsDesired, o.SomeAmountTeamsDesired};
-    f.txtPeoplePerTeam = {o.PeoplePerTeam, o.SomePeoplePerTeam};
+    f.txtOneTeamOf = NumberText(o.OneTeamOf);
+    f.txtAmountTeamsDesired = {NumberText(o.AmountTeamsDesired),
+                               NumberText(o.SomeAmountTeamsDesired)};
+    f.txtPeoplePerTeam = {NumberText(o.PeoplePerTeam), NumberText(o.SomePeoplePerTeam)};
     f.enabled = o.ControlEnabled;
     f.modified = false;
     return f;
@@ -276,11 +290,11 @@ Objective ObjectiveOf(const ObjectiveForm& f) {
     o.Some = f.optSome;
     o.ByAmountTeams = f.optAmountTeamsDesired;
     o.ByPeoplePerTeam = f.optPeoplePerTeam;
-    o.OneTeamOf = f.txtOneTeamOf;
-    o.AmountTeamsDesired = f.txtAmountTeamsDesired[0];
-    o.SomeAmountTeamsDesired = f.txtAmountTeamsDesired[1];
-    o.PeoplePerTeam = f.txtPeoplePerTeam[0];
-    o.SomePeoplePerTeam = f.txtPeoplePerTeam[1];
+    o.OneTeamOf = NumberOf(f.txtOneTeamOf);
+    o.AmountTeamsDesired = NumberOf(f.txtAmountTeamsDesired[0]);
+    o.SomeAmountTeamsDesired = NumberOf(f.txtAmountTeamsDesired[1]);
+    o.PeoplePerTeam = NumberOf(f.txtPeoplePerTeam[0]);
+    o.SomePeoplePerTeam = NumberOf(f.txtPeoplePerTeam[1]);
     return o;
 }
 
@@ -314,8 +328,6 @@ Status ApplyObjective(TeamState& teams, SetupState& setup, ObjectiveForm& f) {
 
     Objective o = ObjectiveOf(f);
     const TeamShape shape = ShapeFor(o, std::max(setup.Available.CheckedCount(), 1));
-    teams.TeamCount = static_cast<std::int16_t>(shape.TeamCount);
-    teams.TeamSize = static_cast<std::int16_t>(shape.TeamSize);
     setup.Controls.ObjectiveText = DescriptionFor(o, shape);
 
     for (int i = 0; i < StructureListCount; ++i) {
@@ -331,7 +343,7 @@ Status ApplyObjective(TeamState& teams, SetupState& setup, ObjectiveForm& f) {
     setup.Objective = std::move(o);
     f.modified = false;
 
-    Status reshaped = ClearTeamGrid(teams);
+    Status reshaped = ShapeTeams(teams, shape.TeamCount, shape.TeamSize, GridFit::Empty);
     ClearParticipantList(teams);
     return reshaped;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pool/Objective.h"
+#include "setup/Objective.h"
 #include "pool/PoolState.h"
 #include "pool/Result.h"
 #include "pool/TeamState.h"

@@ -80,11 +80,9 @@ public:
     void Finish() {
         if (!stepped_)
             return;
-        grid_.TeamCount = static_cast<std::int16_t>(teams_);
-        grid_.TeamSize = static_cast<std::int16_t>(size_);
-        // Both shapes passed CheckGridShape on the way, so neither resize can be refused.
+        // Both shapes passed CheckGridShape on the way, so neither change can be refused.
         (void)grid_.TeamGrid.Resize(keepTeams_, keepSlots_);
-        (void)ResizeTeamGrid(grid_, teams_ - 1, size_ - 1);
+        (void)ShapeTeams(grid_, teams_, size_, GridFit::Fit);
     }
 
 private:
@@ -188,9 +186,7 @@ Status ItemCheck(TeamState& teams, SetupState& setup, int index, bool checked) {
     SetSelectionCommands(setup);
     if (!everyone)
         return {};
-    teams.TeamCount = static_cast<std::int16_t>(shapeTeams);
-    teams.TeamSize = static_cast<std::int16_t>(size);
-    if (Status grid = ResizeTeamGrid(teams, shapeTeams - 1, size - 1); !grid)
+    if (Status grid = ShapeTeams(teams, shapeTeams, size, GridFit::Fit); !grid)
         return grid;
     ResultsText(teams, setup);
     return {};
@@ -212,11 +208,10 @@ void ChooseTeam(SetupState& setup, int index) {
 
 Status Place(const PoolState& pool, TeamState& teams, SetupState& setup) {
     const int team = setup.Controls.TeamSelected;
-    // A team the grid no longer has (the shape shrank since the team list was filled) has
-    // no free slot either.
-    const bool teamExists =
-        team >= 0 && team < std::min<int>(teams.TeamCount, teams.TeamGrid.Teams());
-    const int slots = std::min<int>(teams.TeamSize, teams.TeamGrid.Slots());
+    // A team the shape no longer has (it shrank since the team list was filled) has no
+    // free slot either.
+    const TeamPlaces places(teams);
+    const bool teamExists = team >= 0 && team < places.Teams();
 
     // Everyone is taken before anyone is placed: a pool file changed since the list was
     // filled changes nothing.
@@ -235,8 +230,8 @@ Status Place(const PoolState& pool, TeamState& teams, SetupState& setup) {
     for (std::size_t c = 0; c < records->size(); ++c) {
         const ProfileRecord& record = (*records)[c];
         int slot = -1;
-        for (int s = 0; teamExists && s < slots && slot < 0; ++s)
-            if (!teams.TeamGrid.At(team, s).Occupied())
+        for (int s = 0; teamExists && s < places.Slots() && slot < 0; ++s)
+            if (!places.Occupied(team, s))
                 slot = s;
         if (slot < 0) {
             outcome = Error{"", TeamFullMessage};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "pool/Objective.h"
+#include "setup/Objective.h"
 #include "setup/AvailableList.h"
 #include "setup/MainControls.h"
 

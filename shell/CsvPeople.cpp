@@ -518,10 +518,10 @@ std::string TeamsCsv(const TeamState& teams, const ProfileTable& records) {
     };
     std::string out(kBom);
     AppendRow(out, {"Team", "Slot", CsvLastName, CsvFirstName, CsvPosition, "Record"});
-    const TeamGrid& grid = teams.TeamGrid;
-    for (int t = 0; t < teams.TeamCount && t < grid.Teams(); ++t)
-        for (int s = 0; s < teams.TeamSize && s < grid.Slots(); ++s) {
-            const ProfileRecord& person = grid.At(t, s);
+    const TeamPlaces places(teams);
+    for (int t = 0; t < places.Teams(); ++t)
+        for (int s = 0; s < places.Slots(); ++s) {
+            const ProfileRecord& person = places.At(t, s);
             if (!person.Occupied())
                 continue;
             AppendRow(out, {std::to_string(t + 1), std::to_string(s + 1), person.LastName.Text(),

@@ -80,12 +80,11 @@ Result<bool> StartUp(Primary& p, const std::vector<std::string>& arguments,
 }
 
 Status PrepareMainWindow(Primary& p) {
-    p.Teams.TeamCount = 1;
-    p.Teams.TeamSize = 1;
+    // One team of one, with its single place empty, always fits.
+    (void)ShapeTeams(p.Teams, 1, 1, GridFit::Empty);
     p.Pool.ProfileTable.assign(1, ProfileRecord{});
     p.Pool.PoolStamp.reset(); // the empty table was read from no file
     Status loaded = Refresh(p);
-    (void)ClearTeamGrid(p.Teams); // one team of one always fits
     ClearParticipantList(p.Teams);
     ResultsText(p.Teams, p.Setup);
     FillTeamCombo(p.Teams, p.Setup);

@@ -32,8 +32,8 @@ Objective Fixed(int teams, int size) {
     o.Multiple = true;
     o.Everyone = false;
     o.Some = true;
-    o.SomeAmountTeamsDesired = std::to_string(teams);
-    o.SomePeoplePerTeam = std::to_string(size);
+    o.SomeAmountTeamsDesired = teams;
+    o.SomePeoplePerTeam = size;
     return o;
 }
 
@@ -41,7 +41,7 @@ Objective EveryoneByAmount(int teams) {
     Objective o;
     o.OnePerson = false;
     o.Multiple = true;
-    o.AmountTeamsDesired = std::to_string(teams);
+    o.AmountTeamsDesired = teams;
     return o;
 }
 

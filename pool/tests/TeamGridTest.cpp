@@ -55,6 +55,55 @@ TEST(TeamGrid, RefusalCountsAgreeWithTheirNouns) {
     }
 }
 
+// A new shape and the grid change together, so that the grid always covers the shape and
+// every reader can walk the shape's places alone.
+TEST(TeamGrid, ShapeAndGridChangeTogether) {
+    struct Case {
+        const char* name;
+        GridFit fit;
+        int count, size;
+        int gridTeams, gridSlots; // after the change
+        int placed;               // of the four people, within the new shape
+    } cases[] = {
+        {"cover grows only", GridFit::Cover, 3, 1, 3, 2, 2},
+        {"cover keeps a wider grid", GridFit::Cover, 1, 1, 2, 2, 1},
+        {"fit drops later places", GridFit::Fit, 1, 3, 1, 3, 2},
+        {"empty clears", GridFit::Empty, 2, 2, 2, 2, 0},
+    };
+    for (const Case& c : cases) {
+        TeamState teams;
+        ASSERT_TRUE(ShapeTeams(teams, 2, 2, GridFit::Empty).ok());
+        for (int t = 0; t < 2; ++t)
+            for (int s = 0; s < 2; ++s)
+                teams.TeamGrid.At(t, s) = Person("X");
+        ASSERT_TRUE(ShapeTeams(teams, c.count, c.size, c.fit).ok()) << c.name;
+        EXPECT_EQ(teams.TeamCount, c.count) << c.name;
+        EXPECT_EQ(teams.TeamSize, c.size) << c.name;
+        EXPECT_EQ(teams.TeamGrid.Teams(), c.gridTeams) << c.name;
+        EXPECT_EQ(teams.TeamGrid.Slots(), c.gridSlots) << c.name;
+        const TeamPlaces places(teams);
+        EXPECT_EQ(places.Teams(), c.count) << c.name;
+        EXPECT_EQ(places.Slots(), c.size) << c.name;
+        EXPECT_EQ(TotalPlaced(teams), c.placed) << c.name;
+    }
+}
+
+TEST(TeamGrid, AShapeOrGridOverTheLimitChangesNothing) {
+    TeamState teams;
+    ASSERT_TRUE(ShapeTeams(teams, 2, 100, GridFit::Empty).ok());
+    // The shape alone would fit; the grid covering it and the wider old one would not.
+    EXPECT_TRUE(ShapeFits(teams, 400, 50, GridFit::Fit).ok());
+    for (const GridFit fit : {GridFit::Cover, GridFit::Empty, GridFit::Fit}) {
+        const int count = fit == GridFit::Cover ? 400 : 999;
+        EXPECT_FALSE(ShapeFits(teams, count, 50, fit).ok());
+        EXPECT_FALSE(ShapeTeams(teams, count, 50, fit).ok());
+        EXPECT_EQ(teams.TeamCount, 2);
+        EXPECT_EQ(teams.TeamSize, 100);
+        EXPECT_EQ(teams.TeamGrid.Teams(), 2);
+        EXPECT_EQ(teams.TeamGrid.Slots(), 100);
+    }
+}
+
 TEST(ParticipantList, FirstPersonTakesTheEmptyElement) {
     TeamState p;
     AddParticipant(p, Person("A"));

@@ -28,7 +28,7 @@ const std::string& LargePool() {
     return pool.Path();
 }
 
-Objective EveryoneByAmount(const char* teams) {
+Objective EveryoneByAmount(int teams) {
     Objective o;
     o.OnePerson = false;
     o.Multiple = true;
@@ -57,7 +57,7 @@ void BM_SelectAllEveryoneByAmount(benchmark::State& state) {
         state.PauseTiming();
         Primary p;
         p.Pool.PoolPath = LargePool();
-        p.Setup.Objective = EveryoneByAmount("3");
+        p.Setup.Objective = EveryoneByAmount(3);
         p.Teams.TeamCount = 3;
         if (!Refresh(p).ok())
             state.SkipWithError("refresh failed");

@@ -334,7 +334,7 @@ protected:
 TEST_F(ObjectivePool, LoadingShowsTheObjectiveAndOnlyPositionsOfThisPool) {
     p.Setup.Objective.Multiple = true;
     p.Setup.Objective.OnePerson = false;
-    p.Setup.Objective.AmountTeamsDesired = "3";
+    p.Setup.Objective.AmountTeamsDesired = 3;
     p.Setup.Objective.StructureSlots[0] = "Manager";
     p.Setup.Objective.StructureSlots[1] = "Pilot"; // chosen in another pool
     p.Setup.Objective.StructureSlots[2] = "  ";
@@ -351,6 +351,28 @@ TEST_F(ObjectivePool, LoadingShowsTheObjectiveAndOnlyPositionsOfThisPool) {
     EXPECT_EQ(f.txtAmountTeamsDesired[0], "3");
     EXPECT_EQ(f.enabled, p.Setup.Objective.ControlEnabled);
     EXPECT_FALSE(f.modified);
+}
+
+// The boxes' texts are read once, when OK accepts them: the objective holds the numbers,
+// and the dialog opened again shows each number as the box would hold it.
+TEST_F(ObjectivePool, TheBoxesAreReadOnceIntoNumbersAndShownAgain) {
+    ObjectiveForm typed = LoadObjectiveForm(p.Pool, p.Setup.Objective);
+    ChooseMultiple(typed);
+    ChooseSome(typed);
+    SetNumberText(typed, NumberBox::AmountTeams1, "007");
+    SetNumberText(typed, NumberBox::PeoplePerTeam1, "12");
+    SetNumberText(typed, NumberBox::PeoplePerTeam0, "0");
+    ASSERT_TRUE(AcceptObjective(p, typed));
+    EXPECT_EQ(p.Setup.Objective.SomeAmountTeamsDesired, 7);
+    EXPECT_EQ(p.Setup.Objective.SomePeoplePerTeam, 12);
+    EXPECT_EQ(p.Setup.Objective.PeoplePerTeam, 0);
+    EXPECT_EQ(p.Setup.Objective.OneTeamOf, 0);
+
+    const ObjectiveForm shown = LoadObjectiveForm(p.Pool, p.Setup.Objective);
+    EXPECT_EQ(shown.txtAmountTeamsDesired, (std::array<std::string, 2>{"", "7"}));
+    EXPECT_EQ(shown.txtPeoplePerTeam, (std::array<std::string, 2>{"", "12"}));
+    EXPECT_EQ(shown.txtOneTeamOf, "");
+    EXPECT_EQ(ObjectiveOf(shown), ObjectiveOf(typed));
 }
 
 struct AcceptCase {

@@ -14,7 +14,7 @@ namespace {
 
 using test::Person;
 
-Objective Everyone(bool byAmount, const char* number) {
+Objective Everyone(bool byAmount, int number) {
     Objective o;
     o.OnePerson = false;
     o.Multiple = true;
@@ -150,7 +150,7 @@ TEST_F(SelectionTest, CheckGrowsAndUncheckShrinksTheShapeOneStep) {
     } cases[] = {{true, 2, 2, 2, 3}, {false, 2, 2, 3, 2}};
     for (const Case& c : cases) {
         OpenPool(5);
-        p.Setup.Objective = Everyone(c.byAmount, "2");
+        p.Setup.Objective = Everyone(c.byAmount, 2);
         Shape(c.fromTeams, c.fromSize);
         for (int i = 0; i < 4; ++i)
             ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, i, true).ok());
@@ -167,7 +167,7 @@ TEST_F(SelectionTest, CheckGrowsAndUncheckShrinksTheShapeOneStep) {
 
 TEST_F(SelectionTest, UncheckingNeverShrinksBelowOneNorBelowWhatIsNeeded) {
     OpenPool(4);
-    p.Setup.Objective = Everyone(true, "2");
+    p.Setup.Objective = Everyone(true, 2);
     Shape(2, 3);
     p.Teams.TeamGrid.At(0, 0) = Person("Placed");
     ASSERT_TRUE(ItemCheck(p.Teams, p.Setup, 0, true).ok()); // need 2: two teams of one would do
@@ -182,7 +182,7 @@ TEST_F(SelectionTest, UncheckingNeverShrinksBelowOneNorBelowWhatIsNeeded) {
 
 TEST_F(SelectionTest, CheckPastTheGridLimitIsRefusedAndTheItemStaysUnchecked) {
     OpenPool(2);
-    p.Setup.Objective = Everyone(false, "32");
+    p.Setup.Objective = Everyone(false, 32);
     Shape(1023, 32); // 32736 places, 31 short of the limit
     for (int t = 0; t < 1023; ++t)
         for (int s = 0; s < 32; ++s)
@@ -320,7 +320,7 @@ TEST_P(SelectAllTest, EqualsCheckingOneByOne) {
     for (Primary* x : {&p, &q}) {
         ASSERT_TRUE(Refresh(*x).ok());
         if (c.everyone)
-            x->Setup.Objective = Everyone(c.byAmount, "3");
+            x->Setup.Objective = Everyone(c.byAmount, 3);
         x->Teams.TeamCount = static_cast<std::int16_t>(c.teams);
         x->Teams.TeamSize = static_cast<std::int16_t>(c.size);
         ASSERT_TRUE(ClearTeamGrid(x->Teams).ok());

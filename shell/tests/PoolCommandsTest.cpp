@@ -51,7 +51,7 @@ protected:
 TEST_F(PoolCommandsTest, OpeningANewNameStartsAnEmptyPoolAndKeepsTheObjective) {
     p.Setup.Objective.OnePerson = false;
     p.Setup.Objective.Single = true;
-    p.Setup.Objective.OneTeamOf = "3";
+    p.Setup.Objective.OneTeamOf = 3;
     const Objective objective = p.Setup.Objective;
     ASSERT_TRUE(SelectAll(p.Teams, p.Setup));
     ASSERT_TRUE(Recommend(p));

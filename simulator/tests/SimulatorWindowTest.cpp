@@ -275,7 +275,7 @@ private slots:
         QVERIFY(PrepareMainWindow(p));
         p.Setup.Objective.OnePerson = false;
         p.Setup.Objective.Single = true;
-        p.Setup.Objective.OneTeamOf = "3";
+        p.Setup.Objective.OneTeamOf = 3;
         QVERIFY(SelectAll(p.Teams, p.Setup));
         QVERIFY(Recommend(p));
         SimulatorWindow w(p, nullptr);

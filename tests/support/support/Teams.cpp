@@ -47,8 +47,8 @@ void PrepareRecommendation(Primary& p, const std::filesystem::path& pool, int in
     p.Setup.Objective.Multiple = true;
     p.Setup.Objective.Everyone = false;
     p.Setup.Objective.Some = true;
-    p.Setup.Objective.SomeAmountTeamsDesired = std::to_string(teams);
-    p.Setup.Objective.SomePeoplePerTeam = std::to_string(size);
+    p.Setup.Objective.SomeAmountTeamsDesired = teams;
+    p.Setup.Objective.SomePeoplePerTeam = size;
     p.Setup.Objective.Structure = structure;
     p.Teams.TeamCount = static_cast<std::int16_t>(teams);
     p.Teams.TeamSize = static_cast<std::int16_t>(size);

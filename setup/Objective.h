@@ -2,7 +2,6 @@
 
 #include <array>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace qc {
@@ -28,29 +27,27 @@ struct ObjectiveControls {
     bool operator==(const ObjectiveControls&) const = default;
 };
 
-// What the next recommendation is to produce: a snapshot of the objective dialog as it
-// stood when OK was last accepted, plus the structure derived from it.
+// What the next recommendation is to produce, as the objective dialog stood when OK was
+// last accepted: the kind, its numbers (read from the boxes once, there), and the structure
+// derived from the position lists. A number the boxes left empty is 0.
 struct Objective {
     bool OnePerson = true;
     bool Single = false;
-    std::string OneTeamOf;
+    int OneTeamOf = 0;
     bool Multiple = false;
     bool Everyone = true;
     bool ByAmountTeams = true;
-    std::string AmountTeamsDesired;
+    int AmountTeamsDesired = 0;
     bool ByPeoplePerTeam = false;
-    std::string PeoplePerTeam;
+    int PeoplePerTeam = 0;
     bool Some = false;
-    std::string SomeAmountTeamsDesired;
-    std::string SomePeoplePerTeam;
+    int SomeAmountTeamsDesired = 0;
+    int SomePeoplePerTeam = 0;
     std::array<std::string, StructureListCount> StructureSlots; // empty means "NONE"
     ObjectiveControls ControlEnabled;
     std::vector<std::string> Structure; // trimmed position names, in slot order
 
     bool operator==(const Objective&) const = default;
 };
-
-// The value of a number box's leading digits; 0 when it has none.
-int NumberOf(std::string_view text);
 
 } // namespace qc
