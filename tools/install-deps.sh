@@ -8,7 +8,7 @@ QC_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     # Qt Charts' CMake package needs Qt's OpenGL one, which its Debian package does not pull in.
     qt6-charts-dev qt6-svg-dev libqt6opengl6-dev
-    googletest libgtest-dev libbenchmark-dev libpcg-cpp-dev libcsv-dev
+    googletest libgtest-dev libbenchmark-dev libpcg-cpp-dev libcsv-dev libcli11-dev
     clang libclang-rt-14-dev clang-format
     strace xvfb xauth fonts-dejavu-core
     poppler-utils cups-daemon cups-client cups-filters libcups2-dev

@@ -908,6 +908,39 @@ TEST_F(CliCharts, SimulateFailsWhenTheChartCannotBeSaved) {
     EXPECT_TRUE(fs::is_directory(Path("Gains.svg")));
 }
 
+// Away from its drawing program, the tool fails the chart as a file it could not write; a
+// program of that name in the working folder or on PATH is never run in its place.
+TEST_F(CliCharts, ChartWithoutItsDrawingProgramFailsAndRunsNoOther) {
+    const std::string pool = Pool(Numbered(1));
+    fs::create_directory(Path("bin"));
+    fs::copy_file(QC_CLI_PATH, Path("bin/quorumcraft-cli"));
+    WriteBytes(Path("quorumcraft-chart"), "#!/bin/sh\ntouch " + Quoted(Path("decoy-ran")) + "\n");
+    fs::permissions(Path("quorumcraft-chart"), fs::perms::owner_all);
+    const std::string command = "cd " + Quoted(Path("")) + " && PATH=" + Quoted(Path("")) +
+                                ":\"$PATH\" timeout 120 " + Quoted(Path("bin/quorumcraft-cli")) +
+                                " simulate " + Quoted(pool) + " --seed 1 --chart " +
+                                Quoted(Path("Gains.svg")) + " 2>" + Quoted(Path("stderr"));
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    const std::string reason = QC_CLI_DRAWS_CHARTS
+                                   ? "the chart drawing program " + Path("bin/") +
+                                         "../libexec/quorumcraft/quorumcraft-chart could not be "
+                                         "started: No such file or directory"
+                                   : "this build of the tool cannot draw charts";
+    EXPECT_EQ(ReadBytes(Path("stderr")), "quorumcraft-cli: Could not save the chart to " +
+                                             Path("Gains.svg") + ": " + reason + "\n");
+    EXPECT_FALSE(fs::exists(Path("decoy-ran")));
+    EXPECT_FALSE(fs::exists(Path("Gains.svg")));
+}
+
+// The tool starts without Qt: only --chart runs the program that draws with it.
+TEST_F(Cli, LinksNoQtLibrary) {
+    ASSERT_EQ(std::system(("ldd " + Quoted(QC_CLI_PATH) + " >" + Quoted(Path("ldd"))).c_str()), 0);
+    const std::string libraries = ReadBytes(Path("ldd"));
+    EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries; // a list was read
+    EXPECT_EQ(libraries.find("libQt"), std::string::npos) << libraries;
+}
+
 // --- CSV ----------------------------------------------------------------------------------
 
 const std::string kBom = "\xEF\xBB\xBF";

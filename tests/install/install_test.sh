@@ -42,7 +42,7 @@ check_tree() {
         share/man/man1/quorumcraft.1 share/man/man1/quorumcraft-cli.1; do
         [ -f "$root/$file" ] || fail "$where: $file is missing"
     done
-    for file in bin/quorumcraft bin/quorumcraft-cli; do
+    for file in bin/quorumcraft bin/quorumcraft-cli libexec/quorumcraft/quorumcraft-chart; do
         [ -x "$root/$file" ] || fail "$where: $file cannot be run"
     done
     local size width
@@ -119,6 +119,26 @@ check_version "$prefix/bin/quorumcraft" "Quorumcraft $version"
 QT_QPA_PLATFORM=offscreen "$prefix/bin/quorumcraft" --help | grep -q "pool" ||
     fail "quorumcraft --help does not tell of the pool"
 
+# The tool links no Qt library; it draws --chart with the drawing program installed
+# with it, found beside itself whatever the working folder, without a display.
+corpus="$(dirname "$0")/../../fuzz/corpus"
+check_chart() {
+    local tool=$1 where=$2 work
+    if ldd "$tool" | grep -q libQt; then
+        fail "$where: quorumcraft-cli links Qt: $(ldd "$tool" | grep libQt | tr -d '\t')"
+    fi
+    work=$(mktemp -d "$scratch/chart.XXXXXX")
+    cp "$corpus/pool/three-profiles.qcp" "$work/Staff.qcp"
+    cp "$corpus/attributes/default-set.qca" "$work/Staff.qca"
+    if (cd / && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$tool" simulate \
+        "$work/Staff.qcp" --seed 1 --chart "$work/Gains.svg" >/dev/null 2>"$work/err"); then
+        head -c 5 "$work/Gains.svg" | grep -q "<?xml" || fail "$where: the chart is no SVG picture"
+    else
+        fail "$where: simulate --chart failed: $(cat "$work/err")"
+    fi
+}
+check_chart "$prefix/bin/quorumcraft-cli" "prefix"
+
 echo "== Debian package"
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$scratch/deb" >"$scratch/cpack.log" 2>&1 ||
     { cat "$scratch/cpack.log" >&2; fail "cpack failed"; exit 1; }
@@ -136,6 +156,7 @@ dpkg-deb -f "$deb" Depends | grep -q "libqt6widgets6" ||
 dpkg-deb -x "$deb" "$scratch/root"
 check_tree "$scratch/root/usr" "package"
 check_version "$scratch/root/usr/bin/quorumcraft-cli" "quorumcraft-cli $version"
+check_chart "$scratch/root/usr/bin/quorumcraft-cli" "package"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2

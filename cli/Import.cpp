@@ -1,0 +1,85 @@
+#include "cli/Extend.h"
+#include "cli/Pools.h"
+#include "cli/Subcommand.h"
+#include "session/Primary.h"
+#include "shell/CsvPeople.h"
+#include "shell/PoolCommands.h"
+#include "shell/StartUp.h"
+
+#include <CLI/CLI.hpp>
+
+namespace qc::cli {
+
+namespace {
+
+const char* const Section = R"(import POOL FILE
+
+Adds the people of the CSV file FILE to POOL, after its last person, as the main
+window's Import People (CSV) does, and says how many were added. FILE has a header row
+naming its columns, in any order and any case: Last Name, First Name, Position, Notes,
+and for each defined attribute of POOL its name (the person's own level) and its name
+with (compatibility) after it, as in Creative (compatibility), for the compatibility
+level. Other columns are ignored; a missing attribute column or an empty cell gives the
+attribute's default. Levels are the editors' words or numbers (0 to 3, compatibility
+-3 to 3). FILE is UTF-8 (with or without a BOM) or Windows-1252, separated by commas,
+semicolons or tabs. A row that cannot be stored (a level off its scale, a character
+Windows-1252 lacks, more fields than the header, no name and no position) is told with
+its row, as a spreadsheet numbers it, and its column, and nothing is added. Texts longer
+than their field are cut as the profile editor cuts them. A ".cwp" POOL is converted to
+a ".qcp" copy beside it first, as for recommend; POOL must exist, and it is refused as
+graft refuses it. A FILE without people writes nothing.
+
+)";
+
+// The window's Import People (CSV) on the pool named: a file that cannot be read or an
+// append that fails is a failed file operation; a file whose rows cannot be stored is
+// refused input. Either way the pool is left as it was.
+class Import : public Subcommand {
+public:
+    CLI::App& Declare(CLI::App& root) override {
+        CLI::App& command = *root.add_subcommand("import", Section);
+        DeclarePoolAndFile(command, files_, "FILE");
+        return command;
+    }
+
+    std::string TooMany(const std::string& argument) const override {
+        return TooManyFiles("import", "a CSV file", argument);
+    }
+
+    Checked Complete() const override { return CompletePoolAndFile(files_, "No CSV file given."); }
+
+    Outcome<std::string> Execute(std::ostream& err, bool) override {
+        Primary p;
+        if (Checked opened = OpenNamedPool(p, files_.pool, err); !opened)
+            return opened.failure();
+        if (Checked allowed = RequirePoolToExtend(p.Pool.PoolPath, "Could not import people into");
+            !allowed)
+            return allowed.failure();
+        if (Checked prepared = Check(PrepareMainWindow(p)); !prepared)
+            return prepared.failure();
+        auto bytes = ReadCsvBytes(files_.file);
+        if (!bytes)
+            return Failed(bytes.error());
+        auto people = ReadPeopleCsv(*bytes, p.Pool.AttributeTable);
+        if (!people)
+            return Refused(
+                Error{files_.file, people.error().reason, "Could not import people from"});
+        auto imported = ImportPeople(p, *people);
+        if (!imported)
+            return Failed(imported.error());
+        return Added(imported->Added, p.Pool.PoolPath, imported->Loaded, err);
+    }
+
+    Attempt Words() const override { return {"import these people", "the import", "the message"}; }
+
+private:
+    PoolAndFile files_;
+};
+
+} // namespace
+
+std::unique_ptr<Subcommand> MakeImport() {
+    return std::make_unique<Import>();
+}
+
+} // namespace qc::cli

@@ -1,0 +1,57 @@
+#include "cli/Pools.h"
+
+#include "pool/PoolConversion.h"
+#include "pool/PoolState.h"
+#include "session/Primary.h"
+#include "shell/PoolCommands.h"
+#include "shell/StartUp.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <sys/stat.h>
+
+namespace qc::cli {
+
+namespace {
+
+// A missing pool would open as an empty one; here it is a mistake worth telling.
+Checked RequirePoolFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return Refused(Error{path, std::strerror(errno)});
+    if (S_ISDIR(st.st_mode))
+        return Refused(Error{path, std::strerror(EISDIR)});
+    return Nothing{};
+}
+
+} // namespace
+
+Checked OpenNamedPool(Primary& p, const std::string& pool, std::ostream& err) {
+    auto converted = StartUp(p, {pool}, {}, {});
+    if (!converted)
+        return Refused(converted.error());
+    if (*converted)
+        err << ConvertedMessage << '\n';
+    return RequirePoolFile(p.Pool.PoolPath);
+}
+
+Checked CheckTargetBeforeOpening(const std::string& pool, const std::string& target) {
+    PoolState named;
+    named.PoolPath = PoolPathFromArgument(pool);
+    if (Checked allowed = Check(CheckOutputTarget(named, target)); !allowed)
+        return allowed;
+    named.PoolPath = ConvertedPoolPath(named.PoolPath);
+    return Check(CheckOutputTarget(named, target));
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace qc::cli

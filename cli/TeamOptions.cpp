@@ -1,0 +1,356 @@
+#include "cli/TeamOptions.h"
+
+#include "cli/Arguments.h"
+#include "cli/Pools.h"
+#include "pool/Objective.h"
+#include "pool/PoolFile.h"
+#include "pool/PoolState.h"
+#include "pool/Records.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
+#include "setup/ObjectiveRules.h"
+#include "setup/Selection.h"
+#include "shell/PoolCommands.h"
+#include "shell/StartUp.h"
+#include "simulator/Improve.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <ostream>
+#include <string_view>
+
+namespace qc::cli {
+
+namespace {
+
+// 1 to 3 digits, as a number box takes them.
+std::optional<std::string> BoxNumber(std::string_view text) {
+    if (text.empty() || text.size() > 3 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    return std::string(text);
+}
+
+std::optional<int> WholeNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 0)
+        return std::nullopt;
+    return value;
+}
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t at = text.find(separator);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos)
+            return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+std::optional<ObjectiveChoice> ParseObjective(const std::string& text) {
+    if (text == "employee")
+        return ObjectiveChoice{};
+    const std::size_t colon = text.find(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    const std::string_view name = std::string_view(text).substr(0, colon);
+    const std::string_view value = std::string_view(text).substr(colon + 1);
+    if (name == "fixed") {
+        const std::size_t x = value.find_first_of("xX");
+        const auto teams = BoxNumber(value.substr(0, x));
+        const auto size =
+            x == std::string_view::npos ? std::nullopt : BoxNumber(value.substr(x + 1));
+        if (!teams || !size)
+            return std::nullopt;
+        return ObjectiveChoice{ObjectiveKind::Fixed, *teams, *size};
+    }
+    const auto number = BoxNumber(value);
+    if (!number)
+        return std::nullopt;
+    if (name == "team")
+        return ObjectiveChoice{ObjectiveKind::Team, *number, {}};
+    if (name == "teams")
+        return ObjectiveChoice{ObjectiveKind::Teams, *number, {}};
+    if (name == "per-team")
+        return ObjectiveChoice{ObjectiveKind::PerTeam, *number, {}};
+    return std::nullopt;
+}
+
+std::optional<Placement> ParsePlacement(const std::string& text) {
+    const auto parts = Split(text, ':');
+    const auto team = parts.size() == 2 ? WholeNumber(parts[0]) : std::nullopt;
+    const auto record = parts.size() == 2 ? WholeNumber(parts[1]) : std::nullopt;
+    if (!team || !record)
+        return std::nullopt;
+    return Placement{*team, *record};
+}
+
+std::optional<std::vector<int>> ParseRecords(const std::string& text) {
+    std::vector<int> records;
+    for (std::string_view part : Split(text, ',')) {
+        const auto record = WholeNumber(part);
+        if (!record)
+            return std::nullopt;
+        records.push_back(*record);
+    }
+    return records;
+}
+
+// A time for the improvement: seconds, whole or with a fraction, more than 0 and at most
+// an hour.
+std::optional<double> ParseSeconds(const std::string& text) {
+    double seconds = 0;
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !(seconds > 0) || seconds > 3600)
+        return std::nullopt;
+    return seconds;
+}
+
+Outcome<std::vector<std::string>> ParseStructure(const std::string& text) {
+    std::vector<std::string> positions;
+    for (std::string_view part : Split(text, ',')) {
+        if (TrimSpaces(part).empty())
+            return Refused("Malformed structure \"" + text +
+                           "\": name a position (or NONE) for each list, separated by commas.");
+        positions.emplace_back(TrimSpaces(part));
+    }
+    if (positions.size() > StructureListCount)
+        return Refused("A structure holds at most " + std::to_string(StructureListCount) +
+                       " positions.");
+    return positions;
+}
+
+void Type(ObjectiveForm& form, NumberBox box, const std::string& number) {
+    while (!TextOf(form, box).empty())
+        PressKey(form, box, '\b');
+    for (char digit : number)
+        PressKey(form, box, digit);
+}
+
+// The objective dialog as a user fills it: the options, the numbers typed into their
+// boxes, the structure lists chosen; then OK.
+void FillObjective(ObjectiveForm& form, const ObjectiveChoice& choice) {
+    switch (choice.kind) {
+    case ObjectiveKind::Employee:
+        ChooseOnePerson(form);
+        break;
+    case ObjectiveKind::Team:
+        ChooseSingle(form);
+        Type(form, NumberBox::OneTeamOf, choice.first);
+        break;
+    case ObjectiveKind::Teams:
+        ChooseMultiple(form);
+        ChooseEveryone(form);
+        ChooseAmountTeams(form);
+        Type(form, NumberBox::AmountTeams0, choice.first);
+        break;
+    case ObjectiveKind::PerTeam:
+        ChooseMultiple(form);
+        ChooseEveryone(form);
+        ChoosePeoplePerTeam(form);
+        Type(form, NumberBox::PeoplePerTeam0, choice.first);
+        break;
+    case ObjectiveKind::Fixed:
+        ChooseMultiple(form);
+        ChooseSome(form);
+        Type(form, NumberBox::AmountTeams1, choice.first);
+        Type(form, NumberBox::PeoplePerTeam1, choice.second);
+        break;
+    }
+}
+
+Checked AcceptRequestedObjective(Primary& p, const TeamRequest& request) {
+    ObjectiveForm form = LoadObjectiveForm(p.Pool, p.Setup.Objective);
+    FillObjective(form, request.objective);
+    for (std::size_t i = 0; i < request.structure.size(); ++i) {
+        const std::string& position = request.structure[i];
+        if (std::find(form.positionChoices.begin(), form.positionChoices.end(), position) ==
+            form.positionChoices.end())
+            return Refused("The pool has no position \"" + position + "\".");
+        ChoosePosition(form, static_cast<int>(i), position);
+    }
+    ApplyStructureTimer(form);
+    return Check(AcceptObjective(p, form));
+}
+
+// The list item of a record, refusing a record the pool does not hold or that has left
+// the list.
+Outcome<int> ItemOf(const Primary& p, int record) {
+    const int index = p.Setup.Available.IndexOfRecord(record);
+    if (index >= 0)
+        return index;
+    const auto records = RecordCount(p.Pool.PoolPath);
+    if (!records)
+        return Refused(records.error());
+    if (record < 1 || record > *records)
+        return Refused("The pool holds no record " + std::to_string(record) + ".");
+    return Refused("Record " + std::to_string(record) + " is no longer in the list.");
+}
+
+Checked PlaceByHand(Primary& p, const Placement& placement) {
+    const Outcome<int> item = ItemOf(p, placement.record);
+    if (!item)
+        return item.failure();
+    if (placement.team < 1 || placement.team > p.Setup.Controls.TeamChoices)
+        return Refused("There is no team " + std::to_string(placement.team) +
+                       " to choose; the teams are 1 to " +
+                       std::to_string(p.Setup.Controls.TeamChoices) + ".");
+    if (Checked checked = Check(ItemCheck(p.Teams, p.Setup, *item, true)); !checked)
+        return checked;
+    ChooseTeam(p.Setup, placement.team - 1);
+    return Check(Place(p.Pool, p.Teams, p.Setup));
+}
+
+Checked Include(Primary& p, const std::optional<std::vector<int>>& records) {
+    if (!records)
+        return Check(SelectAll(p.Teams, p.Setup));
+    std::vector<bool> included(p.Setup.Available.Count(), false);
+    for (int record : *records) {
+        const Outcome<int> item = ItemOf(p, record);
+        if (!item)
+            return item.failure();
+        included[*item] = true;
+    }
+    // Checked in list order, as a user goes down the list.
+    for (int i = 0; i < p.Setup.Available.Count(); ++i)
+        if (included[i])
+            if (Checked checked = Check(ItemCheck(p.Teams, p.Setup, i, true)); !checked)
+                return checked;
+    return Nothing{};
+}
+
+// Everything that can be refused without the pool's contents.
+Checked CheckBeforeOpening(const TeamRequest& request, const std::vector<Output>& outputs) {
+    for (const Output& output : outputs) {
+        if (!output.accepted)
+            return output.accepted;
+        if (Checked allowed = CheckTargetBeforeOpening(request.pool, output.path); !allowed)
+            return allowed;
+    }
+    // The dialog's own checks, as they fall on the pool just opened: nobody is included
+    // yet, and the numbers do not depend on who is in the pool.
+    PoolState blankPool;
+    SetupState blankSetup;
+    ObjectiveForm form = LoadObjectiveForm(blankPool, Objective{});
+    FillObjective(form, request.objective);
+    if (Checked checked = Check(CheckObjective(blankSetup, form)); !checked)
+        return checked;
+    for (const Placement& placement : request.placements) {
+        if (placement.team < 1)
+            return Refused("There is no team " + std::to_string(placement.team) +
+                           "; teams are numbered from 1.");
+        if (placement.record < 1)
+            return Refused("The pool holds no record " + std::to_string(placement.record) + ".");
+    }
+    if (request.include)
+        for (int record : *request.include)
+            if (record < 1)
+                return Refused("The pool holds no record " + std::to_string(record) + ".");
+    return Nothing{};
+}
+
+} // namespace
+
+void DeclareTeamOptions(CLI::App& command, TeamRequest& request) {
+    command.add_option("POOL", request.pool)->each([&request](const std::string&) {
+        request.poolGiven = true;
+    });
+    AddValue(command, "--objective", [&request](const std::string& text) {
+        const auto objective = ParseObjective(text);
+        if (!objective)
+            return std::optional<std::string>(
+                "Malformed objective \"" + text +
+                "\": use employee, team:K, teams:T, per-team:P or fixed:TxS.");
+        request.objective = *objective;
+        return std::optional<std::string>();
+    });
+    AddValue(command, "--structure", [&request](const std::string& text) {
+        auto structure = ParseStructure(text);
+        if (!structure)
+            return std::optional<std::string>(structure.failure().message);
+        request.structure = std::move(*structure);
+        return std::optional<std::string>();
+    });
+    AddValue(command, "--place", [&request](const std::string& text) {
+        const auto placement = ParsePlacement(text);
+        if (!placement)
+            return std::optional<std::string>("Malformed placement \"" + text +
+                                              "\": use TEAM:RECORD, for example 1:4.");
+        request.placements.push_back(*placement);
+        return std::optional<std::string>();
+    })->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    AddValue(command, "--include", [&request](const std::string& text) {
+        if (text == "all") {
+            request.include.reset();
+        } else if (text == "none") {
+            request.include.emplace();
+        } else {
+            auto records = ParseRecords(text);
+            if (!records)
+                return std::optional<std::string>(
+                    "Malformed record list \"" + text +
+                    "\": use all or record numbers separated by commas.");
+            request.include = std::move(records);
+        }
+        return std::optional<std::string>();
+    });
+    AddSwitch(command, "--improve", request.improve);
+    AddValue(command, "--improve-seconds", [&request](const std::string& text) {
+        const auto seconds = ParseSeconds(text);
+        if (!seconds)
+            return std::optional<std::string>(
+                "Malformed time \"" + text +
+                "\" for --improve-seconds: use a number of seconds above 0 and at most 3600.");
+        request.improveSeconds = *seconds;
+        return std::optional<std::string>();
+    });
+}
+
+Checked CompleteTeamRequest(const TeamRequest& request) {
+    if (!request.poolGiven)
+        return Refused("No pool given.");
+    if (request.improveSeconds > 0 && !request.improve)
+        return Refused("The option --improve-seconds needs --improve.");
+    return Nothing{};
+}
+
+Checked FormTeams(Primary& p, const TeamRequest& request, const std::vector<Output>& outputs,
+                  std::ostream& err) {
+    if (Checked checked = CheckBeforeOpening(request, outputs); !checked)
+        return checked;
+    if (Checked opened = OpenNamedPool(p, request.pool, err); !opened)
+        return opened;
+    for (const Output& output : outputs)
+        if (Checked allowed = Check(CheckOutputTarget(p.Pool, output.path)); !allowed)
+            return allowed;
+    if (Checked checked = Check(PrepareMainWindow(p)); !checked)
+        return checked;
+    if (Checked accepted = AcceptRequestedObjective(p, request); !accepted)
+        return accepted;
+    for (const Placement& placement : request.placements)
+        if (Checked placed = PlaceByHand(p, placement); !placed)
+            return placed;
+    if (Checked included = Include(p, request.include); !included)
+        return included;
+    if (p.Setup.Controls.Calculate)
+        if (Checked recommended = Check(Recommend(p)); !recommended)
+            return recommended;
+    if (request.improve) {
+        const auto budget = request.improveSeconds > 0
+                                ? std::chrono::milliseconds(std::max<long long>(
+                                      1, std::llround(request.improveSeconds * 1000)))
+                                : DefaultImproveBudget;
+        err << ImprovementMessage(ImproveTeams(p, {budget})) << '\n';
+    }
+    return Nothing{};
+}
+
+} // namespace qc::cli

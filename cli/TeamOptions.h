@@ -1,0 +1,67 @@
+#pragma once
+
+#include "cli/Outcome.h"
+
+#include <chrono>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace CLI {
+class App;
+}
+
+namespace qc {
+struct Primary;
+}
+
+// What recommend and simulate share: the options that say how the teams are formed, and
+// the forming itself.
+namespace qc::cli {
+
+enum class ObjectiveKind { Employee, Team, Teams, PerTeam, Fixed };
+
+struct ObjectiveChoice {
+    ObjectiveKind kind = ObjectiveKind::Employee;
+    std::string first; // number texts as they are typed into the dialog's boxes
+    std::string second;
+};
+
+struct Placement {
+    int team = 0;
+    int record = 0;
+};
+
+struct TeamRequest {
+    std::string pool;
+    bool poolGiven = false; // an empty name among what can be given
+    ObjectiveChoice objective;
+    std::vector<std::string> structure;
+    std::vector<Placement> placements;
+    std::optional<std::vector<int>> include; // none: all; empty: nobody
+    bool improve = false;
+    double improveSeconds = 0; // --improve-seconds; 0 when not given
+};
+
+// Declares POOL and the team options on `command`, stored into `request`.
+void DeclareTeamOptions(CLI::App& command, TeamRequest& request);
+// What can be refused once every argument is read.
+Checked CompleteTeamRequest(const TeamRequest& request);
+
+// A file the command writes besides what it prints, with what its own rule says of it
+// before anything else is checked of it.
+struct Output {
+    std::string path;
+    Checked accepted = Nothing{};
+};
+
+// The teams as the main window forms them: every option checked before the pool is opened
+// (opening a sibling pool converts it), the pool opened, the objective accepted, the hand
+// placements made, the people included and the recommendation run (when anyone is
+// included; otherwise the hand placements stand alone), then improved when asked for.
+// `outputs` are refused when they are one of the pool's own files.
+Checked FormTeams(Primary& p, const TeamRequest& request, const std::vector<Output>& outputs,
+                  std::ostream& err);
+
+} // namespace qc::cli
