@@ -2,17 +2,17 @@
 
 #include "cli/Arguments.h"
 #include "cli/Pools.h"
-#include "pool/Objective.h"
+#include "improve/Improve.h"
 #include "pool/PoolFile.h"
 #include "pool/PoolState.h"
 #include "pool/Records.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
+#include "setup/Objective.h"
 #include "setup/ObjectiveRules.h"
 #include "setup/Selection.h"
 #include "shell/PoolCommands.h"
 #include "shell/StartUp.h"
-#include "simulator/Improve.h"
 
 #include <CLI/CLI.hpp>
 

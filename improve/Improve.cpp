@@ -27,12 +27,12 @@ public:
              const std::vector<std::string>& structure)
         : grid_(input.Teams.TeamGrid), rule_(structure, input.PositionList),
           kinds_(static_cast<std::size_t>(rule_.Kinds())) {
-        const int teamCount = std::clamp<int>(input.Teams.TeamCount, 0, grid_.Teams());
-        const int teamSize = std::clamp<int>(input.Teams.TeamSize, 0, grid_.Slots());
+        // The grid covers the shape's places, so the swaps may write through it.
+        const TeamPlaces places(input.Teams);
         std::vector<const ProfileRecord*> people;
-        for (int t = 0; t < teamCount; ++t)
-            for (int s = 0; s < teamSize; ++s)
-                if (grid_.At(t, s).Occupied()) {
+        for (int t = 0; t < places.Teams(); ++t)
+            for (int s = 0; s < places.Slots(); ++s)
+                if (places.Occupied(t, s)) {
                     people.push_back(&grid_.At(t, s));
                     persons_.push_back({t, s, rule_.IdOf(grid_.At(t, s).Position.Text()),
                                         grid_.Recommended(t, s)});
@@ -62,7 +62,7 @@ public:
         leaving_.resize(count);
         welcomesWeight_.resize(width_);
         ownWeight_.resize(width_);
-        teams_.resize(static_cast<std::size_t>(teamCount));
+        teams_.resize(static_cast<std::size_t>(places.Teams()));
         for (Team& team : teams_) {
             team.welcomes.assign(width_, 0);
             team.own.assign(width_, 0);

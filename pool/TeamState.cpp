@@ -17,8 +17,17 @@ std::pair<int, int> GridFor(const TeamState& teams, int count, int size, GridFit
 } // namespace
 
 TeamPlaces::TeamPlaces(const TeamState& teams)
-    : grid_(&teams.TeamGrid), teams_(std::clamp<int>(teams.TeamCount, 0, grid_->Teams())),
-      slots_(std::clamp<int>(teams.TeamSize, 0, grid_->Slots())) {}
+    : grid_(&teams.TeamGrid), teams_(std::max<int>(teams.TeamCount, 0)),
+      slots_(std::max<int>(teams.TeamSize, 0)) {}
+
+const ProfileRecord& TeamPlaces::At(int team, int slot) const {
+    static const ProfileRecord empty;
+    return team < grid_->Teams() && slot < grid_->Slots() ? grid_->At(team, slot) : empty;
+}
+
+bool TeamPlaces::Recommended(int team, int slot) const {
+    return team < grid_->Teams() && slot < grid_->Slots() && grid_->Recommended(team, slot);
+}
 
 int OccupiedCount(const TeamState& teams, int team) {
     // Every slot counts, not only those up to the first empty one: after a resize people

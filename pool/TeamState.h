@@ -22,16 +22,16 @@ struct TeamState {
 
 // The places of the teams: TeamCount teams of TeamSize slots over the grid that holds
 // them. Every reader of the teams walks these; a place of the grid beyond them is no
-// team's.
+// team's. Should the grid ever lack one of them, that place reads as empty.
 class TeamPlaces {
 public:
     explicit TeamPlaces(const TeamState& teams);
 
     int Teams() const { return teams_; }
     int Slots() const { return slots_; }
-    const ProfileRecord& At(int team, int slot) const { return grid_->At(team, slot); }
+    const ProfileRecord& At(int team, int slot) const;
     bool Occupied(int team, int slot) const { return At(team, slot).Occupied(); }
-    bool Recommended(int team, int slot) const { return grid_->Recommended(team, slot); }
+    bool Recommended(int team, int slot) const;
 
 private:
     const qc::TeamGrid* grid_;

@@ -21,20 +21,17 @@ std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& inp
     const std::vector<std::uint8_t> defined = DefinedAttributes(input.Attributes);
     if (defined.empty())
         return {};
-    const TeamState& teams = input.Teams;
-    const TeamGrid& grid = teams.TeamGrid;
-    const int teamCount = std::clamp<int>(teams.TeamCount, 0, grid.Teams());
-    const int teamSize = std::clamp<int>(teams.TeamSize, 0, grid.Slots());
+    const TeamPlaces places(input.Teams);
     std::vector<std::vector<double>> points(
-        static_cast<std::size_t>(std::max<int>(teams.TeamCount, 0)),
-        std::vector<double>(static_cast<std::size_t>(std::max<int>(teams.TeamSize, 0)), 0.0));
+        static_cast<std::size_t>(places.Teams()),
+        std::vector<double>(static_cast<std::size_t>(places.Slots()), 0.0));
     const auto width = static_cast<long double>(defined.size());
-    for (int t = 0; t < teamCount; ++t) {
+    for (int t = 0; t < places.Teams(); ++t) {
         std::vector<const ProfileRecord*> members;
         std::vector<int> slots;
-        for (int s = 0; s < teamSize; ++s)
-            if (grid.At(t, s).Occupied()) {
-                members.push_back(&grid.At(t, s));
+        for (int s = 0; s < places.Slots(); ++s)
+            if (places.Occupied(t, s)) {
+                members.push_back(&places.At(t, s));
                 slots.push_back(s);
             }
         const ScoreTable scores(input, defined, members);
@@ -63,8 +60,9 @@ std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& inp
 
 std::optional<double> ExpectedBaseline(const SimulationInput& input) {
     const std::vector<std::uint8_t> defined = DefinedAttributes(input.Attributes);
-    const long long teamCount = std::max<int>(input.Teams.TeamCount, 0);
-    const long long teamSize = std::max<int>(input.Teams.TeamSize, 0);
+    const TeamPlaces places(input.Teams);
+    const long long teamCount = places.Teams();
+    const long long teamSize = places.Slots();
     const auto people = static_cast<long long>(input.BaselinePool.size());
     const long long seated = std::min(people, teamCount * teamSize);
     if (defined.empty() || seated == 0)
@@ -118,12 +116,12 @@ std::optional<double> ExpectedGain(const SimulationInput& input) {
     if (!baseline || *baseline == 0)
         return std::nullopt;
     const std::vector<std::vector<double>> points = ExpectedMemberPoints(input);
-    const TeamGrid& grid = input.Teams.TeamGrid;
+    const TeamPlaces places(input.Teams);
     double sum = 0;
     int members = 0;
-    for (std::size_t t = 0; t < points.size() && static_cast<int>(t) < grid.Teams(); ++t)
-        for (std::size_t s = 0; s < points[t].size() && static_cast<int>(s) < grid.Slots(); ++s)
-            if (grid.At(static_cast<int>(t), static_cast<int>(s)).Occupied()) {
+    for (std::size_t t = 0; t < points.size(); ++t)
+        for (std::size_t s = 0; s < points[t].size(); ++s)
+            if (places.Occupied(static_cast<int>(t), static_cast<int>(s))) {
                 sum += points[t][s];
                 ++members;
             }

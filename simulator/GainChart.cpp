@@ -6,15 +6,13 @@
 namespace qc {
 
 GainChart GainChartOf(const SimulationInput& input, const SimulationResult& result) {
-    const TeamState& teams = input.Teams;
-    const TeamGrid& grid = teams.TeamGrid;
+    const TeamPlaces places(input.Teams);
     GainChart chart;
     std::vector<int> everyGain;
-    for (int t = 0; t < teams.TeamCount; ++t) {
+    for (int t = 0; t < places.Teams(); ++t) {
         TeamGains team{"Team " + std::to_string(t + 1), std::nullopt, {}};
-        // The places the report lists: inside both the run's shape and the grid.
-        for (int s = 0; s < teams.TeamSize && t < grid.Teams() && s < grid.Slots(); ++s)
-            if (grid.At(t, s).Occupied()) {
+        for (int s = 0; s < places.Slots(); ++s)
+            if (places.Occupied(t, s)) {
                 ++team.Members;
                 if (const std::optional<int> gain = MemberGain(result, t, s))
                     team.MemberGains.push_back(*gain);

@@ -186,14 +186,13 @@ std::optional<std::int64_t> PlayBaseline(const SimulationInput& input,
                                          unsigned threads) {
     const std::vector<const ProfileRecord*> pool = Addresses(input.BaselinePool);
     const ScoreTable scores(input, defined, pool);
-    const int teamCount = std::max<int>(input.Teams.TeamCount, 0);
-    const int teamSize = std::max<int>(input.Teams.TeamSize, 0);
+    const TeamPlaces places(input.Teams);
 
     std::atomic<int> next{0};
     std::atomic<bool> stopped{false};
     std::vector<std::int64_t> totals(threads, 0);
     auto work = [&](unsigned worker) {
-        PlacementPlayer player(scores, pool.size(), teamCount, teamSize);
+        PlacementPlayer player(scores, pool.size(), places.Teams(), places.Slots());
         for (int k = next.fetch_add(1); k < IterationCount; k = next.fetch_add(1)) {
             Random random(seed, static_cast<std::uint64_t>(k));
             const auto points = player.Play(random, control);
@@ -215,22 +214,20 @@ std::optional<std::int64_t> PlayBaseline(const SimulationInput& input,
     return std::accumulate(totals.begin(), totals.end(), std::int64_t{0});
 }
 
-// The occupied places of the teams played out, within the shape and the grid.
+// The occupied places of the teams played out.
 struct Placed {
     std::vector<const ProfileRecord*> people;      // in team-then-slot order
     std::vector<std::vector<std::uint16_t>> slots; // per team, its occupied slots
 };
 
 Placed PlacedPeople(const TeamState& teams) {
-    const TeamGrid& grid = teams.TeamGrid;
-    const int teamCount = std::clamp<int>(teams.TeamCount, 0, grid.Teams());
-    const int teamSize = std::clamp<int>(teams.TeamSize, 0, grid.Slots());
+    const TeamPlaces places(teams);
     Placed placed;
-    placed.slots.resize(static_cast<std::size_t>(teamCount));
-    for (int t = 0; t < teamCount; ++t)
-        for (int s = 0; s < teamSize; ++s)
-            if (grid.At(t, s).Occupied()) {
-                placed.people.push_back(&grid.At(t, s));
+    placed.slots.resize(static_cast<std::size_t>(places.Teams()));
+    for (int t = 0; t < places.Teams(); ++t)
+        for (int s = 0; s < places.Slots(); ++s)
+            if (places.Occupied(t, s)) {
+                placed.people.push_back(&places.At(t, s));
                 placed.slots[t].push_back(static_cast<std::uint16_t>(s));
             }
     return placed;
@@ -253,11 +250,9 @@ EventLog LaidOutLog(const Placed& placed) {
 
 // Whether the log's text ends in a line break: unless the shape's very last place is taken.
 bool LogEndsWithBreak(const TeamState& teams) {
-    const TeamGrid& grid = teams.TeamGrid;
-    const int teamCount = std::clamp<int>(teams.TeamCount, 0, grid.Teams());
-    const int teamSize = std::clamp<int>(teams.TeamSize, 0, grid.Slots());
-    return teamCount <= 0 || teamSize <= 0 || teams.TeamCount > teamCount ||
-           teams.TeamSize > teamSize || !grid.At(teamCount - 1, teamSize - 1).Occupied();
+    const TeamPlaces places(teams);
+    return places.Teams() == 0 || places.Slots() == 0 ||
+           !places.Occupied(places.Teams() - 1, places.Slots() - 1);
 }
 
 // The member pass: every event of every placed person drawn from one stream, in order,
@@ -340,8 +335,8 @@ private:
 } // namespace
 
 std::int64_t SeatedPerPlacement(const SimulationInput& input) {
-    const std::int64_t seats = static_cast<std::int64_t>(std::max<int>(input.Teams.TeamCount, 0)) *
-                               std::max<int>(input.Teams.TeamSize, 0);
+    const TeamPlaces places(input.Teams);
+    const std::int64_t seats = static_cast<std::int64_t>(places.Teams()) * places.Slots();
     return std::min(static_cast<std::int64_t>(input.BaselinePool.size()), seats);
 }
 
@@ -393,10 +388,9 @@ SimulationResult RunSimulation(const SimulationInput& input, std::uint64_t seed,
     const Placed placed = PlacedPeople(input.Teams);
     const ScoreTable scores(input, defined, placed.people);
     result.Log = LaidOutLog(placed);
-    result.MemberPoints.assign(
-        static_cast<std::size_t>(std::max<int>(input.Teams.TeamCount, 0)),
-        std::vector<std::int64_t>(static_cast<std::size_t>(std::max<int>(input.Teams.TeamSize, 0)),
-                                  0));
+    const TeamPlaces places(input.Teams);
+    result.MemberPoints.assign(static_cast<std::size_t>(places.Teams()),
+                               std::vector<std::int64_t>(static_cast<std::size_t>(places.Slots())));
     MemberPass pass(scores, defined, seed, result.Log, control);
     std::size_t first = 0; // the team's first member in the table
     for (std::size_t t = 0; t < placed.slots.size(); ++t) {
@@ -417,13 +411,13 @@ std::uint64_t EventLog::LineCount() const {
 std::string EventLog::Line(const SimulationInput& input, std::uint64_t index) const {
     const Member& m = Members[index / EventsPerMember];
     const auto k = static_cast<int>(index % EventsPerMember);
-    const TeamGrid& grid = input.Teams.TeamGrid;
-    const ProfileRecord& member = grid.At(m.Team, m.Slot);
+    const TeamPlaces places(input.Teams);
+    const ProfileRecord& member = places.At(m.Team, m.Slot);
     auto name = [&](std::uint8_t a) { return input.Attributes[a].Name.Text(); };
     if (m.Interacts && k < InteractionRounds * 2) {
         const std::uint64_t round = m.FirstAttribute + static_cast<std::uint64_t>(k / 2);
         const ProfileRecord& partner =
-            grid.At(m.Team, Partners[m.FirstPartner + static_cast<std::uint64_t>(k / 2)]);
+            places.At(m.Team, Partners[m.FirstPartner + static_cast<std::uint64_t>(k / 2)]);
         const bool onMember = k % 2 == 0;
         return "Attribute " + name(Attributes[round]) + " effected on " +
                PersonLabel(onMember ? member : partner) + " by " +
@@ -442,13 +436,13 @@ Status EventLog::WriteText(const SimulationInput& input, std::string_view lineBr
     std::array<std::string, AttributeCount> names;
     for (int a = 0; a < AttributeCount; ++a)
         names[a] = "Attribute " + input.Attributes[a].Name.Text();
-    const TeamGrid& grid = input.Teams.TeamGrid;
-    std::vector<std::string> labels(static_cast<std::size_t>(grid.Slots()));
+    const TeamPlaces places(input.Teams);
+    std::vector<std::string> labels(static_cast<std::size_t>(places.Slots()));
     int labelledTeam = -1;
     auto label = [&](int team, int slot) -> const std::string& {
         if (team != labelledTeam) {
-            for (int s = 0; s < grid.Slots(); ++s)
-                labels[s] = grid.At(team, s).Occupied() ? PersonLabel(grid.At(team, s)) : "";
+            for (int s = 0; s < places.Slots(); ++s)
+                labels[s] = places.Occupied(team, s) ? PersonLabel(places.At(team, s)) : "";
             labelledTeam = team;
         }
         return labels[slot];
@@ -554,41 +548,39 @@ std::optional<int> MeanGain(const std::vector<int>& gains) {
 }
 
 std::string SimulationReport(const SimulationInput& input, const SimulationResult& result) {
-    const TeamState& teams = input.Teams;
-    const TeamGrid& grid = teams.TeamGrid;
+    const TeamPlaces places(input.Teams);
     const std::int64_t baseline = result.BaselineAverage.value_or(0);
     std::string report = "Last Name, First Name (Position)\tQuorumcraft Points\t\tBaseline "
                          "Points\t\tGains/Loss for Your Recommendation\r\n\r\n\r\n";
     std::vector<int> everyGain;
-    for (int t = 0; t < teams.TeamCount; ++t) {
-        if (teams.TeamCount != 1) {
+    for (int t = 0; t < places.Teams(); ++t) {
+        if (places.Teams() != 1) {
             if (t > 0)
                 report += "\r\n\r\n\r\n";
             report += "Team " + std::to_string(t + 1) + "\r\n\r\n";
         }
         std::vector<int> teamGains;
-        for (int s = 0; s < teams.TeamSize; ++s) {
-            const bool inGrid = t < grid.Teams() && s < grid.Slots();
-            if (inGrid && grid.At(t, s).Occupied()) {
+        for (int s = 0; s < places.Slots(); ++s) {
+            if (places.Occupied(t, s)) {
                 const std::int64_t points = result.MemberPoints[t][s];
                 const std::optional<int> gain = MemberGain(result, t, s);
                 if (gain)
                     teamGains.push_back(*gain);
-                report += PersonLabel(grid.At(t, s)) + "\r\n\t\t\t\t" + std::to_string(points) +
+                report += PersonLabel(places.At(t, s)) + "\r\n\t\t\t\t" + std::to_string(points) +
                           "\t\t\t" + (result.BaselineAverage ? std::to_string(baseline) : "0") +
                           "\t\t\t" + GainText(gain) + "%";
             } else {
                 report += "NONE";
             }
-            if (s + 1 < teams.TeamSize)
+            if (s + 1 < places.Slots())
                 report += "\r\n";
         }
-        if (teams.TeamSize > 1)
+        if (places.Slots() > 1)
             report +=
                 "\r\n\r\nAverage Gains/Loss for This Team: " + GainText(MeanGain(teamGains)) + "%";
         everyGain.insert(everyGain.end(), teamGains.begin(), teamGains.end());
     }
-    if (teams.TeamCount > 1 && teams.TeamSize > 1)
+    if (places.Teams() > 1 && places.Slots() > 1)
         report +=
             "\r\n\r\n\r\nAverage Gains/Loss for All Your Teams: " + GainText(MeanGain(everyGain)) +
             "%";

@@ -27,21 +27,22 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-// The results box and the print-out must never disagree about who is where, whether the
-// grid is wider than the shape or the shape grew past the grid's people.
+// The results box and the print-out must never disagree about who is where, even when
+// the shape has outgrown the grid for a moment.
 TEST(ListingModel, ResultsBoxAndListingShowTheSameTeams) {
     struct Case {
         int teams, size, gridTeams, gridSlots;
     } cases[] = {{1, 1, 1, 1}, {1, 3, 1, 3}, {3, 2, 3, 2}, {2, 2, 3, 3}, {3, 2, 2, 2}};
     for (const Case& c : cases) {
         TeamState teams;
-        ASSERT_TRUE(ShapeTeams(teams, c.gridTeams, c.gridSlots, GridFit::Empty));
+        ASSERT_TRUE(teams.TeamGrid.Reset(c.gridTeams, c.gridSlots));
+        teams.TeamCount = static_cast<std::int16_t>(c.teams);
+        teams.TeamSize = static_cast<std::int16_t>(c.size);
         teams.TeamGrid.At(0, 0).LastName.Store("First");
         teams.TeamGrid.At(c.gridTeams - 1, c.gridSlots - 1).LastName.Store("Last");
         for (ProfileRecord* r :
              {&teams.TeamGrid.At(0, 0), &teams.TeamGrid.At(c.gridTeams - 1, c.gridSlots - 1)})
             SetProfileFlags(*r);
-        ASSERT_TRUE(ShapeTeams(teams, c.teams, c.size, GridFit::Cover));
 
         const TeamsListing model = ListTeams(teams);
         ASSERT_EQ(model.Teams.size(), static_cast<std::size_t>(c.teams));
