@@ -8,6 +8,7 @@
 #include "simulator/GainChart.h"
 #include "simulator/ui/GainChartWindow.h"
 #include "ui/Dialogs.h"
+#include "ui/Frame.h"
 #include "ui/Tell.h"
 #include "ui/Widgets.h"
 
@@ -105,8 +106,6 @@ void SimulatorWindow::build() {
     constexpr int spacing = 7;
     constexpr QSize buttonSize(73, 25);
 
-    fraReport = new QGroupBox(QStringLiteral("Report"));
-    fraReport->setObjectName(QStringLiteral("fraReport"));
     txtReport = new QPlainTextEdit;
     txtReport->setObjectName(QStringLiteral("txtReport"));
     txtReport->setReadOnly(true);
@@ -128,13 +127,9 @@ void SimulatorWindow::build() {
     report->setSpacing(spacing);
     report->addWidget(txtReport);
     report->addLayout(reportButtons);
-    SetFrameLayout(fraReport, report, frameMargins);
+    fraReport =
+        new Frame(QStringLiteral("fraReport"), QStringLiteral("Report"), report, frameMargins);
 
-    fraLog = new QGroupBox(QStringLiteral("Interactions and Attributes Required Log"));
-    fraLog->setObjectName(QStringLiteral("fraLog"));
-    // Room for three lines: the log is read by scrolling or saved, the report is the
-    // window's main matter.
-    fraLog->setFixedHeight(81);
     logModel_ = new EventLogModel(this);
     rtfLog = new QListView;
     rtfLog->setObjectName(QStringLiteral("rtfLog"));
@@ -155,7 +150,12 @@ void SimulatorWindow::build() {
     updateLogActions();
     auto* log = new QVBoxLayout;
     log->addWidget(rtfLog);
-    SetFrameLayout(fraLog, log, frameMargins);
+    fraLog =
+        new Frame(QStringLiteral("fraLog"),
+                  QStringLiteral("Interactions and Attributes Required Log"), log, frameMargins);
+    // Room for three lines: the log is read by scrolling or saved, the report is the
+    // window's main matter.
+    fraLog->setFixedHeight(81);
 
     cmdStart = MakeButton(QStringLiteral("cmdStart"), QStringLiteral("Start"), buttonSize);
     cmdStart->setDefault(true);
