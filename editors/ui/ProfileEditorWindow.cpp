@@ -65,11 +65,11 @@ ProfileEditorWindow::~ProfileEditorWindow() {
 }
 
 void ProfileEditorWindow::build() {
-    // Tall enough for the notes to be read without scrolling in most profiles; the frames
-    // of attributes beside it take the same height.
+    // The notes reach down to where the twenty rows of attributes beside them end.
     constexpr int notesHeight = 289;
     constexpr int selectorWidth = 129;
-    // Between the buttons that act on the shown profile and those that move or start one.
+    // Delete and New stand a little apart from the buttons that step through the profiles
+    // and save them, so that neither is pressed for its neighbour.
     constexpr int buttonGroupGap = 8;
 
     auto* general = new QVBoxLayout;
