@@ -30,7 +30,8 @@ std::vector<std::string> TeamListing(const TeamState& teams, const std::string& 
 Status WriteListing(const std::string& path, const std::vector<std::string>& lines);
 
 // Which of the pool listing's two spellings: the export's heading says "Pool File", the
-// print-out's "pool file", as users have long had them.
+// print-out's "pool file". Each stays as it is so that a listing made today matches, line
+// for line, the exports and print-outs users keep and compare it with.
 enum class PoolListingFor { Export, Print };
 
 // The pool's people as Export Pool and Print Pool list them: a heading naming the pool,

@@ -2,17 +2,20 @@
 
 #include "editors/ui/EditorWidgets.h"
 #include "ui/Cp1252Validator.h"
+#include "ui/Frame.h"
 #include "ui/Tell.h"
+#include "ui/Widgets.h"
 
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-
-#include <algorithm>
+#include <QVBoxLayout>
 
 namespace qc::ui {
 namespace {
@@ -23,116 +26,112 @@ constexpr int kDescriptionWidth = 875;
 } // namespace
 
 AttributeEditorWindow::AttributeEditorWindow(PoolState& pool, EditorState& state, QWidget* owner)
-    : QDialog(owner, EditorWindowFlags), editor_(pool, state) {
+    : QDialog(owner, ToolWindowFlags), editor_(pool, state) {
     setObjectName(QStringLiteral("frmAttributes"));
     setModal(true);
     build();
-    fitToFont();
     created_ = Tell(owner, Guarded([&] { return editor_.Create(); }));
     render();
     connectControls();
 }
 
 void AttributeEditorWindow::build() {
-    fraAttribute = new QGroupBox(this);
-    fraAttribute->setObjectName(QStringLiteral("fraAttribute"));
-    fraAttribute->setGeometry(TwipRect(120, 120, 6255, 4335));
+    // A setting's column is as wide as its widest caption or level needs, and at least
+    // this wide.
+    constexpr int settingWidth = 129;
+    // Room for a few lines of a description; the box scrolls for the rest.
+    constexpr int descriptionHeight = 97;
+    // "Name:" sits just before its box, with a gap so that it never reads as part of what
+    // is typed.
+    constexpr int nameGap = 6;
+    constexpr int settingRowGap = 11;
 
-    lblAttributeName = MakeLabel(fraAttribute, QStringLiteral("lblAttributeName"),
-                                 QStringLiteral("Name:"), TwipRect(120, 240, 600, 375));
+    lblAttributeName = MakeLabel(QStringLiteral("lblAttributeName"), QStringLiteral("Name:"));
     lblAttributeName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    txtAttributeName = new QLineEdit(fraAttribute);
+    txtAttributeName = new QLineEdit;
     txtAttributeName->setObjectName(QStringLiteral("txtAttributeName"));
     txtAttributeName->setMaxLength(kNameWidth);
     RefuseOutsideCp1252(txtAttributeName);
-    txtAttributeName->setGeometry(TwipRect(720, 240, 2415, 375));
+    txtAttributeName->setFixedSize(NameBoxSize);
+    auto* nameRow = new QHBoxLayout;
+    nameRow->setSpacing(nameGap);
+    nameRow->addWidget(lblAttributeName);
+    nameRow->addWidget(txtAttributeName);
+    nameRow->addStretch();
 
     struct Setting {
         const char* labelName;
         const char* caption;
         const char* selectorName;
         Scale scale;
-        int left;
-        int top;
     };
+    // In two rows of three: each setting s shares its column with setting s + 3.
     const Setting rows[AttributeSettingCount] = {
-        {"lblImportance", "Importance:", "cboAttributeGeneralImportance", Scale::Importance, 120,
-         720},
+        {"lblImportance", "Importance:", "cboAttributeGeneralImportance", Scale::Importance},
         {"lblOwnAttributesDefault", "Own Attributes Default:", "cboOwnAttributesDefault",
-         Scale::Importance, 2160, 720},
+         Scale::Importance},
         {"lblCompatibilityDefault", "Compatibility Default:", "cboCompatibilityDefault",
-         Scale::Compatibility, 4200, 720},
-        {"lblRelevanceBySelf", "Relevance by Self:", "cboRelevanceBySelf", Scale::Relevance, 120,
-         1560},
+         Scale::Compatibility},
+        {"lblRelevanceBySelf", "Relevance by Self:", "cboRelevanceBySelf", Scale::Relevance},
         {"lblInterpersonalRelevance", "Interpersonal Relevance:", "cboInterpersonalRelevance",
-         Scale::Relevance, 2160, 1560},
-        {"lblOccurrence", "Occurrence:", "cboOccurrence", Scale::Occurrence, 4200, 1560},
+         Scale::Relevance},
+        {"lblOccurrence", "Occurrence:", "cboOccurrence", Scale::Occurrence},
     };
+    constexpr int columns = 3;
+    auto* settingGrid = new QGridLayout;
+    settingGrid->setHorizontalSpacing(EditorSpacing);
+    settingGrid->setVerticalSpacing(settingRowGap);
     for (int s = 0; s < AttributeSettingCount; ++s) {
         const Setting& row = rows[s];
         settingLabels_[s] =
-            MakeLabel(fraAttribute, QString::fromLatin1(row.labelName),
-                      QString::fromLatin1(row.caption), TwipRect(row.left, row.top, 1935, 360));
-        settings_[s] =
-            LevelSelector(fraAttribute, row.scale, QString::fromLatin1(row.selectorName));
-        settings_[s]->setGeometry(TwipRect(row.left, row.top + 360, 1935, 315));
+            MakeLabel(QString::fromLatin1(row.labelName), QString::fromLatin1(row.caption));
+        settings_[s] = LevelSelector(row.scale, QString::fromLatin1(row.selectorName));
+        settings_[s]->setMinimumWidth(settingWidth);
+        auto* cell = new QVBoxLayout;
+        cell->setSpacing(0);
+        cell->addWidget(settingLabels_[s]);
+        cell->addWidget(settings_[s]);
+        settingGrid->addLayout(cell, s / columns, s % columns);
     }
 
     lblAttributeDescription =
-        MakeLabel(fraAttribute, QStringLiteral("lblAttributeDescription"),
-                  QStringLiteral("Description:"), TwipRect(120, 2400, 1935, 360));
-    txtAttributeDescription = new QPlainTextEdit(fraAttribute);
+        MakeLabel(QStringLiteral("lblAttributeDescription"), QStringLiteral("Description:"));
+    txtAttributeDescription = new QPlainTextEdit;
     txtAttributeDescription->setObjectName(QStringLiteral("txtAttributeDescription"));
     RefuseOutsideCp1252(txtAttributeDescription);
     txtAttributeDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtAttributeDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TabMovesFocus(txtAttributeDescription);
-    txtAttributeDescription->setGeometry(TwipRect(120, 2760, 6015, 1455));
+    // As wide as the settings above it, whatever width its text would like.
+    txtAttributeDescription->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    txtAttributeDescription->setFixedHeight(descriptionHeight);
 
-    cmdPrevious = MakeButton(this, QStringLiteral("cmdPrevious"), QStringLiteral("< Previous"),
-                             TwipRect(120, 4560, 1095, 375));
-    cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Save"),
-                         TwipRect(1320, 4560, 1095, 375));
-    cmdNext = MakeButton(this, QStringLiteral("cmdNext"), QStringLiteral("Next >"),
-                         TwipRect(2520, 4560, 1095, 375));
-    cmdOK = MakeButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"),
-                       TwipRect(4080, 4560, 1095, 395));
-    cmdCancel = MakeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
-                           TwipRect(5280, 4560, 1095, 395));
-}
+    auto* attribute = new QVBoxLayout;
+    attribute->setSpacing(0);
+    attribute->addLayout(nameRow);
+    attribute->addSpacing(EditorSpacing);
+    attribute->addLayout(settingGrid);
+    attribute->addSpacing(settingRowGap);
+    attribute->addWidget(lblAttributeDescription);
+    attribute->addWidget(txtAttributeDescription);
+    fraAttribute = new Frame(QStringLiteral("fraAttribute"), {}, attribute, EditorFrameMargins);
 
-void AttributeEditorWindow::fitToFont() {
-    // The places above were chosen for narrower fonts than Linux desktops use by default.
-    // Where a text of the default font would be clipped, its column grows just enough and
-    // everything to its right moves along.
-    // The name's label sits right against its box; it keeps a small gap so that "Name:"
-    // never reads as part of what is typed.
-    const int nameGap = Px(90);
-    const int nameShift = std::max(0, lblAttributeName->x() + lblAttributeName->sizeHint().width() +
-                                          nameGap - txtAttributeName->x());
-    Widen(lblAttributeName, nameShift);
-    Shift(txtAttributeName, nameShift);
+    cmdPrevious =
+        MakeButton(QStringLiteral("cmdPrevious"), QStringLiteral("< Previous"), EditorButtonSize);
+    cmdSave = MakeButton(QStringLiteral("cmdSave"), QStringLiteral("Save"), EditorButtonSize);
+    cmdNext = MakeButton(QStringLiteral("cmdNext"), QStringLiteral("Next >"), EditorButtonSize);
+    cmdOK = MakeButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), ClosingButtonSize);
+    cmdCancel =
+        MakeButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), ClosingButtonSize);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(EditorSpacing);
+    for (QPushButton* button : {cmdPrevious, cmdSave, cmdNext})
+        buttons->addWidget(button);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
 
-    constexpr int kColumns = 3; // settings s and s + 3 share column s
-    int extra = 0;
-    for (int column = 0; column < kColumns; ++column) {
-        const QList<QWidget*> controls = {settingLabels_[column], settings_[column],
-                                          settingLabels_[column + kColumns],
-                                          settings_[column + kColumns]};
-        int grow = 0;
-        for (QWidget* control : controls)
-            grow = std::max(grow, Overflow(control, control->width()));
-        for (QWidget* control : controls) {
-            Shift(control, extra);
-            Widen(control, grow);
-        }
-        extra += grow;
-    }
-    Widen(fraAttribute, extra);
-    Widen(txtAttributeDescription, extra);
-    Shift(cmdOK, extra);
-    Shift(cmdCancel, extra);
-    setFixedSize(Px(6495) + extra, Px(5055));
+    LayOutEditor(this, {fraAttribute}, buttons);
 }
 
 void AttributeEditorWindow::connectControls() {

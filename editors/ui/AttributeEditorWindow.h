@@ -38,7 +38,6 @@ public:
 
 private:
     void build();
-    void fitToFont();
     void connectControls();
     void render();
     void descriptionChanged();

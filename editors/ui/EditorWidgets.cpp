@@ -1,17 +1,19 @@
 #include "editors/ui/EditorWidgets.h"
 
 #include "ui/Dialogs.h"
+#include "ui/Widgets.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTextDocument>
-
-#include <algorithm>
+#include <QVBoxLayout>
 
 namespace qc::ui {
 namespace {
@@ -36,40 +38,27 @@ public:
 
 } // namespace
 
-int Px(int twips) {
-    return twips / 15;
-}
-
-QRect TwipRect(int left, int top, int width, int height) {
-    return QRect(Px(left), Px(top), Px(width), Px(height));
-}
-
-int Overflow(const QWidget* control, int width) {
-    return std::max(0, control->sizeHint().width() - width);
-}
-
-void Widen(QWidget* control, int by) {
-    control->resize(control->width() + by, control->height());
-}
-
-void Shift(QWidget* control, int by) {
-    control->move(control->x() + by, control->y());
-}
-
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place) {
-    auto* label = new QLabel(text, parent);
+QLabel* MakeLabel(const QString& name, const QString& text) {
+    auto* label = new QLabel(text);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
-    label->setGeometry(place);
+    label->setMinimumHeight(CaptionHeight);
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return label;
 }
 
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
-                        const QRect& place) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    return button;
+void LayOutEditor(QDialog* window, std::initializer_list<QGroupBox*> frames, QLayout* buttons) {
+    auto* frameRow = new QHBoxLayout;
+    frameRow->setSpacing(EditorSpacing);
+    for (QGroupBox* frame : frames)
+        frameRow->addWidget(frame);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(8, 8, 8, 7);
+    layout->setSpacing(EditorSpacing);
+    layout->addLayout(frameRow);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    LayOutNow(window);
 }
 
 void TabMovesFocus(QPlainTextEdit* box) {
@@ -123,13 +112,14 @@ QString PlainToolTip(const std::string& utf8) {
     return QStringLiteral("<p>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
-QComboBox* LevelSelector(QWidget* parent, Scale scale, const QString& name) {
-    auto* selector = new QComboBox(parent);
+QComboBox* LevelSelector(Scale scale, const QString& name) {
+    auto* selector = new QComboBox;
     selector->setObjectName(name);
     selector->setEditable(false);
     for (const LevelText& level : LevelTexts(scale))
         selector->addItem(QString::fromLatin1(level.text), level.value);
     selector->setCurrentIndex(-1);
+    selector->setFixedHeight(SelectorHeight);
     return selector;
 }
 

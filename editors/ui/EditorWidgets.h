@@ -3,39 +3,42 @@
 #include "editors/EditorText.h"
 #include "pool/Records.h"
 
-#include <QRect>
+#include <QMargins>
+#include <QSize>
 #include <QString>
-#include <qnamespace.h>
 
+#include <initializer_list>
 #include <string>
 
 class QComboBox;
+class QDialog;
+class QGroupBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 class QWidget;
 
 namespace qc::ui {
 
-// Sizes and places are given in twips: 15 to a pixel at 96 dots per inch.
-int Px(int twips);
-QRect TwipRect(int left, int top, int width, int height);
+// What the two editors share of their look, in pixels: the room between controls and
+// frames, a caption's line above its box, a level's drop-down list, a name's box (twelve
+// characters and room to spare), the buttons that step through the records and the
+// slightly taller OK and Cancel that close the window, and a frame's margins.
+inline constexpr int EditorSpacing = 7;
+inline constexpr int CaptionHeight = 24;
+inline constexpr int SelectorHeight = 21;
+inline constexpr QSize NameBoxSize(161, 25);
+inline constexpr QSize EditorButtonSize(73, 25);
+inline constexpr QSize ClosingButtonSize(73, 26);
+inline constexpr QMargins EditorFrameMargins(8, 16, 8, 8);
 
-// How much wider a control must be than `width` to show its text whole with the current
-// font; 0 when it fits.
-int Overflow(const QWidget* control, int width);
-void Widen(QWidget* control, int by);
-void Shift(QWidget* control, int by);
+// A named label of plain text, at least a caption's line high.
+QLabel* MakeLabel(const QString& name, const QString& text);
 
-// The editors' fixed tool-window frame: a title and a close box, nothing else.
-inline constexpr Qt::WindowFlags EditorWindowFlags =
-    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-
-// A named label (plain text) or button at its place.
-QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& place);
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text,
-                        const QRect& place);
+// Lays an editor window out: its frames side by side, its row of buttons below them, and
+// the window fixed at the size they take.
+void LayOutEditor(QDialog* window, std::initializer_list<QGroupBox*> frames, QLayout* buttons);
 
 QString ToQ(const std::string& utf8);
 std::string FromQ(const QString& text);
@@ -61,7 +64,7 @@ QString PlainToolTip(const std::string& utf8);
 
 // A drop-down list without typing holding a scale's texts, highest first, with the
 // values as item data.
-QComboBox* LevelSelector(QWidget* parent, Scale scale, const QString& name);
+QComboBox* LevelSelector(Scale scale, const QString& name);
 // Selects the item with exactly this text; an empty text selects none.
 void ShowLevelText(QComboBox* selector, const std::string& utf8);
 

@@ -4,13 +4,17 @@
 #include "editors/ui/AttributeEditorWindow.h"
 #include "editors/ui/EditorWidgets.h"
 #include "ui/Cp1252Validator.h"
+#include "ui/Frame.h"
 #include "ui/Tell.h"
+#include "ui/Widgets.h"
 
 #include <QComboBox>
 #include <QCompleter>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QVBoxLayout>
 
 namespace qc::ui {
 namespace {
@@ -44,11 +49,10 @@ bool OpensByClick(const QEvent* event, const QWidget* label) {
 } // namespace
 
 ProfileEditorWindow::ProfileEditorWindow(ProfileEditor& editor, QWidget* owner)
-    : QDialog(owner, EditorWindowFlags), editor_(editor) {
+    : QDialog(owner, ToolWindowFlags), editor_(editor) {
     setObjectName(QStringLiteral("frmProfiles"));
     setModal(true);
     build();
-    fitToFont();
     editor_.SetFormListener([this] { render(); });
     const Status created = Guarded([this] { return editor_.Create(); });
     render();
@@ -61,30 +65,44 @@ ProfileEditorWindow::~ProfileEditorWindow() {
 }
 
 void ProfileEditorWindow::build() {
-    fraGeneral = new QGroupBox(this);
-    fraGeneral->setObjectName(QStringLiteral("fraGeneral"));
-    fraGeneral->setGeometry(TwipRect(120, 120, 2655, 7575));
+    // The notes reach down to where the twenty rows of attributes beside them end.
+    constexpr int notesHeight = 289;
+    constexpr int selectorWidth = 129;
+    // Delete and New stand a little apart from the buttons that step through the profiles
+    // and save them, so that neither is pressed for its neighbour.
+    constexpr int buttonGroupGap = 8;
 
-    lblFirstName = MakeLabel(fraGeneral, QStringLiteral("lblFirstName"),
-                             QStringLiteral("First Name:"), TwipRect(120, 240, 2415, 360));
-    txtFirstName = new QLineEdit(fraGeneral);
+    auto* general = new QVBoxLayout;
+    general->setSpacing(0);
+    // A caption above each box; the boxes are as wide as the widest caption needs, and no
+    // narrower than a name's box, whatever their own text would like.
+    const auto addBox = [general](QLabel* caption, QWidget* box, int height) {
+        box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        box->setMinimumWidth(NameBoxSize.width());
+        box->setFixedHeight(height);
+        if (general->count() > 0)
+            general->addSpacing(EditorSpacing);
+        general->addWidget(caption);
+        general->addWidget(box);
+    };
+
+    lblFirstName = MakeLabel(QStringLiteral("lblFirstName"), QStringLiteral("First Name:"));
+    txtFirstName = new QLineEdit;
     txtFirstName->setObjectName(QStringLiteral("txtFirstName"));
     txtFirstName->setMaxLength(kNameWidth);
     RefuseOutsideCp1252(txtFirstName);
-    txtFirstName->setGeometry(TwipRect(120, 600, 2415, 375));
+    addBox(lblFirstName, txtFirstName, NameBoxSize.height());
 
-    lblLastName = MakeLabel(fraGeneral, QStringLiteral("lblLastName"), QStringLiteral("Last Name:"),
-                            TwipRect(120, 1080, 2415, 360));
-    txtLastName = new QLineEdit(fraGeneral);
+    lblLastName = MakeLabel(QStringLiteral("lblLastName"), QStringLiteral("Last Name:"));
+    txtLastName = new QLineEdit;
     txtLastName->setObjectName(QStringLiteral("txtLastName"));
     txtLastName->setMaxLength(kNameWidth);
     RefuseOutsideCp1252(txtLastName);
-    txtLastName->setGeometry(TwipRect(120, 1440, 2415, 375));
+    addBox(lblLastName, txtLastName, NameBoxSize.height());
 
     lblPosition =
-        MakeLabel(fraGeneral, QStringLiteral("lblPosition"),
-                  QStringLiteral("Position (Select or add new):"), TwipRect(120, 1920, 2415, 360));
-    cboPosition = new QComboBox(fraGeneral);
+        MakeLabel(QStringLiteral("lblPosition"), QStringLiteral("Position (Select or add new):"));
+    cboPosition = new QComboBox;
     cboPosition->setObjectName(QStringLiteral("cboPosition"));
     cboPosition->setEditable(true);
     // Typing never adds to the list: the list is the pool's positions.
@@ -99,44 +117,45 @@ void ProfileEditorWindow::build() {
     // click.
     cboPosition->installEventFilter(this);
     cboPosition->lineEdit()->installEventFilter(this);
-    cboPosition->setGeometry(TwipRect(120, 2280, 2415, 375));
+    addBox(lblPosition, cboPosition, NameBoxSize.height());
 
-    lblNotes = MakeLabel(fraGeneral, QStringLiteral("lblNotes"), QStringLiteral("Notes:"),
-                         TwipRect(120, 2760, 2415, 360));
-    txtNotes = new QPlainTextEdit(fraGeneral);
+    lblNotes = MakeLabel(QStringLiteral("lblNotes"), QStringLiteral("Notes:"));
+    txtNotes = new QPlainTextEdit;
     txtNotes->setObjectName(QStringLiteral("txtNotes"));
     RefuseOutsideCp1252(txtNotes);
     txtNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     TabMovesFocus(txtNotes);
-    txtNotes->setGeometry(TwipRect(120, 3120, 2415, 4335));
+    addBox(lblNotes, txtNotes, notesHeight);
 
-    fraOwnAttributes = new QGroupBox(QStringLiteral("Own Attributes (Click to edit)"), this);
-    fraOwnAttributes->setObjectName(QStringLiteral("fraOwnAttributes"));
-    fraOwnAttributes->setToolTip(kAttributeFrameTip);
-    fraOwnAttributes->setGeometry(TwipRect(2880, 120, 4695, 7575));
+    fraGeneral = new Frame(QStringLiteral("fraGeneral"), {}, general, EditorFrameMargins);
 
-    fraCompatibility = new QGroupBox(QStringLiteral("Compatibility (Click to edit)"), this);
-    fraCompatibility->setObjectName(QStringLiteral("fraCompatibility"));
-    fraCompatibility->setToolTip(kAttributeFrameTip);
-    fraCompatibility->setGeometry(TwipRect(7680, 120, 4695, 7575));
-
+    // One row an attribute: its name, as wide as a name's box whatever the name, then its
+    // level, as wide as the widest level needs.
+    auto* own = new QGridLayout;
+    auto* compatibility = new QGridLayout;
+    for (QGridLayout* grid : {own, compatibility}) {
+        grid->setHorizontalSpacing(EditorSpacing);
+        grid->setVerticalSpacing(0);
+        grid->setColumnMinimumWidth(0, NameBoxSize.width());
+        grid->setColumnMinimumWidth(1, selectorWidth);
+    }
     for (int i = 0; i < AttributeCount; ++i) {
-        const int top = 240 + 360 * i;
         const QString row = QString::number(i);
-        lblOwnAttributes[i] = MakeLabel(fraOwnAttributes, QStringLiteral("lblOwnAttributes_") + row,
-                                        {}, TwipRect(120, top, 2415, 375));
-        cboOwnAttributes[i] = LevelSelector(fraOwnAttributes, Scale::Importance,
-                                            QStringLiteral("cboOwnAttributes_") + row);
-        cboOwnAttributes[i]->setGeometry(TwipRect(2640, top, 1935, 315));
-        lblCompatibility[i] = MakeLabel(fraCompatibility, QStringLiteral("lblCompatibility_") + row,
-                                        {}, TwipRect(120, top, 2415, 375));
-        cboCompatibility[i] = LevelSelector(fraCompatibility, Scale::Compatibility,
-                                            QStringLiteral("cboCompatibility_") + row);
-        cboCompatibility[i]->setGeometry(TwipRect(2640, top, 1935, 315));
+        lblOwnAttributes[i] = MakeLabel(QStringLiteral("lblOwnAttributes_") + row, {});
+        cboOwnAttributes[i] =
+            LevelSelector(Scale::Importance, QStringLiteral("cboOwnAttributes_") + row);
+        lblCompatibility[i] = MakeLabel(QStringLiteral("lblCompatibility_") + row, {});
+        cboCompatibility[i] =
+            LevelSelector(Scale::Compatibility, QStringLiteral("cboCompatibility_") + row);
+        own->addWidget(lblOwnAttributes[i], i, 0);
+        own->addWidget(cboOwnAttributes[i], i, 1, Qt::AlignTop);
+        compatibility->addWidget(lblCompatibility[i], i, 0);
+        compatibility->addWidget(cboCompatibility[i], i, 1, Qt::AlignTop);
         // The frames say "Click to edit": a name opens its attribute on a click, or on
         // Enter or Space once the keyboard has brought the focus to it.
         for (QLabel* label : {lblOwnAttributes[i], lblCompatibility[i]}) {
+            label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
             label->setFocusPolicy(Qt::StrongFocus);
             label->setCursor(Qt::PointingHandCursor);
             label->setStyleSheet(QStringLiteral("QLabel:focus { background: palette(highlight); "
@@ -144,48 +163,45 @@ void ProfileEditorWindow::build() {
             label->installEventFilter(this);
         }
     }
+    // The rows keep to the top when the frame is taller than they need.
+    const auto attributeFrame = [](const char* name, const char* title, QGridLayout* grid) {
+        auto* column = new QVBoxLayout;
+        column->setSpacing(0);
+        column->addLayout(grid);
+        column->addStretch();
+        auto* frame = new Frame(QString::fromLatin1(name), QString::fromLatin1(title), column,
+                                EditorFrameMargins);
+        frame->setToolTip(kAttributeFrameTip);
+        return frame;
+    };
+    fraOwnAttributes = attributeFrame("fraOwnAttributes", "Own Attributes (Click to edit)", own);
+    fraCompatibility =
+        attributeFrame("fraCompatibility", "Compatibility (Click to edit)", compatibility);
 
-    cmdDelete = MakeButton(this, QStringLiteral("cmdDelete"), QStringLiteral("Delete"),
-                           TwipRect(120, 7800, 1095, 375));
-    cmdPrevious = MakeButton(this, QStringLiteral("cmdPrevious"), QStringLiteral("< Previous "),
-                             TwipRect(1440, 7800, 1095, 375));
-    cmdSave = MakeButton(this, QStringLiteral("cmdSave"), QStringLiteral("Save"),
-                         TwipRect(2640, 7800, 1095, 375));
-    cmdNext = MakeButton(this, QStringLiteral("cmdNext"), QStringLiteral("Next >"),
-                         TwipRect(3840, 7800, 1095, 375));
-    cmdNew = MakeButton(this, QStringLiteral("cmdNew"), QStringLiteral("New"),
-                        TwipRect(5160, 7800, 1095, 375));
+    cmdDelete = MakeButton(QStringLiteral("cmdDelete"), QStringLiteral("Delete"), EditorButtonSize);
+    cmdPrevious =
+        MakeButton(QStringLiteral("cmdPrevious"), QStringLiteral("< Previous "), EditorButtonSize);
+    cmdSave = MakeButton(QStringLiteral("cmdSave"), QStringLiteral("Save"), EditorButtonSize);
+    cmdNext = MakeButton(QStringLiteral("cmdNext"), QStringLiteral("Next >"), EditorButtonSize);
+    cmdNew = MakeButton(QStringLiteral("cmdNew"), QStringLiteral("New"), EditorButtonSize);
     cmdNew->setDefault(true);
-    cmdOK = MakeButton(this, QStringLiteral("cmdOK"), QStringLiteral("OK"),
-                       TwipRect(10080, 7800, 1095, 395));
-    cmdCancel = MakeButton(this, QStringLiteral("cmdCancel"), QStringLiteral("Cancel"),
-                           TwipRect(11280, 7800, 1095, 395));
-}
+    cmdOK = MakeButton(QStringLiteral("cmdOK"), QStringLiteral("OK"), ClosingButtonSize);
+    cmdCancel =
+        MakeButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"), ClosingButtonSize);
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(EditorSpacing);
+    buttons->addWidget(cmdDelete);
+    buttons->addSpacing(buttonGroupGap);
+    buttons->addWidget(cmdPrevious);
+    buttons->addWidget(cmdSave);
+    buttons->addWidget(cmdNext);
+    buttons->addSpacing(buttonGroupGap);
+    buttons->addWidget(cmdNew);
+    buttons->addStretch();
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
 
-void ProfileEditorWindow::fitToFont() {
-    // The places above were chosen for narrower fonts than Linux desktops use by default.
-    // Where a text of the default font would be clipped, its control grows just enough and
-    // everything to its right moves along.
-    const int general = Overflow(lblPosition, lblPosition->width());
-    const int own = Overflow(cboOwnAttributes[0], cboOwnAttributes[0]->width());
-    const int compat = Overflow(cboCompatibility[0], cboCompatibility[0]->width());
-    const QList<QWidget*> generalControls = {fraGeneral,  lblFirstName, txtFirstName,
-                                             lblLastName, txtLastName,  lblPosition,
-                                             cboPosition, lblNotes,     txtNotes};
-    for (QWidget* control : generalControls)
-        Widen(control, general);
-    Shift(fraOwnAttributes, general);
-    Widen(fraOwnAttributes, own);
-    Shift(fraCompatibility, general + own);
-    Widen(fraCompatibility, compat);
-    for (int i = 0; i < AttributeCount; ++i) {
-        Widen(cboOwnAttributes[i], own);
-        Widen(cboCompatibility[i], compat);
-    }
-    const int extra = general + own + compat;
-    Shift(cmdOK, extra);
-    Shift(cmdCancel, extra);
-    setFixedSize(Px(12495) + extra, Px(8295));
+    LayOutEditor(this, {fraGeneral, fraOwnAttributes, fraCompatibility}, buttons);
 }
 
 void ProfileEditorWindow::connectControls() {

@@ -38,7 +38,6 @@ protected:
 
 private:
     void build();
-    void fitToFont();
     void connectControls();
     void render();
     void openAttributeEditor(int row);

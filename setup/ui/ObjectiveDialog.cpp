@@ -3,6 +3,7 @@
 #include "session/Flows.h"
 #include "ui/Dialogs.h"
 #include "ui/Tell.h"
+#include "ui/Widgets.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -91,8 +92,7 @@ ObjectiveDialog::ObjectiveDialog(Primary& primary, QWidget* parent)
       form_(LoadObjectiveForm(primary.Pool, primary.Setup.Objective)) {
     setObjectName(QStringLiteral("frmObjective"));
     setWindowTitle(QStringLiteral("Objective"));
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(ToolWindowFlags);
     setModal(true);
     buildWidgets();
     connectWidgets();
@@ -182,11 +182,9 @@ void ObjectiveDialog::buildWidgets() {
     }
     structure->addLayout(lists);
 
-    auto* cmdOK = new QPushButton(QStringLiteral("OK"));
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    auto* cmdOK = MakeButton(QStringLiteral("cmdOK"), QStringLiteral("OK"));
     cmdOK->setDefault(true);
-    auto* cmdCancel = new QPushButton(QStringLiteral("Cancel"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto* cmdCancel = MakeButton(QStringLiteral("cmdCancel"), QStringLiteral("Cancel"));
     connect(cmdOK, &QPushButton::clicked, this, &ObjectiveDialog::okClicked);
     connect(cmdCancel, &QPushButton::clicked, this, &ObjectiveDialog::reject);
     auto* buttons = new QHBoxLayout;

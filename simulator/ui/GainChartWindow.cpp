@@ -3,6 +3,7 @@
 #include "simulator/ui/GainChartView.h"
 #include "ui/Dialogs.h"
 #include "ui/Tell.h"
+#include "ui/Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,9 +37,8 @@ GainChartWindow::GainChartWindow(GainChart gains, QWidget* owner)
     chvGain->setMinimumSize(400, 250);
     chvGain->resize(DefaultChartSize);
 
-    auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
+    auto button = [](const char* name, const QString& text) {
+        auto* b = MakeButton(QString::fromLatin1(name), text);
         b->setAutoDefault(false);
         return b;
     };

@@ -8,7 +8,9 @@
 #include "simulator/GainChart.h"
 #include "simulator/ui/GainChartWindow.h"
 #include "ui/Dialogs.h"
+#include "ui/Frame.h"
 #include "ui/Tell.h"
+#include "ui/Widgets.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,13 +18,13 @@
 #include <QFile>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
@@ -47,31 +49,8 @@ qreal ReportTabStop(const QFontMetricsF& metrics) {
     return low < high ? (low + high) / 2 : metrics.averageCharWidth() * 8;
 }
 
-// A fixed tool-window frame: a title and a close box, no minimise or maximise box.
-constexpr Qt::WindowFlags SimulatorWindowFlags =
-    Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-
 // Often enough for the bar to move smoothly, seldom enough to cost the run nothing.
 constexpr int WatchIntervalMs = 50;
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text,
-                        const QRect& place) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(place);
-    return button;
-}
-
-// How much wider the button must be to show its caption whole with the current font.
-int CaptionOverflow(const QPushButton* button) {
-    QStyleOptionButton option;
-    option.initFrom(button);
-    const QStyle* style = button->style();
-    const int margins = 2 * (style->pixelMetric(QStyle::PM_ButtonMargin, &option, button) +
-                             style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, button));
-    const int needed = button->fontMetrics().horizontalAdvance(button->text()) + margins;
-    return std::max(0, needed - button->width());
-}
 
 } // namespace
 
@@ -102,16 +81,16 @@ QVariant EventLogModel::data(const QModelIndex& index, int role) const {
 }
 
 SimulatorWindow::SimulatorWindow(const Primary& primary, QWidget* owner)
-    : QDialog(owner, SimulatorWindowFlags), input_(SimulationInputOf(primary)),
+    : QDialog(owner, ToolWindowFlags), input_(SimulationInputOf(primary)),
       runner_([](const SimulationInput& input, std::uint64_t seed, SimulationControl& control) {
           return RunSimulation(input, seed, control);
       }) {
     setObjectName(QStringLiteral("frmSimulator2"));
     setWindowTitle(QStringLiteral("Simulator"));
     setModal(true);
-    build();
-    fitToFont();
     setFixedSize(777, 585);
+    build();
+    LayOutNow(this);
     watch_.setInterval(WatchIntervalMs);
     connect(&watch_, &QTimer::timeout, this, &SimulatorWindow::poll);
 }
@@ -122,35 +101,43 @@ SimulatorWindow::~SimulatorWindow() {
 }
 
 void SimulatorWindow::build() {
-    fraReport = new QGroupBox(QStringLiteral("Report"), this);
-    fraReport->setObjectName(QStringLiteral("fraReport"));
-    fraReport->setGeometry(8, 8, 761, 449);
-    txtReport = new QPlainTextEdit(fraReport);
+    // The report takes what the log and the row of buttons leave of the window's height.
+    constexpr QMargins frameMargins(8, 16, 8, 8);
+    constexpr int spacing = 7;
+    constexpr QSize buttonSize(73, 25);
+
+    txtReport = new QPlainTextEdit;
     txtReport->setObjectName(QStringLiteral("txtReport"));
     txtReport->setReadOnly(true);
     txtReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtReport->setGeometry(8, 16, 745, 393);
     txtReport->setTabStopDistance(ReportTabStop(QFontMetricsF(txtReport->font())));
     txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
-    cmdChart = MakeButton(fraReport, "cmdChart", QStringLiteral("Chart"), QRect(600, 416, 73, 25));
+    cmdChart = MakeButton(QStringLiteral("cmdChart"), QStringLiteral("Chart"), buttonSize);
     cmdChart->setEnabled(false);
-    cmdCopy = MakeButton(fraReport, "cmdCopy", QStringLiteral("Copy"), QRect(680, 416, 73, 25));
+    cmdCopy = MakeButton(QStringLiteral("cmdCopy"), QStringLiteral("Copy"), buttonSize);
     // Until a run has reported there is nothing to copy, and copying nothing would only
     // empty the clipboard.
     cmdCopy->setEnabled(false);
+    auto* reportButtons = new QHBoxLayout;
+    reportButtons->setSpacing(spacing);
+    reportButtons->addStretch();
+    reportButtons->addWidget(cmdChart);
+    reportButtons->addWidget(cmdCopy);
+    auto* report = new QVBoxLayout;
+    report->setSpacing(spacing);
+    report->addWidget(txtReport);
+    report->addLayout(reportButtons);
+    fraReport =
+        new Frame(QStringLiteral("fraReport"), QStringLiteral("Report"), report, frameMargins);
 
-    fraLog = new QGroupBox(QStringLiteral("Interactions and Attributes Required Log"), this);
-    fraLog->setObjectName(QStringLiteral("fraLog"));
-    fraLog->setGeometry(8, 464, 761, 81);
     logModel_ = new EventLogModel(this);
-    rtfLog = new QListView(fraLog);
+    rtfLog = new QListView;
     rtfLog->setObjectName(QStringLiteral("rtfLog"));
     rtfLog->setModel(logModel_);
     // Every line is one text row: the view need not measure millions of them.
     rtfLog->setUniformItemSizes(true);
     rtfLog->setEditTriggers(QAbstractItemView::NoEditTriggers);
     rtfLog->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    rtfLog->setGeometry(8, 16, 745, 57);
     rtfLog->setContextMenuPolicy(Qt::ActionsContextMenu);
     mnuLogCopy = new QAction(QStringLiteral("Copy"), rtfLog);
     mnuLogCopy->setObjectName(QStringLiteral("mnuLogCopy"));
@@ -161,22 +148,44 @@ void SimulatorWindow::build() {
     rtfLog->addAction(mnuLogCopy);
     rtfLog->addAction(mnuLogSaveAs);
     updateLogActions();
+    auto* log = new QVBoxLayout;
+    log->addWidget(rtfLog);
+    fraLog =
+        new Frame(QStringLiteral("fraLog"),
+                  QStringLiteral("Interactions and Attributes Required Log"), log, frameMargins);
+    // Room for three lines: the log is read by scrolling or saved, the report is the
+    // window's main matter.
+    fraLog->setFixedHeight(81);
 
-    cmdStart = MakeButton(this, "cmdStart", QStringLiteral("Start"), QRect(8, 552, 73, 25));
+    cmdStart = MakeButton(QStringLiteral("cmdStart"), QStringLiteral("Start"), buttonSize);
     cmdStart->setDefault(true);
-    cmdStop = MakeButton(this, "cmdStop", QStringLiteral("Stop"), QRect(88, 552, 73, 25));
+    cmdStop = MakeButton(QStringLiteral("cmdStop"), QStringLiteral("Stop"), buttonSize);
     cmdStop->setEnabled(false);
-    prgCompleted = new QProgressBar(this);
+    prgCompleted = new QProgressBar;
     prgCompleted->setObjectName(QStringLiteral("prgCompleted"));
-    prgCompleted->setGeometry(168, 552, 145, 25);
+    prgCompleted->setFixedSize(145, buttonSize.height());
     prgCompleted->setTextVisible(false);
     prgCompleted->setRange(0, 1);
     prgCompleted->setValue(0);
     prgCompleted->setToolTip(QStringLiteral("0%"));
-    cmdClose = MakeButton(this, "cmdClose", QStringLiteral("Close"), QRect(696, 552, 73, 25));
+    cmdClose = MakeButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), buttonSize);
     // Only Start answers Enter; the others act on a click or their own focus.
     for (QPushButton* button : {cmdChart, cmdCopy, cmdStop, cmdClose})
         button->setAutoDefault(false);
+    auto* runButtons = new QHBoxLayout;
+    runButtons->setSpacing(spacing);
+    runButtons->addWidget(cmdStart);
+    runButtons->addWidget(cmdStop);
+    runButtons->addWidget(prgCompleted);
+    runButtons->addStretch();
+    runButtons->addWidget(cmdClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(spacing);
+    layout->addWidget(fraReport);
+    layout->addWidget(fraLog);
+    layout->addLayout(runButtons);
 
     connect(cmdStart, &QPushButton::clicked, this, &SimulatorWindow::start);
     connect(cmdStop, &QPushButton::clicked, this, &SimulatorWindow::stop);
@@ -188,32 +197,6 @@ void SimulatorWindow::build() {
     connect(rtfLog->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &SimulatorWindow::updateLogActions);
     connect(logModel_, &QAbstractItemModel::modelReset, this, &SimulatorWindow::updateLogActions);
-}
-
-void SimulatorWindow::fitToFont() {
-    // The places were chosen for narrower fonts than Linux desktops use by default. A
-    // button of the left row that would clip its caption grows, pushing what follows
-    // along; one at the right edge grows to its left.
-    int shift = 0;
-    for (QWidget* control : std::initializer_list<QWidget*>{cmdStart, cmdStop, prgCompleted}) {
-        control->move(control->x() + shift, control->y());
-        if (auto* button = qobject_cast<QPushButton*>(control)) {
-            const int grow = CaptionOverflow(button);
-            button->resize(button->width() + grow, button->height());
-            shift += grow;
-        }
-    }
-    // The report's row grows to its left from Copy, pushing Chart along.
-    int pushed = 0;
-    for (QPushButton* button : {cmdCopy, cmdChart}) {
-        const int grow = CaptionOverflow(button);
-        button->setGeometry(button->x() - grow - pushed, button->y(), button->width() + grow,
-                            button->height());
-        pushed += grow;
-    }
-    const int grow = CaptionOverflow(cmdClose);
-    cmdClose->setGeometry(cmdClose->x() - grow, cmdClose->y(), cmdClose->width() + grow,
-                          cmdClose->height());
 }
 
 void SimulatorWindow::start() {

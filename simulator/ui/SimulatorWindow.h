@@ -90,7 +90,6 @@ public slots:
 
 private:
     void build();
-    void fitToFont();
     void poll();
     void finish();
     void showProgress(std::uint64_t steps);
