@@ -27,11 +27,11 @@ namespace qc::cli {
 namespace {
 
 // 1 to 3 digits, as a number box takes them.
-std::optional<std::string> BoxNumber(std::string_view text) {
+std::optional<int> BoxNumber(std::string_view text) {
     if (text.empty() || text.size() > 3 ||
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
-    return std::string(text);
+    return std::stoi(std::string(text));
 }
 
 std::optional<int> WholeNumber(std::string_view text) {
@@ -53,14 +53,18 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
     }
 }
 
-std::optional<ObjectiveChoice> ParseObjective(const std::string& text) {
+// The objective as the dialog holds it once the kind is chosen and its numbers typed:
+// the other choices keep the values a new dialog starts with.
+std::optional<Objective> ParseObjective(const std::string& text) {
+    Objective o;
     if (text == "employee")
-        return ObjectiveChoice{};
+        return o;
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos)
         return std::nullopt;
     const std::string_view name = std::string_view(text).substr(0, colon);
     const std::string_view value = std::string_view(text).substr(colon + 1);
+    o.OnePerson = false;
     if (name == "fixed") {
         const std::size_t x = value.find_first_of("xX");
         const auto teams = BoxNumber(value.substr(0, x));
@@ -68,17 +72,32 @@ std::optional<ObjectiveChoice> ParseObjective(const std::string& text) {
             x == std::string_view::npos ? std::nullopt : BoxNumber(value.substr(x + 1));
         if (!teams || !size)
             return std::nullopt;
-        return ObjectiveChoice{ObjectiveKind::Fixed, *teams, *size};
+        o.Multiple = true;
+        o.Everyone = false;
+        o.Some = true;
+        o.SomeAmountTeamsDesired = *teams;
+        o.SomePeoplePerTeam = *size;
+        return o;
     }
     const auto number = BoxNumber(value);
     if (!number)
         return std::nullopt;
-    if (name == "team")
-        return ObjectiveChoice{ObjectiveKind::Team, *number, {}};
-    if (name == "teams")
-        return ObjectiveChoice{ObjectiveKind::Teams, *number, {}};
-    if (name == "per-team")
-        return ObjectiveChoice{ObjectiveKind::PerTeam, *number, {}};
+    if (name == "team") {
+        o.Single = true;
+        o.OneTeamOf = *number;
+        return o;
+    }
+    o.Multiple = true;
+    if (name == "teams") {
+        o.AmountTeamsDesired = *number;
+        return o;
+    }
+    if (name == "per-team") {
+        o.ByAmountTeams = false;
+        o.ByPeoplePerTeam = true;
+        o.PeoplePerTeam = *number;
+        return o;
+    }
     return std::nullopt;
 }
 
@@ -128,57 +147,18 @@ Outcome<std::vector<std::string>> ParseStructure(const std::string& text) {
     return positions;
 }
 
-void Type(ObjectiveForm& form, NumberBox box, const std::string& number) {
-    while (!TextOf(form, box).empty())
-        PressKey(form, box, '\b');
-    for (char digit : number)
-        PressKey(form, box, digit);
-}
-
-// The objective dialog as a user fills it: the options, the numbers typed into their
-// boxes, the structure lists chosen; then OK.
-void FillObjective(ObjectiveForm& form, const ObjectiveChoice& choice) {
-    switch (choice.kind) {
-    case ObjectiveKind::Employee:
-        ChooseOnePerson(form);
-        break;
-    case ObjectiveKind::Team:
-        ChooseSingle(form);
-        Type(form, NumberBox::OneTeamOf, choice.first);
-        break;
-    case ObjectiveKind::Teams:
-        ChooseMultiple(form);
-        ChooseEveryone(form);
-        ChooseAmountTeams(form);
-        Type(form, NumberBox::AmountTeams0, choice.first);
-        break;
-    case ObjectiveKind::PerTeam:
-        ChooseMultiple(form);
-        ChooseEveryone(form);
-        ChoosePeoplePerTeam(form);
-        Type(form, NumberBox::PeoplePerTeam0, choice.first);
-        break;
-    case ObjectiveKind::Fixed:
-        ChooseMultiple(form);
-        ChooseSome(form);
-        Type(form, NumberBox::AmountTeams1, choice.first);
-        Type(form, NumberBox::PeoplePerTeam1, choice.second);
-        break;
-    }
-}
-
 Checked AcceptRequestedObjective(Primary& p, const TeamRequest& request) {
-    ObjectiveForm form = LoadObjectiveForm(p.Pool, p.Setup.Objective);
-    FillObjective(form, request.objective);
+    Objective objective = request.objective;
+    BuildPositionList(p.Pool);
     for (std::size_t i = 0; i < request.structure.size(); ++i) {
         const std::string& position = request.structure[i];
-        if (std::find(form.positionChoices.begin(), form.positionChoices.end(), position) ==
-            form.positionChoices.end())
+        const bool none = position == NoneChoice;
+        if (!none && std::none_of(p.Pool.PositionList.begin(), p.Pool.PositionList.end(),
+                                  [&](const auto& listed) { return listed.Text() == position; }))
             return Refused("The pool has no position \"" + position + "\".");
-        ChoosePosition(form, static_cast<int>(i), position);
+        objective.StructureSlots[i] = none ? std::string() : position;
     }
-    ApplyStructureTimer(form);
-    return Check(AcceptObjective(p, form));
+    return Check(AcceptObjective(p, objective));
 }
 
 // The list item of a record, refusing a record the pool does not hold or that has left
@@ -237,11 +217,7 @@ Checked CheckBeforeOpening(const TeamRequest& request, const std::vector<Output>
     }
     // The dialog's own checks, as they fall on the pool just opened: nobody is included
     // yet, and the numbers do not depend on who is in the pool.
-    PoolState blankPool;
-    SetupState blankSetup;
-    ObjectiveForm form = LoadObjectiveForm(blankPool, Objective{});
-    FillObjective(form, request.objective);
-    if (Checked checked = Check(CheckObjective(blankSetup, form)); !checked)
+    if (Checked checked = Check(CheckObjective(SetupState{}, request.objective)); !checked)
         return checked;
     for (const Placement& placement : request.placements) {
         if (placement.team < 1)

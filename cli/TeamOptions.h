@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Outcome.h"
+#include "setup/Objective.h"
 
 #include <chrono>
 #include <iosfwd>
@@ -20,14 +21,6 @@ struct Primary;
 // the forming itself.
 namespace qc::cli {
 
-enum class ObjectiveKind { Employee, Team, Teams, PerTeam, Fixed };
-
-struct ObjectiveChoice {
-    ObjectiveKind kind = ObjectiveKind::Employee;
-    std::string first; // number texts as they are typed into the dialog's boxes
-    std::string second;
-};
-
 struct Placement {
     int team = 0;
     int record = 0;
@@ -36,7 +29,7 @@ struct Placement {
 struct TeamRequest {
     std::string pool;
     bool poolGiven = false; // an empty name among what can be given
-    ObjectiveChoice objective;
+    Objective objective;    // its structure aside, which follows from the pool's positions
     std::vector<std::string> structure;
     std::vector<Placement> placements;
     std::optional<std::vector<int>> include; // none: all; empty: nobody

@@ -71,16 +71,31 @@ Status Reset(Primary& p) {
     return refreshed;
 }
 
-Status AcceptObjective(Primary& p, ObjectiveForm& form) {
-    if (Status refusal = CheckObjective(p.Setup, form); !refusal)
-        return refusal;
-    Status reshaped = ApplyObjective(p.Teams, p.Setup, form);
+namespace {
+
+// The list rebuilt and shown after an objective was applied: a failed re-read of the pool
+// follows the objective's own failure.
+Status AfterObjective(Primary& p, const Status& reshaped) {
     Status refreshed = Refresh(p);
     ResultsText(p.Teams, p.Setup);
     FillTeamCombo(p.Teams, p.Setup);
     if (!reshaped)
         return reshaped;
     return refreshed;
+}
+
+} // namespace
+
+Status AcceptObjective(Primary& p, ObjectiveForm& form) {
+    if (Status refusal = CheckObjective(p.Setup, form); !refusal)
+        return refusal;
+    return AfterObjective(p, ApplyObjective(p.Teams, p.Setup, form));
+}
+
+Status AcceptObjective(Primary& p, const Objective& objective) {
+    if (Status refusal = CheckObjective(p.Setup, objective); !refusal)
+        return refusal;
+    return AfterObjective(p, ApplyObjective(p.Teams, p.Setup, objective));
 }
 
 Status Recommend(Primary& p) {

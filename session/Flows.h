@@ -32,6 +32,8 @@ Status Reset(Primary& p);
 // clears the form's modified flag; a failure to re-read the pool is then returned with
 // the objective already accepted.
 Status AcceptObjective(Primary& p, ObjectiveForm& form);
+// The same for an objective stated outright, as the command line states it.
+Status AcceptObjective(Primary& p, const Objective& objective);
 
 // The recommendation: recomputes the team shape from the objective and the checked
 // count, takes the checked people as the pool was read in Available-list order, adds

@@ -262,17 +262,21 @@ void SetNumberText(ObjectiveForm& f, NumberBox box, std::string_view text) {
     f.modified = true;
 }
 
-int StructureListsToEnable(const ObjectiveForm& f) {
+int StructureListsFor(const Objective& o) {
     int k = 0;
-    if (f.optOnePerson)
+    if (o.OnePerson)
         k = 1;
-    else if (f.optSingle)
-        k = NumberOf(f.txtOneTeamOf);
-    else if (f.optSome)
-        k = NumberOf(f.txtPeoplePerTeam[1]);
-    else if (f.optPeoplePerTeam)
-        k = NumberOf(f.txtPeoplePerTeam[0]);
+    else if (o.Single)
+        k = o.OneTeamOf;
+    else if (o.Some)
+        k = o.SomePeoplePerTeam;
+    else if (o.ByPeoplePerTeam)
+        k = o.PeoplePerTeam;
     return std::min(k, StructureListCount);
+}
+
+int StructureListsToEnable(const ObjectiveForm& f) {
+    return StructureListsFor(ObjectiveOf(f));
 }
 
 void ApplyStructureTimer(ObjectiveForm& f) {
@@ -298,54 +302,61 @@ Objective ObjectiveOf(const ObjectiveForm& f) {
     return o;
 }
 
-Status CheckObjective(const SetupState& setup, const ObjectiveForm& f) {
+Status CheckObjective(const SetupState& setup, const Objective& o) {
     const auto refuse = [](const char* message) { return Status(Error{"", message}); };
     const char* teamsMissing = "Please enter the amount of teams desired.";
     const char* sizeMissing = "Please enter the amount of employees per team desired.";
-    if (f.optMultiple && f.optEveryone) {
-        if (f.optAmountTeamsDesired && NumberOf(f.txtAmountTeamsDesired[0]) == 0)
+    if (o.Multiple && o.Everyone) {
+        if (o.ByAmountTeams && o.AmountTeamsDesired == 0)
             return refuse(teamsMissing);
-        if (f.optPeoplePerTeam && NumberOf(f.txtPeoplePerTeam[0]) == 0)
+        if (o.ByPeoplePerTeam && o.PeoplePerTeam == 0)
             return refuse(sizeMissing);
     }
-    if (f.optMultiple && f.optSome) {
-        if (NumberOf(f.txtAmountTeamsDesired[1]) == 0)
+    if (o.Multiple && o.Some) {
+        if (o.SomeAmountTeamsDesired == 0)
             return refuse(teamsMissing);
-        if (NumberOf(f.txtPeoplePerTeam[1]) == 0)
+        if (o.SomePeoplePerTeam == 0)
             return refuse(sizeMissing);
     }
-    if (f.optSingle && NumberOf(f.txtOneTeamOf) == 0)
+    if (o.Single && o.OneTeamOf == 0)
         return refuse("Please enter the amount of employees in this team desired.");
 
-    const TeamShape shape = ShapeFor(ObjectiveOf(f), std::max(setup.Available.CheckedCount(), 1));
+    const TeamShape shape = ShapeFor(o, std::max(setup.Available.CheckedCount(), 1));
     return CheckGridShape(shape.TeamCount, shape.TeamSize);
 }
 
-Status ApplyObjective(TeamState& teams, SetupState& setup, ObjectiveForm& f) {
-    // The lists' enabled states decide the structure; bring them up to the numbers now
-    // typed, as the next timer tick would, so a quick OK cannot use a stale count.
-    ApplyStructureTimer(f);
+Status CheckObjective(const SetupState& setup, const ObjectiveForm& f) {
+    return CheckObjective(setup, ObjectiveOf(f));
+}
 
-    Objective o = ObjectiveOf(f);
+Status ApplyObjective(TeamState& teams, SetupState& setup, Objective o) {
     const TeamShape shape = ShapeFor(o, std::max(setup.Available.CheckedCount(), 1));
     setup.Controls.ObjectiveText = DescriptionFor(o, shape);
+    // The structure is what the lists the objective offers name.
+    o.Structure.clear();
+    for (int i = 0; i < StructureListsFor(o); ++i) {
+        const std::string& slot = o.StructureSlots[i];
+        if (HasAsciiLetterOrDigit(slot))
+            o.Structure.push_back(slot);
+    }
+    setup.Objective = std::move(o);
+    Status reshaped = ShapeTeams(teams, shape.TeamCount, shape.TeamSize, GridFit::Empty);
+    ClearParticipantList(teams);
+    return reshaped;
+}
 
+Status ApplyObjective(TeamState& teams, SetupState& setup, ObjectiveForm& f) {
+    // The lists' enabled states are kept with the objective; bring them up to the numbers
+    // now typed, as the next timer tick would, so a quick OK cannot keep a stale count.
+    ApplyStructureTimer(f);
+    Objective o = ObjectiveOf(f);
     for (int i = 0; i < StructureListCount; ++i) {
         const std::string shown(TrimSpaces(f.cboPosition[i]));
         o.StructureSlots[i] = shown == NoneChoice ? std::string() : shown;
     }
     o.ControlEnabled = f.enabled;
-    for (int i = 0; i < StructureListCount; ++i) {
-        const std::string& slot = o.StructureSlots[i];
-        if (f.enabled.cboPosition[i] && HasAsciiLetterOrDigit(slot))
-            o.Structure.push_back(slot);
-    }
-    setup.Objective = std::move(o);
     f.modified = false;
-
-    Status reshaped = ShapeTeams(teams, shape.TeamCount, shape.TeamSize, GridFit::Empty);
-    ClearParticipantList(teams);
-    return reshaped;
+    return ApplyObjective(teams, setup, std::move(o));
 }
 
 bool TakeSavePrompt(ObjectiveForm& f) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "setup/Objective.h"
 #include "pool/PoolState.h"
 #include "pool/Result.h"
 #include "pool/TeamState.h"
+#include "setup/Objective.h"
 #include "setup/SetupState.h"
 
 #include <array>
@@ -76,6 +76,9 @@ bool NumberKeyTaken(ObjectiveForm& form, char key);
 // cannot bring in anything else) and sets the modified flag.
 void SetNumberText(ObjectiveForm& form, NumberBox box, std::string_view text);
 
+// How many structure lists an objective offers: one for the best employee, one for each
+// member of a team whose size is given, none where the size follows from who is included.
+int StructureListsFor(const Objective& objective);
 // The structure timer: how many lists to enable (k), and applying it to the form.
 int StructureListsToEnable(const ObjectiveForm& form);
 void ApplyStructureTimer(ObjectiveForm& form);
@@ -85,12 +88,16 @@ Objective ObjectiveOf(const ObjectiveForm& form);
 
 // OK's refusals, in order: the three validation messages, then a shape over the grid's
 // limit for the people now checked. Changes nothing.
+Status CheckObjective(const SetupState& setup, const Objective& objective);
 Status CheckObjective(const SetupState& setup, const ObjectiveForm& form);
 
 // OK once CheckObjective has passed: stores the shape, the description, the objective and
 // its structure, empties the teams and the participants and clears the modified flag.
 // Rebuilding the list is the caller's next step.
+// An objective stated outright (the command line's) applies the same way: its structure is
+// what its first StructureListsFor slots name.
 Status ApplyObjective(TeamState& teams, SetupState& setup, ObjectiveForm& form);
+Status ApplyObjective(TeamState& teams, SetupState& setup, Objective objective);
 
 // The save prompt's first step, when the dialog is cancelled or closed: true when the
 // question ObjectiveSavePrompt is to be asked (Yes runs OK). Clears the modified flag.
