@@ -2,6 +2,7 @@
 #include "cli/Pools.h"
 #include "cli/Subcommand.h"
 #include "output/TeamListing.h"
+#include "pool/AtomicFile.h"
 #include "pool/PoolFile.h"
 #include "pool/PoolState.h"
 #include "session/Primary.h"
@@ -84,7 +85,7 @@ public:
         if (csv_) {
             printed = PoolCsv(*records, p.Pool.AttributeTable);
             if (output_)
-                written = WriteCsv(*output_, printed);
+                written = WriteWholeFile(*output_, printed);
         } else {
             const std::vector<std::string> lines =
                 PoolListing(*records, p.Pool.PoolPath, static_cast<int>(records->size()),

@@ -3,6 +3,7 @@
 #include "cli/Subcommand.h"
 #include "cli/TeamOptions.h"
 #include "output/TeamListing.h"
+#include "pool/AtomicFile.h"
 #include "session/Primary.h"
 #include "shell/CsvPeople.h"
 
@@ -86,7 +87,7 @@ public:
             std::string csv = TeamsCsv(p.Teams, p.Pool.ProfileTable);
             if (exportFile_)
                 if (const Status written =
-                        Doing("Could not export the teams to", WriteCsv(*exportFile_, csv));
+                        Doing("Could not export the teams to", WriteWholeFile(*exportFile_, csv));
                     !written)
                     return Failed(written.error());
             return csv;

@@ -98,15 +98,17 @@ std::vector<std::string> PoolListing(const ProfileTable& records, const std::str
     return lines;
 }
 
-Status WriteListing(const std::string& path, const std::vector<std::string>& lines) {
+std::string ListingBytes(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const std::string& line : lines) {
         bytes += Utf8ToCp1252(line);
         bytes += "\r\n";
     }
-    return ReplaceFile(path, "TempExport", [&](int fd, const std::string& tempPath) {
-        return WriteAll(fd, bytes.data(), bytes.size(), tempPath);
-    });
+    return bytes;
+}
+
+Status WriteListing(const std::string& path, const std::vector<std::string>& lines) {
+    return WriteWholeFile(path, ListingBytes(lines));
 }
 
 } // namespace qc

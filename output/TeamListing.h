@@ -25,8 +25,10 @@ std::string ResultsTextOf(const TeamState& teams);
 // every team with its members, one line each.
 std::vector<std::string> TeamListing(const TeamState& teams, const std::string& poolPath);
 
-// Writes a listing as every export does: Windows-1252, every line (the last too) followed
-// by CR LF. The file is replaced whole or, on failure, left as it was.
+// A listing as every export writes it: Windows-1252, every line (the last too) followed by
+// CR LF.
+std::string ListingBytes(const std::vector<std::string>& lines);
+// Writes those bytes. The file is replaced whole or, on failure, left as it was.
 Status WriteListing(const std::string& path, const std::vector<std::string>& lines);
 
 // Which of the pool listing's two spellings: the export's heading says "Pool File", the

@@ -15,6 +15,12 @@
 
 namespace qc {
 
+Status WriteWholeFile(const std::string& target, std::string_view bytes) {
+    return ReplaceFile(target, "TempExport", [&](int fd, const std::string& tempPath) {
+        return WriteAll(fd, bytes.data(), bytes.size(), tempPath);
+    });
+}
+
 Result<bool> FileExists(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0)

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace qc {
 
@@ -37,6 +38,9 @@ namespace qc {
 // first failure.
 Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
                    const std::function<Status(int fd, const std::string& tempPath)>& write);
+
+// Replaces the file by these bytes, as ReplaceFile does: every export ends here.
+Status WriteWholeFile(const std::string& target, std::string_view bytes);
 
 // Whether anything exists at the path; an error when that cannot be found out.
 Result<bool> FileExists(const std::string& path);

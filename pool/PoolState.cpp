@@ -1,5 +1,6 @@
 #include "pool/PoolState.h"
 
+#include "pool/AtomicFile.h"
 #include "pool/AttributeSet.h"
 
 #include <filesystem>
@@ -106,6 +107,16 @@ Result<std::vector<ProfileRecord>> ListedProfiles(const PoolState& pool,
         profiles.push_back(pool.ProfileTable[static_cast<std::size_t>(n) - 1]);
     }
     return profiles;
+}
+
+Status Export(const PoolState& pool, const std::string& target, const char* doing,
+              const std::function<Result<std::string>()>& make) {
+    if (Status allowed = CheckOutputTarget(pool, target); !allowed)
+        return Doing(doing, allowed);
+    const Result<std::string> bytes = make();
+    if (!bytes)
+        return bytes.status();
+    return Doing(doing, WriteWholeFile(target, *bytes));
 }
 
 } // namespace qc

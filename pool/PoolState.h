@@ -5,6 +5,7 @@
 #include "pool/Records.h"
 #include "pool/Result.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,6 +54,12 @@ std::string PoolReadAgainMessage(const std::string& path, std::string_view outco
 // target not yet there the same path, where writing would create the pool's own file.
 // Any other target is allowed.
 Status CheckOutputTarget(const PoolState& pool, const std::string& target);
+
+// Every export of the pool's data has one shape: the target is checked as above, then the
+// bytes `make` returns replace it whole. `doing` leads the message of either failure; a
+// failure of `make` is returned as it says itself.
+Status Export(const PoolState& pool, const std::string& target, const char* doing,
+              const std::function<Result<std::string>()>& make);
 
 // The profiles of the given record numbers (from 1), in their order, as the pool was
 // read, once CheckPoolUnchanged allows; a number the table does not hold fails naming

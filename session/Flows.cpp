@@ -155,10 +155,9 @@ void TakeImprovedTeams(Primary& p, const TeamGrid& improved) {
 }
 
 Status ExportTeams(const Primary& p, const std::string& target) {
-    if (Status allowed = CheckOutputTarget(p.Pool, target); !allowed)
-        return Doing("Could not export the teams to", allowed);
-    return Doing("Could not export the teams to",
-                 WriteListing(target, TeamListing(p.Teams, p.Pool.PoolPath)));
+    return Export(p.Pool, target, "Could not export the teams to", [&]() -> Result<std::string> {
+        return ListingBytes(TeamListing(p.Teams, p.Pool.PoolPath));
+    });
 }
 
 } // namespace qc

@@ -530,27 +530,18 @@ std::string TeamsCsv(const TeamState& teams, const ProfileTable& records) {
     return out;
 }
 
-Status WriteCsv(const std::string& target, const std::string& bytes) {
-    return ReplaceFile(target, "TempExport", [&](int fd, const std::string& tempPath) {
-        return WriteAll(fd, bytes.data(), bytes.size(), tempPath);
+Status ExportPoolCsv(const Primary& p, const std::string& target) {
+    return Export(p.Pool, target, "Could not export the pool to", [&]() -> Result<std::string> {
+        auto records = LoadProfileTable(p.Pool.PoolPath);
+        if (!records)
+            return Doing("Could not read the pool", records.error());
+        return PoolCsv(*records, p.Pool.AttributeTable);
     });
 }
 
-Status ExportPoolCsv(const Primary& p, const std::string& target) {
-    constexpr const char* kExporting = "Could not export the pool to";
-    if (Status allowed = CheckOutputTarget(p.Pool, target); !allowed)
-        return Doing(kExporting, allowed);
-    auto records = LoadProfileTable(p.Pool.PoolPath);
-    if (!records)
-        return Doing("Could not read the pool", records.error());
-    return Doing(kExporting, WriteCsv(target, PoolCsv(*records, p.Pool.AttributeTable)));
-}
-
 Status ExportTeamsCsv(const Primary& p, const std::string& target) {
-    constexpr const char* kExporting = "Could not export the teams to";
-    if (Status allowed = CheckOutputTarget(p.Pool, target); !allowed)
-        return Doing(kExporting, allowed);
-    return Doing(kExporting, WriteCsv(target, TeamsCsv(p.Teams, p.Pool.ProfileTable)));
+    return Export(p.Pool, target, "Could not export the teams to",
+                  [&]() -> Result<std::string> { return TeamsCsv(p.Teams, p.Pool.ProfileTable); });
 }
 
 } // namespace qc

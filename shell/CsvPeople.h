@@ -72,7 +72,5 @@ std::string TeamsCsv(const TeamState& teams, const ProfileTable& records);
 // The exports: the target replaced whole or left as it was; the pool's own files refused.
 Status ExportPoolCsv(const Primary& p, const std::string& target);
 Status ExportTeamsCsv(const Primary& p, const std::string& target);
-// Writes CSV bytes as the exports do.
-Status WriteCsv(const std::string& target, const std::string& bytes);
 
 } // namespace qc

@@ -118,13 +118,12 @@ Result<std::vector<std::string>> PoolListingOf(const Primary& p, PoolListingFor 
 }
 
 Status ExportPool(const Primary& p, const std::string& target) {
-    constexpr const char* kExporting = "Could not export the pool to";
-    if (Status allowed = CheckOutputTarget(p.Pool, target); !allowed)
-        return Doing(kExporting, allowed);
-    auto lines = PoolListingOf(p, PoolListingFor::Export);
-    if (!lines)
-        return lines.error();
-    return Doing(kExporting, WriteListing(target, *lines));
+    return Export(p.Pool, target, "Could not export the pool to", [&]() -> Result<std::string> {
+        auto lines = PoolListingOf(p, PoolListingFor::Export);
+        if (!lines)
+            return lines.error();
+        return ListingBytes(*lines);
+    });
 }
 
 } // namespace qc
