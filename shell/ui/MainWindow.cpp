@@ -24,6 +24,7 @@
 #include "ui/LongWork.h"
 #include "ui/Printer.h"
 #include "ui/Tell.h"
+#include "ui/Widgets.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -57,10 +58,10 @@ namespace {
 constexpr int FrameWidth = 473;
 constexpr int FrameHeight = 545;
 
+// The toolkit's button, which Enter clicks when it has the focus, as in a dialog.
 QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    // Enter on a focused button clicks that button, as it does in a dialog.
+    QPushButton* button = MakeButton(name, text);
+    button->setParent(parent);
     button->setAutoDefault(true);
     return button;
 }
