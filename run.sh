@@ -9,4 +9,4 @@ qc_install_deps
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQC_BUILD_TESTS=OFF -DQC_BUILD_BENCH=OFF >/dev/null
 cmake --build build/release --target quorumcraft quorumcraft-cli
-exec build/release/shell/quorumcraft "$@"
+exec build/release/gui/main/quorumcraft "$@"

@@ -2,7 +2,7 @@
 // it with the request on standard input (see cli/ChartDrawing.cpp for why a program of its
 // own). Answers on standard output with the message of a failed save, and exits 1 then.
 #include "cli/ChartRequest.h"
-#include "simulator/ui/GainChartView.h"
+#include "gui/simulator/GainChartView.h"
 
 #include <QApplication>
 

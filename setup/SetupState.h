@@ -1,8 +1,8 @@
 #pragma once
 
-#include "setup/Objective.h"
 #include "setup/AvailableList.h"
 #include "setup/MainControls.h"
+#include "setup/Objective.h"
 
 namespace qc {
 

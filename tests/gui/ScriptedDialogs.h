@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Dialogs.h"
+#include "gui/toolkit/Dialogs.h"
 
 #include <QList>
 

@@ -1,10 +1,10 @@
 // Prints through a real print service: run under with-private-cups.sh, which sets up a
 // default printer whose queue prints into the PDF file named in QC_PRINT_OUTPUT.
 
+#include "gui/main/MainWindow.h"
+#include "gui/toolkit/Printer.h"
 #include "output/TeamListing.h"
 #include "session/Primary.h"
-#include "shell/ui/MainWindow.h"
-#include "ui/Printer.h"
 
 #include "Child.h"
 #include "PdfText.h"

@@ -1,0 +1,51 @@
+#include "gui/main/RecentPoolSettings.h"
+
+#include "shell/RecentPools.h"
+
+#include <QFile>
+#include <QSettings>
+
+#include <vector>
+
+namespace qc::ui {
+namespace {
+
+const QString Key = QStringLiteral("RecentPools");
+
+// Named here rather than through the application's organisation, which would also move
+// the data folder that holds the default pool.
+QSettings Settings() {
+    return QSettings(QStringLiteral("Quorumcraft"), QStringLiteral("Quorumcraft"));
+}
+
+std::vector<std::string> Stored() {
+    std::vector<std::string> paths;
+    for (const QString& path : Settings().value(Key).toStringList())
+        paths.push_back(QFile::encodeName(path).toStdString());
+    return paths;
+}
+
+void Store(const std::vector<std::string>& paths) {
+    QStringList list;
+    for (const std::string& path : paths)
+        list << QFile::decodeName(path.c_str());
+    Settings().setValue(Key, list);
+}
+
+} // namespace
+
+QStringList StoredRecentPools() {
+    QStringList list = Settings().value(Key).toStringList();
+    // A list edited by hand may be longer than the menu has room for.
+    return list.mid(0, static_cast<qsizetype>(RecentPoolsKept));
+}
+
+void RememberRecentPool(const std::string& path) {
+    Store(WithRecentPool(Stored(), path));
+}
+
+void ForgetRecentPool(const std::string& path) {
+    Store(WithoutRecentPool(Stored(), path));
+}
+
+} // namespace qc::ui

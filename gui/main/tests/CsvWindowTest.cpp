@@ -1,0 +1,176 @@
+// Import People (CSV) and the CSV exports, driven through the main window's File menu with
+// scripted file dialogs and the preview driven as the modal dialog it is.
+
+#include "editors/ProfileEditor.h"
+#include "gui/main/MainWindow.h"
+#include "gui/toolkit/Dialogs.h"
+#include "pool/PoolFile.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
+#include "shell/CsvPeople.h"
+
+#include "Child.h"
+#include "ModalDriver.h"
+#include "ScriptedDialogs.h"
+#include "support/Pools.h"
+#include "support/TempFolder.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListView>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace qc;
+using namespace qc::ui;
+using qc::test::Child;
+using qc::test::ModalDriver;
+using qc::test::ScriptedDialogs;
+
+class CsvWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<Primary> p_;
+    std::unique_ptr<ProfileEditor> editor_;
+    std::unique_ptr<MainWindow> w_;
+
+    QString path(const char* name) const { return folder_->filePath(QString::fromLatin1(name)); }
+    std::string spath(const char* name) const { return path(name).toStdString(); }
+
+    // The window as the program wires it, on a pool of two people, with teams recommended.
+    void openRecommended() {
+        test::WritePool(spath("Pool.qcp"), {test::Person("Open1"), test::Person("Open2")});
+        p_ = std::make_unique<Primary>();
+        p_->Pool.PoolPath = spath("Pool.qcp");
+        editor_ = std::make_unique<ProfileEditor>(p_->Pool, p_->Editors, PoolReloader(*p_));
+        w_ = std::make_unique<MainWindow>(*p_);
+        QVERIFY(w_->takePreparationFailure());
+        w_->showFirstProfile = [this] { return editor_->Create(); };
+        QVERIFY(!action("mnuExportTeamsCsv")->isEnabled());
+        Child<QPushButton>(w_.get(), "cmdSelectAll")->click();
+        Child<QPushButton>(w_.get(), "cmdCalculate")->click();
+        QVERIFY(!results().isEmpty());
+        QVERIFY(action("mnuExportTeamsCsv")->isEnabled());
+    }
+
+    // Twelve people, one name too long, a column the pool does not know.
+    void writePeople() {
+        std::string csv = "Last Name,First Name,Shoe Size,Creative\n";
+        for (int k = 1; k <= 11; ++k)
+            csv += "New" + std::to_string(k) + ",Ann,41,Extreme(ly)\n";
+        csv += "Abernathy-Smith,Bo,44,1\n";
+        test::WriteBytes(spath("people.csv"), csv);
+    }
+
+    QAction* action(const char* name) { return Child<QAction>(w_.get(), name); }
+    QString results() { return Child<QPlainTextEdit>(w_.get(), "txtResults")->toPlainText(); }
+    int listed() { return Child<QListView>(w_.get(), "lstInclude")->model()->rowCount(); }
+
+private slots:
+    void init() { folder_ = std::make_unique<QTemporaryDir>(); }
+    void cleanup() {
+        w_.reset();
+        editor_.reset();
+        p_.reset();
+        folder_.reset();
+    }
+
+    void importShowsThePreviewAndAddsThePeopleOnImport() {
+        openRecommended();
+        writePeople();
+        ScriptedDialogs dialogs;
+        dialogs.expectOpenFile(path("people.csv"), QStringLiteral("Import People (CSV)"));
+        ModalDriver preview("frmImportPreview", [](QWidget* d) {
+            QCOMPARE(Child<QLabel>(d, "lblCount")->text(),
+                     QStringLiteral("12 people will be added to Pool.qcp. The first 10 as they "
+                                    "will be stored:"));
+            auto* table = Child<QTableWidget>(d, "tblPeople");
+            QCOMPARE(table->rowCount(), 10);
+            QCOMPARE(table->horizontalHeaderItem(4)->text(), QStringLiteral("Creative"));
+            QCOMPARE(table->item(0, 0)->text(), QStringLiteral("New1"));
+            QCOMPARE(table->item(0, 4)->text(), QStringLiteral("Extreme(ly)"));
+            QCOMPARE(Child<QLabel>(d, "lblIgnored")->text(),
+                     QStringLiteral("Columns ignored: Shoe Size"));
+            auto* cuts = Child<QListWidget>(d, "lstCuts");
+            QCOMPARE(cuts->count(), 1);
+            QCOMPARE(cuts->item(0)->text(),
+                     QStringLiteral("Row 13, Last Name: \"Abernathy-Smith\" will be cut to fit."));
+            Child<QPushButton>(d, "cmdImport")->click();
+        });
+        action("mnuImportPeople")->trigger();
+        QVERIFY(preview.acted());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        const FileDialogRequest asked = dialogs.lastRequest();
+        QCOMPARE(asked.filters, (QStringList{QStringLiteral("CSV Files (*.csv)"),
+                                             QStringLiteral("All Files (*)")}));
+        QVERIFY(asked.mustExist);
+
+        QCOMPARE(listed(), 14);
+        QCOMPARE(results(), QString());
+        QCOMPARE(editor_->Form().Caption, std::string("Profiles - 1 (14 Saved)"));
+        const auto table = LoadProfileTable(p_->Pool.PoolPath);
+        QCOMPARE(table->back().LastName.Text(), std::string("Abernathy-Sm"));
+        QCOMPARE(table->back().OwnLevels[0], std::int16_t{1});
+    }
+
+    void cancelOrABadFileWritesNothing() {
+        openRecommended();
+        writePeople();
+        const std::string before = test::ReadBytes(spath("Pool.qcp"));
+        const QString teams = results();
+        const int available = listed();
+        {
+            ScriptedDialogs dialogs;
+            dialogs.expectOpenFile(path("people.csv"));
+            ModalDriver preview("frmImportPreview",
+                                [](QWidget* d) { Child<QPushButton>(d, "cmdCancel")->click(); });
+            action("mnuImportPeople")->trigger();
+            QVERIFY(preview.acted());
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        }
+        test::WriteBytes(spath("bad.csv"), "Last Name,Creative\nNg,Lots\n");
+        {
+            ScriptedDialogs dialogs;
+            dialogs.expectOpenFile(path("bad.csv"))
+                .expectInform(QStringLiteral("Could not import people from ") + path("bad.csv") +
+                              QStringLiteral(": Row 2, column \"Creative\": \"Lots\" is not a "
+                                             "level (None, Slight(ly), Moderate(ly), Extreme(ly) "
+                                             "or 0 to 3)."));
+            action("mnuImportPeople")->trigger();
+            QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        }
+        QCOMPARE(test::ReadBytes(spath("Pool.qcp")), before);
+        QCOMPARE(listed(), available);
+        QCOMPARE(results(), teams);
+    }
+
+    void theExportsWriteThePoolAndTheTeamsAsCsv() {
+        openRecommended();
+        ScriptedDialogs dialogs;
+        dialogs.expectSaveFile(path("pool.csv"), QStringLiteral("Export Pool as CSV"));
+        action("mnuExportPoolCsv")->trigger();
+        QCOMPARE(dialogs.lastRequest().filters, QStringList{QStringLiteral("CSV File (*.csv)")});
+        QCOMPARE(dialogs.lastRequest().defaultSuffix, QStringLiteral("csv"));
+        dialogs.expectSaveFile(path("teams.csv"), QStringLiteral("Export Teams as CSV"));
+        action("mnuExportTeamsCsv")->trigger();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        QCOMPARE(test::ReadBytes(spath("pool.csv")),
+                 PoolCsv(p_->Pool.ProfileTable, p_->Pool.AttributeTable));
+        QCOMPARE(test::ReadBytes(spath("teams.csv")),
+                 std::string("\xEF\xBB\xBFTeam,Slot,Last Name,First Name,Position,Record\r\n"
+                             "1,1,Open1,,,1\r\n"));
+    }
+};
+
+QTEST_MAIN(CsvWindowTest)
+#include "CsvWindowTest.moc"

@@ -1,0 +1,515 @@
+#include "gui/main/MainWindow.h"
+#include "gui/main/AboutSplash.h"
+#include "gui/main/HelpWindow.h"
+#include "gui/main/Launcher.h"
+#include "gui/main/RecentPoolSettings.h"
+#include "pool/PoolFile.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
+#include "setup/Selection.h"
+#include "support/Pools.h"
+
+#include "Child.h"
+#include "ModalDriver.h"
+#include "ScriptedDialogs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFontMetricsF>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace qc;
+using namespace qc::ui;
+using qc::test::Child;
+
+namespace {
+
+// Notes, for each message, whether the main window was showing and owned it.
+class OwnerRecorder final : public Dialogs {
+public:
+    explicit OwnerRecorder(const Launcher& launcher) : launcher_(launcher) { install(this); }
+    ~OwnerRecorder() override { install(nullptr); }
+
+    QStringList told;
+    QList<bool> overMainWindow;
+
+    void inform(QWidget* parent, const QString& text) override {
+        told << text;
+        const MainWindow* main = launcher_.mainWindow();
+        overMainWindow << (main && main->isVisible() && parent == main);
+    }
+    bool ask(QWidget*, const QString& text) override {
+        told << text;
+        overMainWindow << false;
+        return false;
+    }
+    QString openFile(QWidget*, const FileDialogRequest&) override { return {}; }
+    QString saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
+
+private:
+    const Launcher& launcher_;
+};
+
+} // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    std::string poolWith(int people, const char* name = "Pool.qcp") {
+        const std::string path = dir_.filePath(QString::fromLatin1(name)).toStdString();
+        std::vector<ProfileRecord> records;
+        for (int k = 1; k <= people; ++k)
+            records.push_back(test::Person("A0" + std::to_string(k)));
+        test::WritePool(path, records);
+        return path;
+    }
+
+    static void check(MainWindow& w, int row) {
+        QAbstractItemModel* model = Child<QListView>(&w, "lstInclude")->model();
+        model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
+    }
+
+private slots:
+    void splashThenMainWindow() {
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        p.Pool.PoolPath = poolWith(2);
+        p.Shell.StartupSplash = true;
+        Launcher launcher(p);
+        launcher.start();
+        AboutSplash* splash = launcher.splash();
+        QVERIFY(splash->isVisible());
+        QVERIFY(!Child<QLabel>(splash, "lblClose")->isVisible());
+        auto* timer = Child<QTimer>(splash, "tmrUnload");
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 2000);
+        QVERIFY(!launcher.mainWindow());
+
+        splash->unloadTimer();
+        MainWindow* main = launcher.mainWindow();
+        QVERIFY(main && main->isVisible());
+        QCOMPARE(main->windowTitle(), QStringLiteral("Quorumcraft - Pool.qcp"));
+        QCOMPARE(main->size(), QSize(969, 649));
+        QVERIFY(!splash->isVisible());
+        QVERIFY(!timer->isActive());
+        QVERIFY(!p.Shell.StartupSplash);
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+    }
+
+    void aStartUpFailureIsToldOverTheShownMainWindow() {
+        Primary p;
+        p.Pool.PoolPath = poolWith(1);
+        p.Shell.StartupSplash = true;
+        Launcher launcher(p);
+        OwnerRecorder dialogs(launcher);
+        launcher.tellOnceShown(Error{"/some/folder", "it is a folder"});
+        launcher.start();
+        QVERIFY(dialogs.told.isEmpty());
+        launcher.splash()->unloadTimer();
+        QCOMPARE(dialogs.told, QStringList{QStringLiteral("/some/folder: it is a folder")});
+        QCOMPARE(dialogs.overMainWindow, QList<bool>{true});
+    }
+
+    void aPoolThatIsAFolderIsToldOverTheShownMainWindow() {
+        Primary p;
+        p.Pool.PoolPath = dir_.filePath(QStringLiteral("Folder.qcp")).toStdString();
+        QVERIFY(QDir().mkpath(QString::fromStdString(p.Pool.PoolPath)));
+        p.Shell.StartupSplash = true;
+        Launcher launcher(p);
+        OwnerRecorder dialogs(launcher);
+        launcher.start();
+        launcher.splash()->unloadTimer();
+        QCOMPARE(dialogs.told.size(), 1);
+        QVERIFY2(dialogs.told[0].contains(QString::fromStdString(p.Pool.PoolPath)),
+                 qPrintable(dialogs.told[0]));
+        QCOMPARE(dialogs.overMainWindow, QList<bool>{true});
+    }
+
+    void emptyPoolAsksToCustomize_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("Yes: attributes") << true << QStringLiteral("attributes");
+        QTest::newRow("No: profiles") << false << QStringLiteral("profiles");
+    }
+
+    void emptyPoolAsksToCustomize() {
+        QFETCH(bool, yes);
+        QFETCH(QString, opened);
+        test::ScriptedDialogs dialogs;
+        dialogs.expectAsk(
+            QStringLiteral("Do you want to customize this pool's attributes now (Recommended)?"),
+            yes);
+        Primary p;
+        p.Pool.PoolPath = dir_.filePath(QStringLiteral("Missing.qcp")).toStdString();
+        p.Shell.StartupSplash = true;
+        p.Editors.CurrentAttributeNumber = 7;
+        QString seen;
+        Launcher launcher(p, [&](MainWindow& w) {
+            w.attributeEditor = [&](QWidget* owner) {
+                QCOMPARE(owner, static_cast<QWidget*>(launcher.mainWindow()));
+                seen = QStringLiteral("attributes");
+            };
+            w.profileEditor = [&](QWidget*) { seen = QStringLiteral("profiles"); };
+        });
+        launcher.start();
+        launcher.splash()->unloadTimer();
+        QCOMPARE(seen, opened);
+        if (yes)
+            QCOMPARE(p.Editors.CurrentAttributeNumber, 1);
+        QCOMPARE(Child<QListView>(launcher.mainWindow(), "lstInclude")->model()->rowCount(), 0);
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+    }
+
+    void aboutBoxShowsCloseAndNoTimer() {
+        Primary p;
+        AboutSplash about(p);
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        QCOMPARE(about.size(), QSize(441, 169));
+        QCOMPARE(Child<QLabel>(&about, "lblVersion")->text(), QStringLiteral("Version 2.6"));
+        auto* close = Child<QLabel>(&about, "lblClose");
+        QVERIFY(close->isVisible());
+        QVERIFY(!Child<QTimer>(&about, "tmrUnload")->isActive());
+        QTest::mouseClick(close, Qt::LeftButton);
+        QVERIFY(!about.isVisible());
+        QCOMPARE(about.result(), int(QDialog::Accepted));
+    }
+
+    void initialControls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("enabled");
+        const auto row = [](const char* name, const char* text, bool enabled) {
+            QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(text)
+                                << enabled;
+        };
+        row("fraObjective", "Objective", true);
+        row("lblObjective",
+            "To determine the best employee possible, based on my custom requirements", true);
+        row("cmdSet", "Set...", true);
+        row("fraInclude", "Available (0 Selected)", true);
+        row("lblPreexistingInstructions", "Place selected employees in Team:", true);
+        row("cboTeamForSelected", "1", false);
+        row("cmdPlace", "Place", false);
+        row("cmdClearAll", "Clear All", true);
+        row("cmdSelectAll", "Select All", true);
+        row("fraRecommendation", "My Recommendation", true);
+        row("txtResults", "NONE", true);
+        row("cmdReset", "Reset", true);
+        row("cmdPrint", "Print", false);
+        row("cmdExport", "Export...", false);
+        row("cmdSimulator", "Simulator...", false);
+        row("cmdCalculate", "Recommend", false);
+        row("mnuOpenNewPool", "Ope&n/New Pool...\tCtrl+O", true);
+        row("mnuGraft", "&Graft...\tCtrl+R", true);
+        row("mnuExportPool", "&Pool...\tCtrl+P", true);
+        row("mnuExportTeams", "&Teams...\tCtrl+T", false);
+        row("mnuPrintPool", "Poo&l\tCtrl+L", true);
+        row("mnuPrintTeams", "T&eams\tCtrl+E", false);
+        row("mnuCalculate", "&Calculate", false);
+        row("mnuExit", "E&xit\tCtrl+Q", true);
+        row("mnuProfiles", "P&rofiles", true);
+        row("mnuAttributes", "&Attributes", true);
+        row("mnuSimulator", "&Simulator", false);
+        row("mnuTopics", "&Topics", true);
+        row("mnuQuickstart", "&Quickstart", true);
+        row("mnuAbout", "A&bout", true);
+    }
+
+    void initialControls() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(bool, enabled);
+        Primary p;
+        p.Pool.PoolPath = poolWith(3);
+        MainWindow w(p);
+        QObject* found = w.findChild<QObject*>(name);
+        QVERIFY2(found, qPrintable(name));
+        QString shown;
+        if (auto* a = qobject_cast<QAction*>(found)) {
+            shown = a->text();
+            if (!a->shortcut().isEmpty())
+                shown += '\t' + a->shortcut().toString();
+            QCOMPARE(a->isEnabled(), enabled);
+        } else {
+            auto* widget = qobject_cast<QWidget*>(found);
+            QCOMPARE(widget->isEnabled(), enabled);
+            if (auto* b = qobject_cast<QPushButton*>(found))
+                shown = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(found))
+                shown = l->text();
+            else if (auto* g = qobject_cast<QGroupBox*>(found))
+                shown = g->title();
+            else if (auto* c = qobject_cast<QComboBox*>(found))
+                shown = c->currentText();
+            else if (auto* t = qobject_cast<QPlainTextEdit*>(found))
+                shown = t->toPlainText();
+        }
+        QCOMPARE(shown, text);
+    }
+
+    void layoutAndDefaultButton() {
+        Primary p;
+        p.Pool.PoolPath = poolWith(3);
+        MainWindow w(p);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(w.size(), QSize(969, 649));
+        QCOMPARE(w.minimumSize(), w.maximumSize());
+        auto* include = Child<QGroupBox>(&w, "fraInclude");
+        auto* results = Child<QGroupBox>(&w, "fraRecommendation");
+        QCOMPARE(include->size(), QSize(473, 545));
+        QCOMPARE(results->size(), QSize(473, 545));
+        QCOMPARE(include->y(), results->y());
+        QVERIFY(include->geometry().right() < results->x());
+        QVERIFY(Child<QGroupBox>(&w, "fraObjective")->geometry().bottom() < include->y());
+        QVERIFY(Child<QPushButton>(&w, "cmdSelectAll")->isDefault());
+        // Enter outside a button answers with the default button.
+        QTest::keyClick(Child<QListView>(&w, "lstInclude"), Qt::Key_Return);
+        QCOMPARE(Child<QGroupBox>(&w, "fraInclude")->title(),
+                 QStringLiteral("Available (3 Selected)"));
+        QVERIFY(Child<QPlainTextEdit>(&w, "txtResults")->isReadOnly());
+        // Every control lies inside the window.
+        for (QWidget* control : w.findChildren<QWidget*>(QRegularExpression("^(cmd|lbl|cbo)"))) {
+            const QRect inWindow(control->mapTo(&w, QPoint(0, 0)), control->size());
+            QVERIFY2(w.rect().contains(inWindow), qPrintable(control->objectName()));
+        }
+    }
+
+    void resultsTabStopIsFourCharacters() {
+        Primary p;
+        p.Pool.PoolPath = poolWith(1);
+        MainWindow w(p);
+        auto* results = Child<QPlainTextEdit>(&w, "txtResults");
+        QCOMPARE(results->tabStopDistance(),
+                 QFontMetricsF(results->font()).horizontalAdvance(QLatin1Char(' ')) * 4);
+    }
+
+    void teamBoxKeepsItsWidthForThreeDigitTeams() {
+        Primary p;
+        p.Pool.PoolPath = poolWith(1);
+        MainWindow w(p);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* teams = Child<QComboBox>(&w, "cboTeamForSelected");
+        auto* place = Child<QPushButton>(&w, "cmdPlace");
+        const int width = teams->width();
+        const int placeX = place->x();
+        QStringList numbers;
+        for (int t = 1; t <= 999; ++t)
+            numbers << QString::number(t);
+        teams->clear();
+        teams->addItems(numbers);
+        teams->setCurrentIndex(998);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCOMPARE(teams->width(), width);
+        QCOMPARE(place->x(), placeX);
+        // "999" shows whole in the box.
+        QStyleOptionComboBox option;
+        option.initFrom(teams);
+        option.editable = false;
+        const QRect text = teams->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                          QStyle::SC_ComboBoxEditField, teams);
+        QVERIFY2(text.width() >= teams->fontMetrics().horizontalAdvance(QStringLiteral("999")),
+                 qPrintable(QString::number(text.width())));
+    }
+
+    void checkingUpdatesCaptionAndCommands() {
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        p.Pool.PoolPath = poolWith(3);
+        MainWindow w(p);
+        check(w, 1);
+        QCOMPARE(Child<QGroupBox>(&w, "fraInclude")->title(),
+                 QStringLiteral("Available (1 Selected)"));
+        for (const char* name : {"cmdCalculate", "cmdPlace", "cboTeamForSelected"})
+            QVERIFY2(Child<QWidget>(&w, name)->isEnabled(), name);
+        QVERIFY(Child<QAction>(&w, "mnuCalculate")->isEnabled());
+        QCOMPARE(Child<QListView>(&w, "lstInclude")->model()->index(1, 0).data(Qt::CheckStateRole),
+                 QVariant(Qt::Checked));
+
+        Child<QPushButton>(&w, "cmdSelectAll")->click();
+        QCOMPARE(Child<QGroupBox>(&w, "fraInclude")->title(),
+                 QStringLiteral("Available (3 Selected)"));
+        Child<QPushButton>(&w, "cmdClearAll")->click();
+        QCOMPARE(Child<QGroupBox>(&w, "fraInclude")->title(),
+                 QStringLiteral("Available (0 Selected)"));
+        for (const char* name : {"cmdCalculate", "cmdPlace", "cboTeamForSelected"})
+            QVERIFY2(!Child<QWidget>(&w, name)->isEnabled(), name);
+        QVERIFY(dialogs.done());
+    }
+
+    void placeIntoAFullTeamTellsTheUser() {
+        test::ScriptedDialogs dialogs;
+        dialogs.expectInform(QStringLiteral("Your desired team is full."));
+        Primary p;
+        p.Pool.PoolPath = poolWith(2);
+        MainWindow w(p);
+        Child<QPushButton>(&w, "cmdSelectAll")->click();
+        Child<QPushButton>(&w, "cmdPlace")->click();
+        QCOMPARE(Child<QPlainTextEdit>(&w, "txtResults")->toPlainText(), QStringLiteral("A01"));
+        QCOMPARE(Child<QListView>(&w, "lstInclude")->model()->rowCount(), 1);
+        QCOMPARE(Child<QGroupBox>(&w, "fraInclude")->title(),
+                 QStringLiteral("Available (1 Selected)"));
+        QVERIFY(Child<QPushButton>(&w, "cmdSimulator")->isEnabled());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+
+        Child<QPushButton>(&w, "cmdReset")->click();
+        QCOMPARE(Child<QListView>(&w, "lstInclude")->model()->rowCount(), 2);
+        QCOMPARE(Child<QPlainTextEdit>(&w, "txtResults")->toPlainText(), QStringLiteral("NONE"));
+    }
+
+    void objectiveThenRecommend() {
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        p.Pool.PoolPath = poolWith(4);
+        MainWindow w(p);
+        w.show();
+        test::ModalDriver objective("frmObjective", [](QWidget* dialog) {
+            Child<QAbstractButton>(dialog, "optMultiple")->click();
+            QTest::keyClicks(Child<QLineEdit>(dialog, "txtAmountTeamsDesired_0"), "2");
+            Child<QAbstractButton>(dialog, "cmdOK")->click();
+        });
+        Child<QPushButton>(&w, "cmdSet")->click();
+        QVERIFY(objective.acted());
+        QCOMPARE(Child<QLabel>(&w, "lblObjective")->text(),
+                 QStringLiteral("To determine the best 2 teams possible, based on my custom "
+                                "requirements"));
+        QCOMPARE(Child<QComboBox>(&w, "cboTeamForSelected")->count(), 2);
+
+        Child<QPushButton>(&w, "cmdSelectAll")->click();
+        QCOMPARE(p.Teams.TeamSize, 2);
+        QVERIFY(Child<QPlainTextEdit>(&w, "txtResults")->toPlainText().startsWith("Team 1\n"));
+        Child<QPushButton>(&w, "cmdCalculate")->click();
+        QCOMPARE(Child<QListView>(&w, "lstInclude")->model()->rowCount(), 0);
+        QVERIFY(!Child<QPlainTextEdit>(&w, "txtResults")->toPlainText().contains("NONE"));
+        for (const char* name : {"cmdPrint", "cmdExport", "cmdSimulator"})
+            QVERIFY2(Child<QWidget>(&w, name)->isEnabled(), name);
+        QVERIFY(Child<QAction>(&w, "mnuPrintTeams")->isEnabled());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+    }
+
+    void listSurvivesADeleteMadeBehindIt() {
+        Primary p;
+        p.Pool.PoolPath = dir_.filePath(QStringLiteral("Long.qcp")).toStdString();
+        // Texts too long to be kept inside the string object itself.
+        test::WritePool(p.Pool.PoolPath, {test::Person("Abernathy", "Bartholomew", "Accountant"),
+                                          test::Person("Cavendish", "Dorothea", "Comptroller"),
+                                          test::Person("Fitzgerald", "Gwendolyn", "Supervisor")});
+        MainWindow w(p);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The profile editor deletes and refreshes while the main window waits behind it.
+        QVERIFY(DeleteRecord(p.Pool.PoolPath, 3).ok());
+        QVERIFY(Refresh(p).ok());
+        auto* list = Child<QListView>(&w, "lstInclude");
+        QAbstractItemModel* model = list->model();
+        QCOMPARE(model->index(2, 0).data(), QVariant());
+        QVERIFY(!model->setData(model->index(2, 0), Qt::Checked, Qt::CheckStateRole));
+        list->grab();
+        w.render();
+        QCOMPARE(model->rowCount(), 2);
+    }
+
+    void helpPagesAndExit() {
+        Primary p;
+        p.Pool.PoolPath = poolWith(1);
+        MainWindow w(p);
+        w.show();
+        bool prompted = false;
+        w.promptToSaveProfile = [&](QWidget*) { return prompted = true; };
+        Child<QAction>(&w, "mnuQuickstart")->trigger();
+        auto* help = Child<HelpWindow>(&w, "frmHelp");
+        QVERIFY(help->isVisible());
+        QCOMPARE(help->currentPage(), QUrl(QStringLiteral("qrc:/help/quickstart.html")));
+        Child<QAction>(&w, "mnuTopics")->trigger();
+        QCOMPARE(help->currentPage(), QUrl(QStringLiteral("qrc:/help/index.html")));
+        Child<QAction>(&w, "mnuExit")->trigger();
+        QVERIFY(prompted);
+        QVERIFY(!help->isVisible());
+        QVERIFY(!w.isVisible());
+    }
+
+    void theHelpWindowClosesFromTheKeyboard_data() {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+    }
+
+    void theHelpWindowClosesFromTheKeyboard() {
+        QFETCH(QKeySequence, keys);
+        Primary p;
+        p.Pool.PoolPath = poolWith(1);
+        MainWindow w(p);
+        w.show();
+        Child<QAction>(&w, "mnuTopics")->trigger();
+        auto* help = Child<HelpWindow>(&w, "frmHelp");
+        QApplication::setActiveWindow(help);
+        QVERIFY(QTest::qWaitForWindowActive(help));
+        QTest::keySequence(help, keys);
+        QVERIFY(!help->isVisible());
+        QVERIFY(w.isVisible());
+    }
+
+    // Every entry of every menu can be reached by its access key, and no two entries of
+    // one menu share a key, which would leave the key choosing neither.
+    void everyMenuEntryHasItsOwnAccessKey_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::newRow("menu bar") << QString();
+        for (const char* menu : {"mnuFile", "mnuRecentPools", "mnuExport", "mnuPrint", "mnuHelp"})
+            QTest::newRow(menu) << QString::fromLatin1(menu);
+    }
+
+    void everyMenuEntryHasItsOwnAccessKey() {
+        QFETCH(QString, menu);
+        RememberRecentPool(poolWith(1, "One.qcp"));
+        Primary p;
+        p.Pool.PoolPath = poolWith(2, "Two.qcp");
+        RememberRecentPool(p.Pool.PoolPath);
+        MainWindow w(p);
+        const QList<QAction*> entries =
+            menu.isEmpty() ? w.menuBar()->actions() : Child<QMenu>(&w, menu)->actions();
+        QSet<QString> keys;
+        int shown = 0;
+        for (const QAction* entry : entries) {
+            if (entry->isSeparator() || !entry->isVisible())
+                continue;
+            ++shown;
+            const QString key = QKeySequence::mnemonic(entry->text()).toString();
+            QVERIFY2(!key.isEmpty(), qPrintable(entry->text()));
+            QVERIFY2(!keys.contains(key), qPrintable(entry->text() + " repeats " + key));
+            keys.insert(key);
+        }
+        QVERIFY(shown >= 2);
+    }
+
+    void exitStaysWhenTheSavePromptSaysSo() {
+        Primary p;
+        p.Pool.PoolPath = poolWith(1);
+        MainWindow w(p);
+        w.show();
+        w.promptToSaveProfile = [](QWidget*) { return false; };
+        w.close();
+        QVERIFY(w.isVisible());
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

@@ -1,0 +1,187 @@
+#include "gui/toolkit/Printer.h"
+
+#include "gui/toolkit/Dialogs.h"
+
+#include "pool/AtomicFile.h"
+#include "pool/FileIo.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+
+#include <cups/cups.h>
+
+namespace qc::ui {
+namespace {
+
+const std::string kCouldNotPrintTo = "Could not print to";
+
+Error Failed(const QString& where, const char* reason) {
+    return Error{where.toStdString(), reason};
+}
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// Lays the lines out on `device`, already set up for its destination. `where` names the
+// destination in a failure.
+Status PrintOn(QPagedPaintDevice& device, const QString& where, const QStringList& lines,
+               const QFont& font) {
+    QPainter painter;
+    if (!painter.begin(&device))
+        return Failed(where, "The printout could not be started.");
+    painter.setFont(font);
+    const QFontMetrics metrics = painter.fontMetrics();
+    // The painter's origin is the page's printable corner, and the device's height is
+    // that of the printable area.
+    const int pageHeight = device.height();
+    int y = 0;
+    for (const QString& line : lines) {
+        if (y > 0 && y + metrics.height() > pageHeight) {
+            if (!device.newPage()) {
+                painter.end();
+                return Failed(where, "The printout could not go on to a new page.");
+            }
+            y = 0;
+        }
+        painter.drawText(0, y + metrics.ascent(), line);
+        y += metrics.lineSpacing();
+    }
+    if (!painter.end())
+        return Failed(where, "The printout could not be finished.");
+    return {};
+}
+
+// The paper a PDF print-out is laid out on: the one the user's country prints on, with a
+// margin most printers can print within, so that the file prints as it looks.
+QPageLayout PdfPage() {
+    const QPageSize size(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
+                             ? QPageSize::Letter
+                             : QPageSize::A4);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter);
+}
+
+// The toolkit hands the finished print-out to the print service when the painter ends, in
+// this thread, and drops the service's answer: a queue that rejects jobs would lose the
+// print-out without a word. The service's last answer is kept per thread, so a request of
+// our own just before makes what is there afterwards the answer to the job.
+bool FreshPrintServiceAnswer(const QString& printer) {
+    cups_dest_t* destination =
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, printer.toLocal8Bit().constData(), nullptr);
+    if (!destination)
+        return false;
+    cupsFreeDests(1, destination);
+    return cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE;
+}
+
+Status JobAccepted(const QString& printer) {
+    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        return {};
+    return Error{{},
+                 "The printer " + printer.toStdString() +
+                     " did not accept the job: " + cupsLastErrorString()};
+}
+
+class DefaultPrinter final : public Printer {
+public:
+    Status print(const QString& documentName, const QStringList& lines,
+                 const QFont& font) override {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        if (info.isNull())
+            return Error{{}, kNoDefaultPrinter};
+        QPrinter printer(info, QPrinter::HighResolution);
+        printer.setDocName(documentName);
+        // Where the service cannot be asked about the printer, its later answer would be
+        // about something else: the job is then trusted to the toolkit alone.
+        const bool answerTellsOfJob = FreshPrintServiceAnswer(info.printerName());
+        if (Status printed = PrintOn(printer, info.printerName(), lines, font); !printed)
+            return Doing(kCouldNotPrintTo, printed);
+        return answerTellsOfJob ? JobAccepted(info.printerName()) : Status();
+    }
+};
+
+Printer* g_installed = nullptr;
+
+// Offers the print-out as a PDF file where there is no printer to print it on.
+Status OfferPdf(QWidget* owner, const QString& documentName, const QStringList& lines,
+                const QFont& font) {
+    Dialogs& dialogs = Dialogs::instance();
+    if (!dialogs.ask(owner, QStringLiteral("No printer is set up. Do you want to save the "
+                                           "print-out as a PDF file instead?")))
+        return Status::Declined();
+    // A file that is there is replaced only after Yes; No chooses again.
+    const QString path =
+        ChooseFileToSave(owner, FileDialogRequest{QStringLiteral("Save Print-out As"),
+                                                  {QStringLiteral("PDF File (*.pdf)")},
+                                                  QStringLiteral("pdf"),
+                                                  {}});
+    if (path.isEmpty())
+        return Status::Declined();
+    return PdfPrinter(path).print(documentName, lines, font);
+}
+
+} // namespace
+
+bool NoPrinterSetUp(const Status& printed) {
+    return !printed.ok() && printed.error().file.empty() && printed.error().doing.empty() &&
+           printed.error().reason == kNoDefaultPrinter;
+}
+
+Status PdfPrinter::print(const QString& documentName, const QStringList& lines, const QFont& font) {
+    // The whole file is made in memory first, so that a failing write reports the
+    // system's reason (a full disk) rather than leave a cut-off file that looks printed.
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setTitle(documentName);
+        writer.setCreator(QStringLiteral("Quorumcraft"));
+        writer.setResolution(1200);
+        writer.setPageLayout(PdfPage());
+        if (Status printed = PrintOn(writer, path_, lines, font); !printed)
+            return Doing(kCouldNotPrintTo, printed);
+    }
+    return Doing(kCouldNotPrintTo,
+                 ReplaceFile(LocalPath(path_), "TempPrintout", [&](int fd, const std::string& to) {
+                     return WriteAll(fd, pdf.constData(), static_cast<std::size_t>(pdf.size()), to);
+                 }));
+}
+
+QFont ListingFont() {
+    const QString family = QStringLiteral("Lucida Console");
+    QFont font = QFontDatabase::hasFamily(family)
+                     ? QFont(family)
+                     : QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPointSize(8);
+    return font;
+}
+
+Status PrintListing(QWidget* owner, const QString& documentName, const QStringList& lines) {
+    const QFont font = ListingFont();
+    const Status printed = Printer::instance().print(documentName, lines, font);
+    if (!NoPrinterSetUp(printed))
+        return printed;
+    return OfferPdf(owner, documentName, lines, font);
+}
+
+Printer& Printer::instance() {
+    static DefaultPrinter real;
+    return g_installed ? *g_installed : real;
+}
+
+void Printer::install(Printer* printer) {
+    g_installed = printer;
+}
+
+} // namespace qc::ui
