@@ -10,8 +10,8 @@
 
 namespace qc::ui {
 
-Launcher::Launcher(Primary& primary, std::function<void(MainWindow&)> wire)
-    : primary_(primary), wire_(std::move(wire)) {}
+Launcher::Launcher(Primary& primary, ProfileEditor& profileEditor)
+    : primary_(primary), profileEditor_(profileEditor) {}
 
 Launcher::~Launcher() = default;
 
@@ -28,9 +28,7 @@ void Launcher::start() {
 void Launcher::splashUnloaded() {
     primary_.Shell.StartupSplash = false;
     splash_->hide();
-    main_ = std::make_unique<MainWindow>(primary_);
-    if (wire_)
-        wire_(*main_);
+    main_ = std::make_unique<MainWindow>(primary_, profileEditor_);
     main_->show();
     Tell(main_.get(), std::exchange(startUpFailure_, Status()));
     Tell(main_.get(), main_->takePreparationFailure());

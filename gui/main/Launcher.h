@@ -4,12 +4,12 @@
 
 #include <QObject>
 
-#include <functional>
 #include <memory>
 
 namespace qc {
+class ProfileEditor;
 struct Primary;
-}
+} // namespace qc
 
 namespace qc::ui {
 
@@ -22,8 +22,8 @@ class Launcher : public QObject {
     Q_OBJECT
 
 public:
-    // `wire` connects the main window to the other windows before it is shown.
-    explicit Launcher(Primary& primary, std::function<void(MainWindow&)> wire = {});
+    // `profileEditor` is the program's, which the main window opens.
+    Launcher(Primary& primary, ProfileEditor& profileEditor);
     ~Launcher() override;
 
     // A failure of the start-up, told over the main window once it shows: before it there
@@ -40,7 +40,7 @@ private:
     void splashUnloaded();
 
     Primary& primary_;
-    std::function<void(MainWindow&)> wire_;
+    ProfileEditor& profileEditor_;
     Status startUpFailure_;
     std::unique_ptr<AboutSplash> splash_;
     std::unique_ptr<MainWindow> main_;

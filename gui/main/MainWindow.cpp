@@ -2,6 +2,8 @@
 
 #include "editors/ProfileEditor.h"
 #include "engine/Recommend.h"
+#include "gui/editors/AttributeEditorWindow.h"
+#include "gui/editors/ProfileEditorWindow.h"
 #include "gui/main/AboutSplash.h"
 #include "gui/main/HelpWindow.h"
 #include "gui/main/ImportPreview.h"
@@ -107,7 +109,8 @@ QString VanishedPoolMessage(const QString& path) {
 
 } // namespace
 
-MainWindow::MainWindow(Primary& primary, QWidget* parent) : QMainWindow(parent), primary_(primary) {
+MainWindow::MainWindow(Primary& primary, ProfileEditor& profileEditor, QWidget* parent)
+    : QMainWindow(parent), primary_(primary), profileEditor_(profileEditor) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowIcon(QIcon(QStringLiteral(":/icon.png")));
     buildMenus();
@@ -415,14 +418,12 @@ void MainWindow::askToCustomizeEmptyPool() {
 
 void MainWindow::openAttributeEditor() {
     primary_.Editors.CurrentAttributeNumber = 1;
-    if (attributeEditor)
-        attributeEditor(this);
+    OpenAttributeEditor(primary_.Pool, primary_.Editors, this);
     render();
 }
 
 void MainWindow::openProfileEditor() {
-    if (profileEditor)
-        profileEditor(this);
+    OpenProfileEditor(profileEditor_, this);
     render();
 }
 
@@ -646,7 +647,7 @@ void MainWindow::exportAs(const FileDialogRequest& request, const char* doing,
 }
 
 Status MainWindow::showFirstProfileAfter(const Status& loaded) {
-    const Status shown = showFirstProfile ? showFirstProfile() : Status();
+    const Status shown = profileEditor_.Create();
     return loaded ? shown : loaded;
 }
 
@@ -702,7 +703,7 @@ void MainWindow::showAbout() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (promptToSaveProfile && !promptToSaveProfile(this)) {
+    if (!PromptToSaveProfile(profileEditor_, this)) {
         event->ignore();
         return;
     }

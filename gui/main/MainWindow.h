@@ -25,6 +25,7 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace qc {
+class ProfileEditor;
 struct Primary;
 } // namespace qc
 
@@ -34,23 +35,18 @@ struct FileDialogRequest;
 class AvailableListModel;
 class HelpWindow;
 
-// frmMain: the hub from which every other window opens. It shows Primary.Controls and the
-// Available list, forwards every action to the core and renders again afterwards.
+// frmMain: the hub from which every other window opens, each modally over it. It shows
+// Primary.Controls and the Available list, forwards every action to the core and renders
+// again afterwards.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit MainWindow(Primary& primary, QWidget* parent = nullptr);
+    // `profileEditor` is the program's profile editor, which lives from start-up to exit
+    // (longer than this window) so that it follows every reading of the pool.
+    MainWindow(Primary& primary, ProfileEditor& profileEditor, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The windows of the editors, each run modally over `owner`; unset until they exist.
-    std::function<void(QWidget* owner)> attributeEditor; // frmAttributes
-    std::function<void(QWidget* owner)> profileEditor;   // frmProfiles
-    // The profile editor's save prompt on exit; false keeps the program open.
-    std::function<bool(QWidget* owner)> promptToSaveProfile;
-    // Brings the profile editor back to record 1 of the pool now open; on a new pool this
-    // creates its file, empty.
-    std::function<Status()> showFirstProfile;
     // How long Improve Teams may work before it keeps what it has found.
     std::chrono::milliseconds improveBudget = DefaultImproveBudget;
 
@@ -64,8 +60,8 @@ public:
 public slots:
     // The question for an empty pool: Yes opens the attribute editor, No the profile editor.
     void askToCustomizeEmptyPool();
-    void openAttributeEditor();
-    void openProfileEditor();
+    void openAttributeEditor(); // frmAttributes
+    void openProfileEditor();   // frmProfiles
     // frmSimulator2, modal over this window, on the placement shown now.
     void openSimulator();
     void setObjective();
@@ -120,14 +116,16 @@ private:
     // Every export: the target chosen, then written under the busy cursor.
     void exportAs(const FileDialogRequest& request, const char* doing,
                   Status (*write)(const Primary&, const std::string&));
-    // After a command that read the pool again: the first profile shown in the editor, and
-    // the reading's failure told before any of the showing's.
+    // After a command that read the pool again: the editor brought back to record 1 of the
+    // pool now open (on a new pool this creates its file, empty), and the reading's failure
+    // told before any of the showing's.
     Status showFirstProfileAfter(const Status& loaded);
     // Prints a listing, telling a failure over this window.
     void print(const QString& documentName, const std::vector<std::string>& lines);
     HelpWindow& help();
 
     Primary& primary_;
+    ProfileEditor& profileEditor_;
     // Shows the pool again whenever it is re-read, whichever window changed it.
     PoolEvents::Subscription poolFollower_;
     AvailableListModel* model_ = nullptr;

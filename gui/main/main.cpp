@@ -1,8 +1,5 @@
 #include "editors/ProfileEditor.h"
-#include "gui/editors/AttributeEditorWindow.h"
-#include "gui/editors/ProfileEditorWindow.h"
 #include "gui/main/Launcher.h"
-#include "gui/main/MainWindow.h"
 #include "gui/main/RecentPoolSettings.h"
 #include "gui/toolkit/Dialogs.h"
 #include "session/Flows.h"
@@ -94,18 +91,7 @@ int main(int argc, char* argv[]) {
     if (converted.ok())
         qc::ui::RememberRecentPool(primary.Pool.PoolPath);
 
-    qc::ui::Launcher launcher(primary, [&](qc::ui::MainWindow& window) {
-        window.profileEditor = [&](QWidget* owner) {
-            qc::ui::OpenProfileEditor(profileEditor, owner);
-        };
-        window.attributeEditor = [&](QWidget* owner) {
-            qc::ui::OpenAttributeEditor(primary.Pool, primary.Editors, owner);
-        };
-        window.promptToSaveProfile = [&](QWidget* owner) {
-            return qc::ui::PromptToSaveProfile(profileEditor, owner);
-        };
-        window.showFirstProfile = [&] { return profileEditor.Create(); };
-    });
+    qc::ui::Launcher launcher(primary, profileEditor);
     if (!converted.ok())
         launcher.tellOnceShown(converted.status());
     launcher.start();

@@ -1,9 +1,11 @@
 // Prints through a real print service: run under with-private-cups.sh, which sets up a
 // default printer whose queue prints into the PDF file named in QC_PRINT_OUTPUT.
 
+#include "editors/ProfileEditor.h"
 #include "gui/main/MainWindow.h"
 #include "gui/toolkit/Printer.h"
 #include "output/TeamListing.h"
+#include "session/Flows.h"
 #include "session/Primary.h"
 
 #include "Child.h"
@@ -52,7 +54,7 @@ struct TeamsToPrint {
         test::WritePool(p.Pool.PoolPath,
                         {test::Person("Ames", "Alice", "Clerk"),
                          test::Person("Berg", "Bo", "Clerk"), test::Person("Cole", "Cy", "Clerk")});
-        window = std::make_unique<MainWindow>(p);
+        window = std::make_unique<MainWindow>(p, profiles);
         prepared = window->takePreparationFailure().ok();
         test::Child<QPushButton>(window.get(), "cmdSelectAll")->click();
         test::Child<QPushButton>(window.get(), "cmdCalculate")->click();
@@ -64,6 +66,7 @@ struct TeamsToPrint {
     }
 
     Primary p;
+    ProfileEditor profiles{p.Pool, p.Editors, PoolReloader(p)};
     std::unique_ptr<MainWindow> window;
     bool prepared = false;
 };

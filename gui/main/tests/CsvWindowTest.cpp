@@ -53,9 +53,8 @@ private:
         p_ = std::make_unique<Primary>();
         p_->Pool.PoolPath = spath("Pool.qcp");
         editor_ = std::make_unique<ProfileEditor>(p_->Pool, p_->Editors, PoolReloader(*p_));
-        w_ = std::make_unique<MainWindow>(*p_);
+        w_ = std::make_unique<MainWindow>(*p_, *editor_);
         QVERIFY(w_->takePreparationFailure());
-        w_->showFirstProfile = [this] { return editor_->Create(); };
         QVERIFY(!action("mnuExportTeamsCsv")->isEnabled());
         Child<QPushButton>(w_.get(), "cmdSelectAll")->click();
         Child<QPushButton>(w_.get(), "cmdCalculate")->click();

@@ -1,8 +1,10 @@
 #include "gui/main/MainWindow.h"
+#include "editors/ProfileEditor.h"
 #include "gui/main/AboutSplash.h"
 #include "gui/main/HelpWindow.h"
 #include "gui/main/Launcher.h"
 #include "gui/main/RecentPoolSettings.h"
+#include "gui/simulator/SimulatorWindow.h"
 #include "pool/PoolFile.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
@@ -15,7 +17,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
@@ -92,7 +96,8 @@ private slots:
         Primary p;
         p.Pool.PoolPath = poolWith(2);
         p.Shell.StartupSplash = true;
-        Launcher launcher(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        Launcher launcher(p, editor);
         launcher.start();
         AboutSplash* splash = launcher.splash();
         QVERIFY(splash->isVisible());
@@ -117,7 +122,8 @@ private slots:
         Primary p;
         p.Pool.PoolPath = poolWith(1);
         p.Shell.StartupSplash = true;
-        Launcher launcher(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        Launcher launcher(p, editor);
         OwnerRecorder dialogs(launcher);
         launcher.tellOnceShown(Error{"/some/folder", "it is a folder"});
         launcher.start();
@@ -132,7 +138,8 @@ private slots:
         p.Pool.PoolPath = dir_.filePath(QStringLiteral("Folder.qcp")).toStdString();
         QVERIFY(QDir().mkpath(QString::fromStdString(p.Pool.PoolPath)));
         p.Shell.StartupSplash = true;
-        Launcher launcher(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        Launcher launcher(p, editor);
         OwnerRecorder dialogs(launcher);
         launcher.start();
         launcher.splash()->unloadTimer();
@@ -161,13 +168,17 @@ private slots:
         p.Shell.StartupSplash = true;
         p.Editors.CurrentAttributeNumber = 7;
         QString seen;
-        Launcher launcher(p, [&](MainWindow& w) {
-            w.attributeEditor = [&](QWidget* owner) {
-                QCOMPARE(owner, static_cast<QWidget*>(launcher.mainWindow()));
-                seen = QStringLiteral("attributes");
-            };
-            w.profileEditor = [&](QWidget*) { seen = QStringLiteral("profiles"); };
-        });
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        Launcher launcher(p, editor);
+        test::ModalDriver editorWindow(
+            opened == QStringLiteral("attributes") ? "frmAttributes" : "frmProfiles",
+            [&](QWidget* window) {
+                QCOMPARE(window->parentWidget(), static_cast<QWidget*>(launcher.mainWindow()));
+                seen = window->objectName() == QStringLiteral("frmAttributes")
+                           ? QStringLiteral("attributes")
+                           : QStringLiteral("profiles");
+                qobject_cast<QDialog*>(window)->done(QDialog::Rejected);
+            });
         launcher.start();
         launcher.splash()->unloadTimer();
         QCOMPARE(seen, opened);
@@ -239,7 +250,8 @@ private slots:
         QFETCH(bool, enabled);
         Primary p;
         p.Pool.PoolPath = poolWith(3);
-        MainWindow w(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
         QObject* found = w.findChild<QObject*>(name);
         QVERIFY2(found, qPrintable(name));
         QString shown;
@@ -268,7 +280,8 @@ private slots:
     void layoutAndDefaultButton() {
         Primary p;
         p.Pool.PoolPath = poolWith(3);
-        MainWindow w(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.size(), QSize(969, 649));
@@ -296,7 +309,8 @@ private slots:
     void resultsTabStopIsFourCharacters() {
         Primary p;
         p.Pool.PoolPath = poolWith(1);
-        MainWindow w(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
         auto* results = Child<QPlainTextEdit>(&w, "txtResults");
         QCOMPARE(results->tabStopDistance(),
                  QFontMetricsF(results->font()).horizontalAdvance(QLatin1Char(' ')) * 4);
@@ -305,7 +319,8 @@ private slots:
     void teamBoxKeepsItsWidthForThreeDigitTeams() {
         Primary p;
         p.Pool.PoolPath = poolWith(1);
-        MainWindow w(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         auto* teams = Child<QComboBox>(&w, "cboTeamForSelected");
@@ -335,7 +350,8 @@ private slots:
         test::ScriptedDialogs dialogs;
         Primary p;
         p.Pool.PoolPath = poolWith(3);
-        MainWindow w(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
         check(w, 1);
         QCOMPARE(Child<QGroupBox>(&w, "fraInclude")->title(),
                  QStringLiteral("Available (1 Selected)"));
@@ -361,7 +377,8 @@ private slots:
         dialogs.expectInform(QStringLiteral("Your desired team is full."));
         Primary p;
         p.Pool.PoolPath = poolWith(2);
-        MainWindow w(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
         Child<QPushButton>(&w, "cmdSelectAll")->click();
         Child<QPushButton>(&w, "cmdPlace")->click();
         QCOMPARE(Child<QPlainTextEdit>(&w, "txtResults")->toPlainText(), QStringLiteral("A01"));
@@ -380,7 +397,8 @@ private slots:
         test::ScriptedDialogs dialogs;
         Primary p;
         p.Pool.PoolPath = poolWith(4);
-        MainWindow w(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
         w.show();
         test::ModalDriver objective("frmObjective", [](QWidget* dialog) {
             Child<QAbstractButton>(dialog, "optMultiple")->click();
@@ -413,7 +431,8 @@ private slots:
         test::WritePool(p.Pool.PoolPath, {test::Person("Abernathy", "Bartholomew", "Accountant"),
                                           test::Person("Cavendish", "Dorothea", "Comptroller"),
                                           test::Person("Fitzgerald", "Gwendolyn", "Supervisor")});
-        MainWindow w(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         // The profile editor deletes and refreshes while the main window waits behind it.
@@ -431,10 +450,14 @@ private slots:
     void helpPagesAndExit() {
         Primary p;
         p.Pool.PoolPath = poolWith(1);
-        MainWindow w(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
         w.show();
-        bool prompted = false;
-        w.promptToSaveProfile = [&](QWidget*) { return prompted = true; };
+        // Exit offers to save the profile being edited; No lets the program end.
+        QVERIFY(editor.Create());
+        editor.EditFirstName("Ann");
+        test::ScriptedDialogs dialogs;
+        dialogs.expectAsk(QString::fromLatin1(ProfileSavePrompt), false);
         Child<QAction>(&w, "mnuQuickstart")->trigger();
         auto* help = Child<HelpWindow>(&w, "frmHelp");
         QVERIFY(help->isVisible());
@@ -442,7 +465,7 @@ private slots:
         Child<QAction>(&w, "mnuTopics")->trigger();
         QCOMPARE(help->currentPage(), QUrl(QStringLiteral("qrc:/help/index.html")));
         Child<QAction>(&w, "mnuExit")->trigger();
-        QVERIFY(prompted);
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
         QVERIFY(!help->isVisible());
         QVERIFY(!w.isVisible());
     }
@@ -457,7 +480,8 @@ private slots:
         QFETCH(QKeySequence, keys);
         Primary p;
         p.Pool.PoolPath = poolWith(1);
-        MainWindow w(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
         w.show();
         Child<QAction>(&w, "mnuTopics")->trigger();
         auto* help = Child<HelpWindow>(&w, "frmHelp");
@@ -483,7 +507,8 @@ private slots:
         Primary p;
         p.Pool.PoolPath = poolWith(2, "Two.qcp");
         RememberRecentPool(p.Pool.PoolPath);
-        MainWindow w(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
         const QList<QAction*> entries =
             menu.isEmpty() ? w.menuBar()->actions() : Child<QMenu>(&w, menu)->actions();
         QSet<QString> keys;
@@ -503,11 +528,70 @@ private slots:
     void exitStaysWhenTheSavePromptSaysSo() {
         Primary p;
         p.Pool.PoolPath = poolWith(1);
-        MainWindow w(p);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
         w.show();
-        w.promptToSaveProfile = [](QWidget*) { return false; };
+        // The save that exit offers does not happen: the user keeps the stray byte at the
+        // pool's end that it would overwrite. The program stays open with the edits.
+        QVERIFY(editor.Create());
+        editor.EditFirstName("Ann");
+        {
+            QFile pool(QString::fromStdString(p.Pool.PoolPath));
+            QVERIFY(pool.open(QIODevice::Append));
+            QCOMPARE(pool.write("x", 1), 1);
+        }
+        test::ScriptedDialogs dialogs;
+        dialogs.expectAsk(QString::fromLatin1(ProfileSavePrompt), true)
+            .expectAsk(QString::fromStdString(TornPoolQuestion(p.Pool.PoolPath, 1)), false);
         w.close();
         QVERIFY(w.isVisible());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+    }
+
+    void theMainWindowOpensItOnceSomeoneIsPlaced_data() {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("Simulator... button") << false;
+        QTest::newRow("Simulator menu") << true;
+    }
+
+    void theMainWindowOpensItOnceSomeoneIsPlaced() {
+        QFETCH(bool, fromMenu);
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        p.Pool.PoolPath = dir_.filePath(QStringLiteral("Pool.qcp")).toStdString();
+        test::WritePool(p.Pool.PoolPath, {test::Person("A01"), test::Person("A02")});
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow main(p, editor);
+        main.show();
+        auto* button = Child<QPushButton>(&main, "cmdSimulator");
+        auto* menu = Child<QAction>(&main, "mnuSimulator");
+        QVERIFY(!button->isEnabled() && !menu->isEnabled());
+
+        // A placement by hand is enough.
+        QAbstractItemModel* list = Child<QListView>(&main, "lstInclude")->model();
+        list->setData(list->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+        Child<QPushButton>(&main, "cmdPlace")->click();
+        QVERIFY(button->isEnabled() && menu->isEnabled());
+
+        test::ModalDriver simulator("frmSimulator2", [&](QWidget* window) {
+            QCOMPARE(window->parentWidget(), &main);
+            QVERIFY(window->isModal());
+            QCOMPARE(window->geometry().center(), main.geometry().center());
+            auto* w = qobject_cast<SimulatorWindow*>(window);
+            QVERIFY(w);
+            QCOMPARE(TotalPlaced(w->input().Teams), 1);
+            QVERIFY(Child<QPlainTextEdit>(w, "txtReport")->toPlainText().isEmpty());
+            Child<QPushButton>(w, "cmdClose")->click();
+        });
+        if (fromMenu)
+            menu->trigger();
+        else
+            button->click();
+        QVERIFY(simulator.acted());
+
+        Child<QPushButton>(&main, "cmdReset")->click();
+        QVERIFY(!button->isEnabled() && !menu->isEnabled());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
     }
 };
 

@@ -15,6 +15,7 @@
 
 #include "Child.h"
 #include "ModalDriver.h"
+#include "OpenedWindows.h"
 #include "ScriptedDialogs.h"
 #include "support/Pools.h"
 #include "support/TempFolder.h"
@@ -79,7 +80,8 @@ private:
     std::unique_ptr<Primary> p_;
     std::unique_ptr<ProfileEditor> editor_;
     std::unique_ptr<MainWindow> w_;
-    QStringList opened_; // the editors the window opened, in order
+    // The editors the window opened, in order.
+    std::unique_ptr<test::OpenedWindows> opened_;
 
     QString folder() const { return folder_->path(); }
     QString path(const char* name) const { return folder_->filePath(QString::fromLatin1(name)); }
@@ -99,11 +101,8 @@ private:
         p_->Pool.PoolPath = spath("Pool.qcp");
         p_->Shell.DefaultPoolFolder = folder().toStdString();
         editor_ = std::make_unique<ProfileEditor>(p_->Pool, p_->Editors, PoolReloader(*p_));
-        w_ = std::make_unique<MainWindow>(*p_);
+        w_ = std::make_unique<MainWindow>(*p_, *editor_);
         QVERIFY(w_->takePreparationFailure());
-        w_->showFirstProfile = [this] { return editor_->Create(); };
-        w_->profileEditor = [this](QWidget*) { opened_ << QStringLiteral("profiles"); };
-        w_->attributeEditor = [this](QWidget*) { opened_ << QStringLiteral("attributes"); };
     }
 
     QAction* action(const char* name) { return Child<QAction>(w_.get(), name); }
@@ -118,11 +117,13 @@ private:
 
 private slots:
     void init() {
-        opened_.clear();
+        opened_ = std::make_unique<test::OpenedWindows>(
+            QStringList{QStringLiteral("frmProfiles"), QStringLiteral("frmAttributes")});
         folder_ = std::make_unique<QTemporaryDir>();
     }
     void cleanup() {
         w_.reset();
+        opened_.reset();
         editor_.reset();
         p_.reset();
         folder_.reset();
@@ -175,7 +176,7 @@ private slots:
         QCOMPARE(QFile(path("New.qcp")).size(), 0);
         QCOMPARE(w_->windowTitle(), QStringLiteral("Quorumcraft - New.qcp"));
         QCOMPARE(editor_->Form().Caption, std::string("Profiles - 1 (0 Saved)"));
-        QCOMPARE(opened_, QStringList{QStringLiteral("profiles")});
+        QCOMPARE(opened_->names(), QStringList{QStringLiteral("frmProfiles")});
         QCOMPARE(listed(), 0);
         QVERIFY(!Child<QPushButton>(w_.get(), "cmdPrint")->isEnabled());
     }
@@ -190,7 +191,7 @@ private slots:
         QCOMPARE(w_->windowTitle(), QStringLiteral("Quorumcraft - Other.qcp"));
         QCOMPARE(listed(), 4);
         QCOMPARE(editor_->Form().Caption, std::string("Profiles - 1 (4 Saved)"));
-        QVERIFY(opened_.isEmpty());
+        QVERIFY(opened_->names().isEmpty());
     }
 
     void aPoolThatCannotBeOpenedIsToldAndTheOpenOneStays() {

@@ -9,6 +9,7 @@
 #include "shell/StartUp.h"
 
 #include "Child.h"
+#include "OpenedWindows.h"
 #include "ScriptedDialogs.h"
 #include "support/Pools.h"
 #include "support/TempFolder.h"
@@ -51,6 +52,8 @@ private:
     std::unique_ptr<Primary> p_;
     std::unique_ptr<ProfileEditor> editor_;
     std::unique_ptr<MainWindow> w_;
+    // The editors a new pool's question opens, closed as they come.
+    test::OpenedWindows editors_{{QStringLiteral("frmProfiles"), QStringLiteral("frmAttributes")}};
 
     QString path(const QString& name) const { return folder_->filePath(name); }
     // The path as the list keeps it, links resolved.
@@ -65,11 +68,8 @@ private:
 
     // A window as the program wires it, on Pool.qcp of two people.
     void makeWindow() {
-        w_ = std::make_unique<MainWindow>(*p_);
+        w_ = std::make_unique<MainWindow>(*p_, *editor_);
         QVERIFY(w_->takePreparationFailure());
-        w_->showFirstProfile = [this] { return editor_->Create(); };
-        w_->profileEditor = [](QWidget*) {};
-        w_->attributeEditor = [](QWidget*) {};
     }
 
     void open() {

@@ -94,7 +94,7 @@ const struct {
 } kWindows[] = {
     {"main window",
      [](Program& p) -> std::unique_ptr<QWidget> {
-         return std::make_unique<MainWindow>(p.primary);
+         return std::make_unique<MainWindow>(p.primary, p.profiles);
      }},
     {"profile editor",
      [](Program& p) -> std::unique_ptr<QWidget> {

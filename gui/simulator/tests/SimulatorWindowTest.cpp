@@ -1,6 +1,5 @@
 #include "gui/simulator/SimulatorWindow.h"
 #include "cli/Command.h"
-#include "gui/main/MainWindow.h"
 #include "gui/simulator/GainChartWindow.h"
 #include "pool/PoolFile.h"
 #include "session/Flows.h"
@@ -11,7 +10,6 @@
 #include "support/Pools.h"
 
 #include "Child.h"
-#include "ModalDriver.h"
 #include "ScriptedDialogs.h"
 
 #include <QAction>
@@ -618,51 +616,6 @@ private slots:
         QTest::keyClick(chart->windowHandle(), Qt::Key_Escape);
         QTRY_VERIFY(!w.chartWindow());
         QVERIFY(w.isVisible());
-    }
-
-    void theMainWindowOpensItOnceSomeoneIsPlaced_data() {
-        QTest::addColumn<bool>("fromMenu");
-        QTest::newRow("Simulator... button") << false;
-        QTest::newRow("Simulator menu") << true;
-    }
-
-    void theMainWindowOpensItOnceSomeoneIsPlaced() {
-        QFETCH(bool, fromMenu);
-        test::ScriptedDialogs dialogs;
-        Primary p;
-        p.Pool.PoolPath = dir_.filePath(QStringLiteral("Pool.qcp")).toStdString();
-        test::WritePool(p.Pool.PoolPath, {test::Person("A01"), test::Person("A02")});
-        MainWindow main(p);
-        main.show();
-        auto* button = Child<QPushButton>(&main, "cmdSimulator");
-        auto* menu = Child<QAction>(&main, "mnuSimulator");
-        QVERIFY(!button->isEnabled() && !menu->isEnabled());
-
-        // A placement by hand is enough.
-        QAbstractItemModel* list = Child<QListView>(&main, "lstInclude")->model();
-        list->setData(list->index(0, 0), Qt::Checked, Qt::CheckStateRole);
-        Child<QPushButton>(&main, "cmdPlace")->click();
-        QVERIFY(button->isEnabled() && menu->isEnabled());
-
-        test::ModalDriver simulator("frmSimulator2", [&](QWidget* window) {
-            QCOMPARE(window->parentWidget(), &main);
-            QVERIFY(window->isModal());
-            QCOMPARE(window->geometry().center(), main.geometry().center());
-            auto* w = qobject_cast<SimulatorWindow*>(window);
-            QVERIFY(w);
-            QCOMPARE(TotalPlaced(w->input().Teams), 1);
-            QVERIFY(ReportOf(*w).isEmpty());
-            Child<QPushButton>(w, "cmdClose")->click();
-        });
-        if (fromMenu)
-            menu->trigger();
-        else
-            button->click();
-        QVERIFY(simulator.acted());
-
-        Child<QPushButton>(&main, "cmdReset")->click();
-        QVERIFY(!button->isEnabled() && !menu->isEnabled());
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
     }
 };
 
