@@ -1,6 +1,6 @@
 #include "cli/ChartDrawing.h"
 
-#include "cli/ChartRequest.h"
+#include "simulator/ChartRequest.h"
 
 #include <cerrno>
 #include <climits>

@@ -1,8 +1,8 @@
-#include "cli/ChartRequest.h"
+#include "simulator/ChartRequest.h"
 
 #include <charconv>
 
-namespace qc::cli {
+namespace qc {
 
 namespace {
 
@@ -122,4 +122,4 @@ std::optional<ChartRequest> DecodeChartRequest(std::string_view bytes) {
     return request;
 }
 
-} // namespace qc::cli
+} // namespace qc

@@ -1,8 +1,8 @@
 // quorumcraft-chart: draws the chart of simulate --chart for quorumcraft-cli, which runs
 // it with the request on standard input (see cli/ChartDrawing.cpp for why a program of its
 // own). Answers on standard output with the message of a failed save, and exits 1 then.
-#include "cli/ChartRequest.h"
 #include "gui/simulator/GainChartView.h"
+#include "simulator/ChartRequest.h"
 
 #include <QApplication>
 
@@ -12,7 +12,7 @@
 
 int main(int argc, char** argv) {
     const std::string bytes(std::istreambuf_iterator<char>(std::cin), {});
-    const auto request = qc::cli::DecodeChartRequest(bytes);
+    const auto request = qc::DecodeChartRequest(bytes);
     if (!request) {
         std::cerr << "quorumcraft-chart: no chart to draw: this program is run by "
                      "quorumcraft-cli\n";

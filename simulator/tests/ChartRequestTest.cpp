@@ -1,8 +1,8 @@
-#include "cli/ChartRequest.h"
+#include "simulator/ChartRequest.h"
 
 #include <gtest/gtest.h>
 
-namespace qc::cli {
+namespace qc {
 namespace {
 
 // What the tool sends its drawing program comes back whole, whatever bytes the texts hold.
@@ -35,4 +35,4 @@ TEST(ChartRequest, RefusesWhatIsNoWholeRequest) {
 }
 
 } // namespace
-} // namespace qc::cli
+} // namespace qc

@@ -7,7 +7,7 @@
 #include <string_view>
 
 // What the tool sends its chart drawing program: the chart and the file to save it to.
-namespace qc::cli {
+namespace qc {
 
 struct ChartRequest {
     GainChart chart;
@@ -21,4 +21,4 @@ std::string EncodeChartRequest(const ChartRequest& request);
 // None when `bytes` is not a whole request.
 std::optional<ChartRequest> DecodeChartRequest(std::string_view bytes);
 
-} // namespace qc::cli
+} // namespace qc
