@@ -2,6 +2,7 @@
 
 #include "session/Primary.h"
 
+#include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -27,18 +28,31 @@ AboutSplash::AboutSplash(const Primary& primary, QWidget* parent) : QDialog(pare
     auto* banner = new QLabel(this);
     banner->setObjectName(QStringLiteral("imgBanner"));
     banner->setPixmap(QPixmap(QStringLiteral(":/banner.png")));
-    banner->setGeometry(0, 0, 441, 110);
+    banner->setFixedSize(441, 110);
 
     lblVersion = new QLabel(QStringLiteral("Version 2.6"), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setGeometry(20, 124, 200, 24);
+    lblVersion->setFixedHeight(24);
 
     lblClose = new QLabel(QStringLiteral("<u>Close</u>"), this);
     lblClose->setObjectName(QStringLiteral("lblClose"));
     lblClose->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblClose->setGeometry(321, 124, 100, 24);
+    lblClose->setFixedHeight(24);
     lblClose->setCursor(Qt::PointingHandCursor);
     lblClose->installEventFilter(this);
+
+    // The banner across the top, the version and Close on a line under it, inset from
+    // the edges as the banner's own picture is.
+    auto* footer = new QHBoxLayout;
+    footer->setContentsMargins(20, 14, 20, 21);
+    footer->addWidget(lblVersion);
+    footer->addStretch();
+    footer->addWidget(lblClose);
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+    page->addWidget(banner);
+    page->addLayout(footer);
 
     tmrUnload = new QTimer(this);
     tmrUnload->setObjectName(QStringLiteral("tmrUnload"));

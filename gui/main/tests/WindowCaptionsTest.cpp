@@ -1,6 +1,7 @@
 #include "editors/ProfileEditor.h"
 #include "gui/editors/AttributeEditorWindow.h"
 #include "gui/editors/ProfileEditorWindow.h"
+#include "gui/main/AboutSplash.h"
 #include "gui/main/MainWindow.h"
 #include "gui/setup/ObjectiveDialog.h"
 #include "gui/simulator/SimulatorWindow.h"
@@ -111,6 +112,10 @@ const struct {
     {"simulator",
      [](Program& p) -> std::unique_ptr<QWidget> {
          return std::make_unique<SimulatorWindow>(p.primary, nullptr);
+     }},
+    {"about",
+     [](Program& p) -> std::unique_ptr<QWidget> {
+         return std::make_unique<AboutSplash>(p.primary, nullptr);
      }},
 };
 
