@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace qc {
 
@@ -28,6 +30,32 @@ bool SameFile(const std::string& a, const std::string& b) {
     struct stat second {};
     return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 &&
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+namespace {
+
+// The path as it would resolve, links followed as far as they exist; empty when it cannot
+// be worked out (then no path equals it). Made absolute first: a relative path none of
+// whose parts exists would otherwise stay relative, and "Pool.qca" would differ from
+// "./Pool.qca".
+std::string Resolved(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error)
+        return {};
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+    return error ? std::string() : resolved.string();
+}
+
+} // namespace
+
+bool WritesTo(const std::string& target, const std::string& file) {
+    const auto stamp = StampOf(target);
+    if (stamp && !stamp->exists) {
+        const std::string resolved = Resolved(target);
+        return !resolved.empty() && resolved == Resolved(file);
+    }
+    return SameFile(target, file);
 }
 
 } // namespace qc

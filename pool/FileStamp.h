@@ -29,4 +29,8 @@ Result<FileStamp> StampOf(const std::string& path);
 // A path that names no file is never the same as another.
 bool SameFile(const std::string& a, const std::string& b);
 
+// Whether writing to `target` would write to `file`: the same existing file, or, where
+// `target` names no file yet, the same path as both resolve with links followed.
+bool WritesTo(const std::string& target, const std::string& file);
+
 } // namespace qc

@@ -4,7 +4,6 @@
 #include "pool/AttributeSet.h"
 
 #include <filesystem>
-#include <system_error>
 
 namespace qc {
 
@@ -61,18 +60,6 @@ std::string PoolReadAgainMessage(const std::string& path, std::string_view outco
            std::string(outcome);
 }
 
-namespace {
-
-// The path as it would resolve, links followed as far as they exist; empty when it cannot
-// be worked out (then no path equals it).
-std::string Resolved(const std::string& path) {
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    return error ? std::string() : resolved.string();
-}
-
-} // namespace
-
 Status CheckOutputTarget(const PoolState& pool, const std::string& target) {
     const struct {
         std::string path;
@@ -80,13 +67,8 @@ Status CheckOutputTarget(const PoolState& pool, const std::string& target) {
     } owned[] = {{pool.PoolPath, "the pool file"},
                  {AttributePath(pool.PoolPath), "the pool's attribute file"},
                  {LegacyAttributePath(pool.PoolPath), "the pool's legacy attribute file"}};
-    auto stamp = StampOf(target);
-    const bool missing = stamp && !stamp->exists;
-    const std::string resolved = missing ? Resolved(target) : std::string();
     for (const auto& file : owned) {
-        const bool same = missing ? !resolved.empty() && resolved == Resolved(file.path)
-                                  : SameFile(target, file.path);
-        if (same)
+        if (WritesTo(target, file.path))
             return Error{target, std::string("this is ") + file.what + " " +
                                      std::filesystem::path(file.path).filename().string() +
                                      ", which writing would replace; choose another file"};

@@ -66,5 +66,26 @@ TEST_F(OutputTarget, RefusesThePathOfAnAttributeFileNotYetThere) {
     }
 }
 
+// Named from the working folder, a file not yet there is the same path however it is
+// spelled: "Pool.qca" beside a pool named "./Pool.qcp" is still its attribute file.
+TEST_F(OutputTarget, RefusesAnAttributeFileNotYetThereUnderAnySpelling) {
+    WriteBytes(Path("Pool.qcp"), "x");
+    struct InFolder {
+        explicit InFolder(const fs::path& folder) : before(fs::current_path()) {
+            fs::current_path(folder);
+        }
+        ~InFolder() { fs::current_path(before); }
+        fs::path before;
+    } inFolder(fs::path(Path("Pool.qcp")).parent_path());
+    for (const auto& [poolPath, target] :
+         {std::pair{"./Pool.qcp", "Pool.qca"}, std::pair{"Pool.qcp", "./Pool.qca"}}) {
+        PoolState pool;
+        pool.PoolPath = poolPath;
+        EXPECT_FALSE(CheckOutputTarget(pool, target).ok()) << poolPath << " " << target;
+    }
+    EXPECT_TRUE(WritesTo("./New.txt", "New.txt"));
+    EXPECT_FALSE(WritesTo("New.txt", "Other.txt"));
+}
+
 } // namespace
 } // namespace qc
