@@ -2,6 +2,7 @@
 #include "cli/ChartDrawing.h"
 #include "cli/Subcommand.h"
 #include "cli/TeamOptions.h"
+#include "pool/FileStamp.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "simulator/GainChart.h"
@@ -139,6 +140,10 @@ public:
             Checked drawable = Nothing{};
             if (!ChartFormatOf(*chartFile_))
                 drawable = Refused(Error{*chartFile_, ChartSuffixRule});
+            // The chart would replace the log written a moment before.
+            else if (logFile_ && WritesTo(*chartFile_, *logFile_))
+                drawable = Refused(Error{*chartFile_, "--log and --chart name this one file; "
+                                                      "give each a file of its own"});
             outputs.push_back({*chartFile_, drawable});
         }
         if (Checked formed = FormTeams(p, request_, outputs, err); !formed)

@@ -125,8 +125,9 @@ std::optional<std::vector<int>> ParseRecords(const std::string& text) {
 // an hour.
 std::optional<double> ParseSeconds(const std::string& text) {
     double seconds = 0;
-    const auto [end, error] =
-        std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+    // Either spelling of a number, "0.001" or "1e-3", is read by the one rule below.
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds,
+                                              std::chars_format::general);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
         !(seconds > 0) || seconds > 3600)
         return std::nullopt;

@@ -305,6 +305,17 @@ const BadInput kBadInput[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, CliRefuses, ::testing::ValuesIn(kBadInput),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A time for the improvement is one number however it is written: a spelling the rule
+// takes in one form it takes in the other.
+TEST_F(Cli, ImproveSecondsTakesEitherSpellingOfOneNumber) {
+    const std::string pool = Pool(Numbered(4));
+    for (const char* seconds : {"0.5", "5e-1", "0.000000001", "1e-9", "3600", "3.6e3"}) {
+        const Outcome o = Run({"recommend", pool, "--objective", "teams:2", "--improve",
+                               "--improve-seconds", seconds});
+        EXPECT_EQ(o.status, 0) << seconds << ": " << o.err;
+    }
+}
+
 // Pools that are no pool files, or more than a pool may hold: refused by name, with no
 // abort (134) for want of memory and no wait (124) on a pipe that nobody writes.
 struct HostilePool {
@@ -819,6 +830,13 @@ const BadSimulation kBadSimulations[] = {
      {"--chart", "Gains.txt"},
      "Gains.txt: a chart is saved as a PNG (.png) or SVG (.svg) image"},
     {"ChartWithoutAName", {"--chart="}, "The option --chart needs a file name."},
+    // The chart would replace the log just written, under any spelling of the one file.
+    {"LogAndChartOnOneFile",
+     {"--log", "Gains.svg", "--chart", "Gains.svg"},
+     "Gains.svg: --log and --chart name this one file; give each a file of its own"},
+    {"LogAndChartOnOneFileSpelledTwoWays",
+     {"--chart", "./Gains.svg", "--log", "Gains.svg"},
+     "./Gains.svg: --log and --chart name this one file; give each a file of its own"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, CliRefusesSimulation, ::testing::ValuesIn(kBadSimulations),
