@@ -76,7 +76,7 @@ Outcome<std::string> ReadAndRun(Tool& tool, std::size_t k,
         [&command](const std::string& argument) { return command.TooMany(argument); },
         [&command] { return command.Complete(); });
     if (!read)
-        return read.failure();
+        return read.error();
     return command.Execute(err, showProgress);
 }
 
@@ -110,8 +110,8 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
         printed = Failure{ExitFailed, std::string(words.failed) + " failed: " + failure.what()};
     }
     if (!printed) {
-        err << "quorumcraft-cli: " << printed.failure().message << '\n';
-        return printed.failure().status;
+        err << "quorumcraft-cli: " << printed.error().message << '\n';
+        return printed.error().status;
     }
     out << *printed;
     if (!out.flush()) {

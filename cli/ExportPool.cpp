@@ -68,13 +68,13 @@ public:
     Outcome<std::string> Execute(std::ostream& err, bool) override {
         if (output_)
             if (Checked allowed = CheckTargetBeforeOpening(pool_, *output_); !allowed)
-                return allowed.failure();
+                return allowed.error();
         Primary p;
         if (Checked opened = OpenNamedPool(p, pool_, err); !opened)
-            return opened.failure();
+            return opened.error();
         if (output_)
             if (Checked allowed = Check(CheckOutputTarget(p.Pool, *output_)); !allowed)
-                return allowed.failure();
+                return allowed.error();
         auto records = LoadProfileTable(p.Pool.PoolPath);
         if (!records)
             return Refused(Doing("Could not read the pool", records.error()));

@@ -51,17 +51,17 @@ public:
             return Refused(GraftSelfMessage);
         Primary p;
         if (Checked opened = OpenNamedPool(p, files_.pool, err); !opened)
-            return opened.failure();
+            return opened.error();
         constexpr const char* kGrafting = "Could not graft";
         if (Checked allowed = RequirePoolToExtend(p.Pool.PoolPath, kGrafting); !allowed)
-            return allowed.failure();
+            return allowed.error();
         // A source that cannot be read at all is a failed file operation, told by the graft.
         if (TornBytes(files_.file))
             if (Status allowed = CheckGraftSource(p.Pool.PoolPath, files_.file); !allowed)
                 return Refused(allowed.error().file.empty() ? allowed.error()
                                                             : Doing(kGrafting, allowed.error()));
         if (Checked prepared = Check(PrepareMainWindow(p)); !prepared)
-            return prepared.failure();
+            return prepared.error();
         auto grafted = GraftPool(p, files_.file);
         if (!grafted)
             return Failed(grafted.error());

@@ -51,12 +51,12 @@ public:
     Outcome<std::string> Execute(std::ostream& err, bool) override {
         Primary p;
         if (Checked opened = OpenNamedPool(p, files_.pool, err); !opened)
-            return opened.failure();
+            return opened.error();
         if (Checked allowed = RequirePoolToExtend(p.Pool.PoolPath, "Could not import people into");
             !allowed)
-            return allowed.failure();
+            return allowed.error();
         if (Checked prepared = Check(PrepareMainWindow(p)); !prepared)
-            return prepared.failure();
+            return prepared.error();
         auto bytes = ReadCsvBytes(files_.file);
         if (!bytes)
             return Failed(bytes.error());

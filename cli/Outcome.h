@@ -4,7 +4,6 @@
 
 #include <string>
 #include <utility>
-#include <variant>
 
 namespace qc::cli {
 
@@ -34,24 +33,7 @@ inline Failure Failed(const Error& error) {
 }
 
 // What a step returns: its value, or why the command stops.
-template <class T> class [[nodiscard]] Outcome {
-public:
-    Outcome(T value) : v_(std::move(value)) {}
-    Outcome(Failure failure) : v_(std::move(failure)) {}
-
-    bool ok() const { return v_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    T& value() { return std::get<0>(v_); }
-    const T& value() const { return std::get<0>(v_); }
-    T& operator*() { return value(); }
-    const T& operator*() const { return value(); }
-    T* operator->() { return &value(); }
-    const T* operator->() const { return &value(); }
-    const Failure& failure() const { return std::get<1>(v_); }
-
-private:
-    std::variant<T, Failure> v_;
-};
+template <class T> using Outcome = Result<T, Failure>;
 
 // A step that yields nothing but may stop the command.
 struct Nothing {};

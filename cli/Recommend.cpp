@@ -82,7 +82,7 @@ public:
         if (exportFile_)
             outputs.push_back({*exportFile_});
         if (Checked formed = FormTeams(p, request_, outputs, err); !formed)
-            return formed.failure();
+            return formed.error();
         if (csv_) {
             std::string csv = TeamsCsv(p.Teams, p.Pool.ProfileTable);
             if (exportFile_)

@@ -147,7 +147,7 @@ public:
             outputs.push_back({*chartFile_, drawable});
         }
         if (Checked formed = FormTeams(p, request_, outputs, err); !formed)
-            return formed.failure();
+            return formed.error();
         if (TotalPlaced(p.Teams) == 0)
             return Refused("Nobody is placed: there is nothing to simulate.");
         const SimulationInput input = SimulationInputOf(p);

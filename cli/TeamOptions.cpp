@@ -179,7 +179,7 @@ Outcome<int> ItemOf(const Primary& p, int record) {
 Checked PlaceByHand(Primary& p, const Placement& placement) {
     const Outcome<int> item = ItemOf(p, placement.record);
     if (!item)
-        return item.failure();
+        return item.error();
     if (placement.team < 1 || placement.team > p.Setup.Controls.TeamChoices)
         return Refused("There is no team " + std::to_string(placement.team) +
                        " to choose; the teams are 1 to " +
@@ -197,7 +197,7 @@ Checked Include(Primary& p, const std::optional<std::vector<int>>& records) {
     for (int record : *records) {
         const Outcome<int> item = ItemOf(p, record);
         if (!item)
-            return item.failure();
+            return item.error();
         included[*item] = true;
     }
     // Checked in list order, as a user goes down the list.
@@ -252,7 +252,7 @@ void DeclareTeamOptions(CLI::App& command, TeamRequest& request) {
     AddValue(command, "--structure", [&request](const std::string& text) {
         auto structure = ParseStructure(text);
         if (!structure)
-            return std::optional<std::string>(structure.failure().message);
+            return std::optional<std::string>(structure.error().message);
         request.structure = std::move(*structure);
         return std::optional<std::string>();
     });

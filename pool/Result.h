@@ -60,11 +60,12 @@ private:
     std::optional<Error> error_;
 };
 
-// Outcome of an operation that returns a value or fails.
-template <class T> class [[nodiscard]] Result {
+// Outcome of an operation that returns a value or fails. The core fails with an Error; a
+// front end may carry its own kind of failure (the command line's, with its exit status).
+template <class T, class E = Error> class [[nodiscard]] Result {
 public:
     Result(T value) : v_(std::move(value)) {}
-    Result(Error error) : v_(std::move(error)) {}
+    Result(E error) : v_(std::move(error)) {}
 
     bool ok() const { return v_.index() == 0; }
     explicit operator bool() const { return ok(); }
@@ -74,11 +75,11 @@ public:
     const T& operator*() const { return value(); }
     T* operator->() { return &value(); }
     const T* operator->() const { return &value(); }
-    const Error& error() const { return std::get<1>(v_); }
+    const E& error() const { return std::get<1>(v_); }
     Status status() const { return ok() ? Status() : Status(error()); }
 
 private:
-    std::variant<T, Error> v_;
+    std::variant<T, E> v_;
 };
 
 inline Status Doing(std::string what, const Status& status) {
