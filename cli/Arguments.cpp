@@ -156,12 +156,17 @@ namespace {
 class Usage : public CLI::FormatterBase {
 public:
     std::string make_help(const CLI::App* app, std::string, CLI::AppFormatMode) const override {
-        while (app->get_parent())
-            app = app->get_parent();
-        std::string text = app->get_description();
-        for (const CLI::App* command : app->get_subcommands([](const CLI::App*) { return true; }))
+        const CLI::App* root = app;
+        while (root->get_parent())
+            root = root->get_parent();
+        // One command's help is read for that command alone: the others' sections would
+        // bury its own.
+        if (app != root)
+            return "Usage: " + root->get_name() + " " + app->get_description() + root->get_footer();
+        std::string text = root->get_description();
+        for (const CLI::App* command : root->get_subcommands([](const CLI::App*) { return true; }))
             text += command->get_description();
-        return text + app->get_footer();
+        return text + root->get_footer();
     }
 };
 

@@ -21,6 +21,8 @@ class Validator;
 // the order the arguments were given is the one told.
 namespace qc::cli {
 
+class Subcommand;
+
 // What a value option does with its text: stores it, or returns why it is refused.
 using TakeValue = std::function<std::optional<std::string>(const std::string& text)>;
 
@@ -46,9 +48,18 @@ Checked ReadArguments(CLI::App& root, CLI::App& command, const std::vector<std::
                       const std::function<std::string(const std::string&)>& tooMany,
                       const std::function<Checked()>& complete);
 
-// Help as the tool has always printed it: the whole usage text for every command, made of
-// the root's description (the synopsis), each command's description in turn and the
-// root's footer.
+// Help as the tool prints it. The root's is the whole usage text: the root's description
+// (the synopsis), each command's description (its section) in turn and the root's footer.
+// A command's is its own section after "Usage: " and the tool's name, then the root's
+// footer, which tells what holds for every command (the pool's lock, the exit status).
 std::shared_ptr<CLI::FormatterBase> UsageFormatter();
+
+// The tool's parser, as `Run` reads the arguments with it: every command declared to
+// `root` in the order the usage text tells them, each kept in `commands`; the root's help
+// is the whole usage text. Returns what each command declared, in the same order. Beside
+// `Run`, with the texts of the usage; a test walks it to hold the manual to every command
+// and option.
+std::vector<CLI::App*> DeclareTool(CLI::App& root,
+                                   std::vector<std::unique_ptr<Subcommand>>& commands);
 
 } // namespace qc::cli

@@ -41,21 +41,9 @@ or SOURCE that is no pool and a read-only POOL among them.
 
 // Every command declared to CLI11, whose help is the tool's usage text.
 struct Tool {
-    CLI::App root{Synopsis, "quorumcraft-cli"};
+    CLI::App root;
     std::vector<std::unique_ptr<Subcommand>> commands;
-    std::vector<CLI::App*> declared;
-
-    Tool() {
-        root.formatter(UsageFormatter());
-        root.footer(Closing);
-        root.set_help_flag("-h,--help");
-        // One command a run: a later argument that names a command is a file name.
-        root.require_subcommand(0, 1);
-        for (auto make : {MakeRecommend, MakeSimulate, MakeExportPool, MakeGraft, MakeImport}) {
-            commands.push_back(make());
-            declared.push_back(&commands.back()->Declare(root));
-        }
-    }
+    std::vector<CLI::App*> declared = DeclareTool(root, commands);
 
     // The command the first argument names; none when it names none.
     std::size_t Find(const std::vector<std::string>& arguments) const {
@@ -81,6 +69,23 @@ Outcome<std::string> ReadAndRun(Tool& tool, std::size_t k,
 }
 
 } // namespace
+
+std::vector<CLI::App*> DeclareTool(CLI::App& root,
+                                   std::vector<std::unique_ptr<Subcommand>>& commands) {
+    root.name("quorumcraft-cli");
+    root.description(Synopsis);
+    root.formatter(UsageFormatter());
+    root.footer(Closing);
+    root.set_help_flag("-h,--help");
+    // One command a run: a later argument that names a command is a file name.
+    root.require_subcommand(0, 1);
+    std::vector<CLI::App*> declared;
+    for (auto make : {MakeRecommend, MakeSimulate, MakeExportPool, MakeGraft, MakeImport}) {
+        commands.push_back(make());
+        declared.push_back(&commands.back()->Declare(root));
+    }
+    return declared;
+}
 
 // The one place that tells how a command ended and picks the exit status.
 int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,

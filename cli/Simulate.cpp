@@ -24,13 +24,14 @@ namespace {
 
 const char* const Section = R"(simulate POOL [options]
 
-Forms the teams as recommend does, with the same options (but --export), then plays them
-out once as the simulator window does: 1000 random placements of everyone in play for
-the baseline, then every placed person's events. Prints the simulator's report (UTF-8,
-one line break after each line). Refused when nobody is placed (with --include none and
-no --place, say) or when the pool defines no attribute.
+Forms the teams as recommend does, with the same options (but --export and --csv), then
+plays them out once as the simulator window does: 1000 random placements of everyone in
+play for the baseline, then every placed person's events. Prints the simulator's report
+(UTF-8, one line break after each line). Refused when nobody is placed (with --include
+none and no --place, say) or when the pool defines no attribute.
 
-Options, besides those of recommend (--improve plays out the improved teams):
+Options, besides those of recommend, which "quorumcraft-cli recommend --help" tells
+(--improve plays out the improved teams):
   --seed N               play the run drawn from N (0 to 18446744073709551615): the same
                          seed, pool and options give the same report and log every time
                          (default: a fresh seed each run)

@@ -1,3 +1,5 @@
+#include "cli/Arguments.h"
+#include "cli/Subcommand.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
 #include "pool/Records.h"
@@ -6,8 +8,10 @@
 #include "support/Pools.h"
 #include "support/TempFolder.h"
 
+#include <CLI/CLI.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -219,21 +223,59 @@ TEST_F(Cli, RefusedOptionsLeaveASiblingPoolUnconverted) {
     }
 }
 
-TEST_F(Cli, HelpPrintsTheUsageWhereverAnOptionStands) {
-    const std::vector<std::vector<std::string>> cases = {
-        {"--help"},
-        {"-h"},
-        {"recommend", "Missing.qcp", "--help"},
-        {"recommend", "--objective", "team:2", "-h", "--export", "Teams.txt"},
-        {"export-pool", "--help"},
-        {"export-pool", "Missing.qcp", "--output=Pool.txt", "-h"},
-        {"graft", "Missing.qcp", "--help"},
-        {"simulate", "Missing.qcp", "--seed", "1", "--help"},
+// Where help is asked for, and whose: a command's own section, or the whole usage text
+// (nullptr) when no command is named first.
+struct HelpCase {
+    std::vector<std::string> arguments;
+    const char* command;
+};
+
+TEST_F(Cli, HelpPrintsTheUsageOfTheCommandNamedWhereverAnOptionStands) {
+    const std::vector<HelpCase> cases = {
+        {{"--help"}, nullptr},
+        {{"-h"}, nullptr},
+        {{"--help", "import"}, nullptr},
+        {{"Unknown", "--help"}, nullptr},
+        {{"recommend", "--help"}, "recommend"},
+        {{"recommend", "Missing.qcp", "--help"}, "recommend"},
+        {{"recommend", "--objective", "team:2", "-h", "--export", "Teams.txt"}, "recommend"},
+        {{"simulate", "-h"}, "simulate"},
+        {{"simulate", "Missing.qcp", "--seed", "1", "--help"}, "simulate"},
+        {{"export-pool", "--help"}, "export-pool"},
+        {{"export-pool", "Missing.qcp", "--output=Pool.txt", "-h"}, "export-pool"},
+        {{"graft", "Missing.qcp", "--help"}, "graft"},
+        {{"graft", "Missing.qcp", "Source.qcp", "-h"}, "graft"},
+        {{"import", "--help"}, "import"},
+        {{"import", "Missing.qcp", "People.csv", "-h"}, "import"},
     };
-    for (const auto& arguments : cases) {
-        const Outcome o = Run(arguments);
-        EXPECT_EQ(o.status, 0) << arguments.back();
-        EXPECT_EQ(o.out.rfind("Usage: quorumcraft-cli recommend POOL", 0), 0u) << arguments.back();
+    // The sections as the tool declares them, so that a command added later is held to
+    // the same rule.
+    CLI::App root;
+    std::vector<std::unique_ptr<cli::Subcommand>> commands;
+    const std::vector<CLI::App*> declared = cli::DeclareTool(root, commands);
+    for (const CLI::App* command : declared)
+        EXPECT_TRUE(std::any_of(
+            cases.begin(), cases.end(),
+            [command](const HelpCase& c) { return c.command && c.command == command->get_name(); }))
+            << command->get_name() << " --help is not tried";
+    for (const HelpCase& c : cases) {
+        const std::string asked = Lines(c.arguments, " ");
+        const Outcome o = Run(c.arguments);
+        EXPECT_EQ(o.status, 0) << asked;
+        EXPECT_EQ(o.err, "") << asked;
+        EXPECT_NE(o.out.find(root.get_footer()), std::string::npos) << asked;
+        for (const CLI::App* command : declared) {
+            const std::string& section = command->get_description();
+            const bool shown = !c.command || c.command == command->get_name();
+            EXPECT_EQ(o.out.find(section) != std::string::npos, shown)
+                << asked << "\n"
+                << command->get_name() << "'s section is " << (shown ? "missing" : "shown too");
+        }
+        // A command's help opens on its own line of the synopsis.
+        const std::string opening = c.command
+                                        ? "Usage: quorumcraft-cli " + std::string(c.command) + " "
+                                        : "Usage: quorumcraft-cli recommend POOL";
+        EXPECT_EQ(o.out.rfind(opening, 0), 0u) << asked << "\n" << o.out.substr(0, 200);
     }
 }
 
