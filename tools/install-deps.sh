@@ -12,7 +12,7 @@ QC_PACKAGES=(
     clang libclang-rt-14-dev clang-format
     strace xvfb xauth fonts-dejavu-core
     poppler-utils cups-daemon cups-client cups-filters libcups2-dev
-    dpkg-dev desktop-file-utils appstream shared-mime-info man-db
+    dpkg-dev desktop-file-utils appstream shared-mime-info man-db lintian
 )
 
 qc_install_deps() {

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch prefix and packs it as a .deb, and checks that both hold
-# the programs, the desktop entry, the pool types, the icons, the software-centre entry
-# and the manual pages, that these pass their tools' checks, and that the programs run.
+# the programs, the desktop entry, the pool types, the icons, the software-centre entry,
+# the manual pages and the copyright and changelog, that these pass their tools' checks
+# (lintian's for the package), and that the programs run.
 # Usage: install_test.sh BUILD_FOLDER DESKTOP_ID VERSION
 set -euo pipefail
 build=$1
@@ -19,7 +20,7 @@ fail() {
 missing=0
 for tool in cmake:cmake cpack:cmake desktop-file-validate:desktop-file-utils \
     appstreamcli:appstream update-mime-database:shared-mime-info man:man-db \
-    dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev; do
+    dpkg-deb:dpkg dpkg-shlibdeps:dpkg-dev lintian:lintian; do
     if ! command -v "${tool%%:*}" >/dev/null; then
         echo "FAIL: ${tool%%:*} is missing; install the Debian package ${tool#*:}" >&2
         missing=1
@@ -39,7 +40,8 @@ check_tree() {
     for file in bin/quorumcraft bin/quorumcraft-cli \
         "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
         "share/mime/packages/$id.xml" "share/icons/hicolor/scalable/apps/$id.svg" \
-        share/man/man1/quorumcraft.1 share/man/man1/quorumcraft-cli.1; do
+        share/man/man1/quorumcraft.1.gz share/man/man1/quorumcraft-cli.1.gz \
+        share/doc/quorumcraft/copyright share/doc/quorumcraft/changelog.gz; do
         [ -f "$root/$file" ] || fail "$where: $file is missing"
     done
     for file in bin/quorumcraft bin/quorumcraft-cli libexec/quorumcraft/quorumcraft-chart; do
@@ -100,7 +102,7 @@ fi
 
 echo "== manual pages"
 for page in quorumcraft quorumcraft-cli; do
-    if LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1" \
+    if LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$prefix/share/man/man1/$page.1.gz" \
         >"$scratch/$page.txt" 2>"$scratch/$page.err"; then
         [ ! -s "$scratch/$page.err" ] || fail "$page.1 renders with warnings: $(cat "$scratch/$page.err")"
         grep -q "^NAME" "$scratch/$page.txt" || fail "$page.1 renders without its NAME"
@@ -108,7 +110,7 @@ for page in quorumcraft quorumcraft-cli; do
         fail "$page.1 does not render: $(cat "$scratch/$page.err")"
     fi
 done
-for command in recommend simulate export-pool graft; do
+for command in recommend simulate export-pool graft import; do
     grep -q "^       $command" "$scratch/quorumcraft-cli.txt" ||
         fail "quorumcraft-cli.1 does not describe $command"
 done
@@ -157,6 +159,16 @@ dpkg-deb -x "$deb" "$scratch/root"
 check_tree "$scratch/root/usr" "package"
 check_version "$scratch/root/usr/bin/quorumcraft-cli" "quorumcraft-cli $version"
 check_chart "$scratch/root/usr/bin/quorumcraft-cli" "package"
+
+echo "== lintian"
+# Errors and warnings fail the test; what lintian only notes (I:, N:, P:) does not. With
+# --fail-on none, a status other than 0 means that lintian could not check the package.
+if ! lintian --fail-on none --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1; then
+    fail "lintian could not check the package: $(cat "$scratch/lintian.log")"
+elif grep -E '^(E|W): ' "$scratch/lintian.log" >"$scratch/lintian.bad"; then
+    fail "lintian finds fault with the package:
+$(cat "$scratch/lintian.bad")"
+fi
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed" >&2
