@@ -3,6 +3,7 @@
 #include "cli/Subcommand.h"
 #include "output/TeamListing.h"
 #include "pool/AtomicFile.h"
+#include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
 #include "pool/PoolState.h"
 #include "session/Primary.h"
@@ -30,11 +31,15 @@ Options:
                          attribute files
   --csv                  the pool as CSV instead of the listing, as Export Pool as CSV
                          writes it: a header row (Last Name, First Name, Position,
-                         Notes, then each defined attribute's level and its
-                         compatibility level, as the editors' words), then every
-                         person in use in record order; UTF-8 with a BOM, commas, CR LF
-                         line ends. Standard output gets the same bytes as FILE would,
-                         so the output of one run can be imported by another.
+                         Notes, then each attribute the pool's attribute file defines,
+                         by its name, and its compatibility), then every person in use
+                         in record order, the levels as the editors' words; UTF-8 with
+                         a BOM, commas, CR LF line ends. A cell that starts with =, +,
+                         -, @, a tab or a carriage return gets an apostrophe before it,
+                         so that a spreadsheet shows the text and evaluates nothing;
+                         import takes it off again. Standard output gets the same bytes
+                         as FILE would, so the output of one run can be imported by
+                         another.
 
 )";
 
@@ -83,6 +88,10 @@ public:
         std::string printed;
         Status written;
         if (csv_) {
+            // The columns are the pool's own attributes, as the window has them loaded: with
+            // the default set, an import into the same pool would reset everyone's levels.
+            if (Status loaded = LoadAttributeSet(p.Pool); !loaded)
+                return Refused(loaded.error());
             printed = PoolCsv(*records, p.Pool.AttributeTable);
             if (output_)
                 written = WriteWholeFile(*output_, printed);

@@ -4,6 +4,7 @@
 #include "editors/ProfileEditor.h"
 #include "gui/main/MainWindow.h"
 #include "gui/toolkit/Dialogs.h"
+#include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
@@ -48,8 +49,10 @@ private:
     std::string spath(const char* name) const { return path(name).toStdString(); }
 
     // The window as the program wires it, on a pool of two people, with teams recommended.
-    void openRecommended() {
+    void openRecommended(const AttributeTable* attributes = nullptr) {
         test::WritePool(spath("Pool.qcp"), {test::Person("Open1"), test::Person("Open2")});
+        if (attributes)
+            QVERIFY(WriteAttributeFile(AttributePath(spath("Pool.qcp")), *attributes).ok());
         p_ = std::make_unique<Primary>();
         p_->Pool.PoolPath = spath("Pool.qcp");
         editor_ = std::make_unique<ProfileEditor>(p_->Pool, p_->Editors, PoolReloader(*p_));
@@ -154,7 +157,13 @@ private slots:
     }
 
     void theExportsWriteThePoolAndTheTeamsAsCsv() {
-        openRecommended();
+        // The pool's own attributes name the columns.
+        AttributeTable attributes = DefaultAttributeSet();
+        for (AttributeRecord& attribute : attributes)
+            attribute.Name.Store(UndefinedAttributeName);
+        attributes[0].Name.Store("Kreativit\xC3\xA4t");
+        attributes[4].Name.Store("Python");
+        openRecommended(&attributes);
         ScriptedDialogs dialogs;
         dialogs.expectSaveFile(path("pool.csv"), QStringLiteral("Export Pool as CSV"));
         action("mnuExportPoolCsv")->trigger();
@@ -163,8 +172,11 @@ private slots:
         dialogs.expectSaveFile(path("teams.csv"), QStringLiteral("Export Teams as CSV"));
         action("mnuExportTeamsCsv")->trigger();
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
-        QCOMPARE(test::ReadBytes(spath("pool.csv")),
-                 PoolCsv(p_->Pool.ProfileTable, p_->Pool.AttributeTable));
+        const std::string pool = test::ReadBytes(spath("pool.csv"));
+        QCOMPARE(pool, PoolCsv(p_->Pool.ProfileTable, attributes));
+        QCOMPARE(pool.substr(0, pool.find("\r\n")),
+                 std::string("\xEF\xBB\xBFLast Name,First Name,Position,Notes,Kreativit\xC3\xA4t,"
+                             "Kreativit\xC3\xA4t (compatibility),Python,Python (compatibility)"));
         QCOMPARE(test::ReadBytes(spath("teams.csv")),
                  std::string("\xEF\xBB\xBFTeam,Slot,Last Name,First Name,Position,Record\r\n"
                              "1,1,Open1,,,1\r\n"));
