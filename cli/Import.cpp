@@ -21,13 +21,19 @@ and for each defined attribute of POOL its name (the person's own level) and its
 with (compatibility) after it, as in Creative (compatibility), for the compatibility
 level. Other columns are ignored; a missing attribute column or an empty cell gives the
 attribute's default. Levels are the editors' words or numbers (0 to 3, compatibility
--3 to 3). FILE is UTF-8 (with or without a BOM) or Windows-1252, separated by commas,
+-3 to 3); an apostrophe that export-pool --csv put before a cell starting with =, +, -,
+@, a tab or a carriage return is taken off. FILE is UTF-8, or UTF-16 when it starts with
+that byte-order mark; after a UTF-8 byte-order mark every byte must be UTF-8, and without
+a mark a file that is not UTF-8 is read as Windows-1252. Fields are separated by commas,
 semicolons or tabs. A row that cannot be stored (a level off its scale, a character
-Windows-1252 lacks, more fields than the header, no name and no position) is told with
+Windows-1252 lacks, more fields than the header, no name and no position, a byte that is
+not UTF-8 after the mark, a cell over 65,536 bytes or a row over 1,048,576) is told with
 its row, as a spreadsheet numbers it, and its column, and nothing is added. Texts longer
-than their field are cut as the profile editor cuts them. A ".cwp" POOL is converted to
-a ".qcp" copy beside it first, as for recommend; POOL must exist, and it is refused as
-graft refuses it. A FILE without people writes nothing.
+than their field are cut as the profile editor cuts them. Each ignored column and each
+column whose texts were cut (with the rows) is told as a warning on standard error once
+the people are added. A ".cwp" POOL is converted to a ".qcp" copy beside it first, as for
+recommend; POOL must exist, and it is refused as graft refuses it. A FILE without people
+writes nothing.
 
 )";
 
@@ -57,16 +63,17 @@ public:
             return allowed.error();
         if (Checked prepared = Check(PrepareMainWindow(p)); !prepared)
             return prepared.error();
-        auto bytes = ReadCsvBytes(files_.file);
-        if (!bytes)
-            return Failed(bytes.error());
-        auto people = ReadPeopleCsv(*bytes, p.Pool.AttributeTable);
+        auto people = ReadPeopleCsvFile(files_.file, p.Pool.AttributeTable);
         if (!people)
-            return Refused(
-                Error{files_.file, people.error().reason, "Could not import people from"});
+            return people.error().unreadable ? Failed(people.error().error)
+                                             : Refused(people.error().error);
         auto imported = ImportPeople(p, *people);
         if (!imported)
             return Failed(imported.error());
+        // Told once everyone is in, as the window's preview tells it before: the people
+        // were added, only some of what the file holds was not.
+        for (const std::string& warning : CsvWarnings(*people))
+            err << "quorumcraft-cli: warning: " << warning << '\n';
         return Added(imported->Added, p.Pool.PoolPath, imported->Loaded, err);
     }
 

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
@@ -22,58 +24,175 @@ namespace qc {
 namespace {
 
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kBom16Le = "\xFF\xFE";
+constexpr std::string_view kBom16Be = "\xFE\xFF";
+constexpr char32_t kReplacement = 0xFFFD;
+// How an ignored column without a name is listed: "(unnamed column 3)".
+constexpr std::string_view kUnnamed = "(unnamed column ";
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing beyond U+10FFFF. A file that
-// fails this was written in the old code page, which is what spreadsheets on Windows save.
-bool IsUtf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
+// The pieces the bytes are read, decoded and parsed in: small, so that a cell or a row
+// past its bound is refused before it has taken much more memory than the bound.
+constexpr std::size_t kPiece = 1 << 16;
+
+// Strict UTF-8 (no overlong forms, no surrogates, nothing beyond U+10FFFF), checked piece
+// by piece as the bytes come.
+class Utf8Check {
+public:
+    // Where in `text` the first malformed sequence starts, npos when all is well so far; a
+    // sequence begun in an earlier piece that breaks here is placed at 0.
+    std::size_t Feed(std::string_view text) {
+        leadHere_ = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            if (need_ > 0) {
+                if ((c & 0xC0) != 0x80)
+                    return Lead();
+                value_ = (value_ << 6) | (c & 0x3F);
+                if (--need_ == 0 &&
+                    (value_ < min_ || value_ > 0x10FFFF || (value_ >= 0xD800 && value_ <= 0xDFFF)))
+                    return Lead();
+                continue;
+            }
+            if (c < 0x80)
+                continue;
+            lead_ = i;
+            leadHere_ = true;
+            if ((c & 0xE0) == 0xC0)
+                need_ = 1, min_ = 0x80, value_ = c & 0x1F;
+            else if ((c & 0xF0) == 0xE0)
+                need_ = 2, min_ = 0x800, value_ = c & 0x0F;
+            else if ((c & 0xF8) == 0xF0)
+                need_ = 3, min_ = 0x10000, value_ = c & 0x07;
+            else
+                return i;
         }
-        std::size_t extra = 0;
-        char32_t min = 0;
-        char32_t value = 0;
-        if ((c & 0xE0) == 0xC0) {
-            extra = 1, min = 0x80, value = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, min = 0x800, value = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, min = 0x10000, value = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size())
-            return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto d = static_cast<unsigned char>(text[i + k]);
-            if ((d & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (d & 0x3F);
-        }
-        if (value < min || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        i += extra + 1;
+        return std::string_view::npos;
     }
-    return true;
+
+    // True when the text so far ends between characters.
+    bool Whole() const { return need_ == 0; }
+    // Where the character left unfinished by the last piece starts in it.
+    std::size_t Lead() const { return leadHere_ ? lead_ : 0; }
+
+private:
+    int need_ = 0;
+    char32_t min_ = 0;
+    char32_t value_ = 0;
+    std::size_t lead_ = 0;
+    bool leadHere_ = false;
+};
+
+// Where the first byte that is not UTF-8 stands in a whole text; npos when there is none.
+std::size_t FirstMalformed(std::string_view text) {
+    Utf8Check check;
+    const std::size_t bad = check.Feed(text);
+    if (bad != std::string_view::npos || check.Whole())
+        return bad;
+    return check.Lead();
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// How a file's bytes are text. A byte-order mark says it; without one, UTF-8 when every
+// byte is, else the old code page, which is what spreadsheets on Windows save.
+enum class Encoding { Utf8, Utf8AfterBom, Utf16Le, Utf16Be, Cp1252 };
+
+// Turns the file's bytes into UTF-8, piece by piece. A UTF-16 unit that is no character
+// (a lone surrogate, a last odd byte) becomes U+FFFD, which no field of a pool holds, so
+// that it is refused where it stands unless its column is ignored.
+class Decoder {
+public:
+    explicit Decoder(Encoding encoding) : encoding_(encoding) {}
+
+    void Decode(std::string_view bytes, std::string& out) {
+        switch (encoding_) {
+        case Encoding::Utf8:
+        case Encoding::Utf8AfterBom:
+            out.append(bytes);
+            return;
+        case Encoding::Cp1252:
+            out += Cp1252ToUtf8(bytes);
+            return;
+        case Encoding::Utf16Le:
+        case Encoding::Utf16Be:
+            for (const char byte : bytes) {
+                if (!odd_) {
+                    odd_ = static_cast<unsigned char>(byte);
+                    continue;
+                }
+                const auto second = static_cast<unsigned char>(byte);
+                const char32_t unit =
+                    encoding_ == Encoding::Utf16Le ? (second << 8) | *odd_ : (*odd_ << 8) | second;
+                odd_.reset();
+                Unit(unit, out);
+            }
+            return;
+        }
+    }
+
+    void Finish(std::string& out) {
+        if (high_ || odd_)
+            AppendUtf8(out, kReplacement);
+        high_ = 0;
+        odd_.reset();
+    }
+
+private:
+    void Unit(char32_t unit, std::string& out) {
+        const bool isHigh = unit >= 0xD800 && unit <= 0xDBFF;
+        const bool isLow = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high_ && isLow) {
+            AppendUtf8(out, 0x10000 + ((high_ - 0xD800) << 10) + (unit - 0xDC00));
+            high_ = 0;
+            return;
+        }
+        if (high_)
+            AppendUtf8(out, kReplacement);
+        high_ = 0;
+        if (isHigh)
+            high_ = unit;
+        else
+            AppendUtf8(out, isLow ? kReplacement : unit);
+    }
+
+    Encoding encoding_;
+    std::optional<unsigned char> odd_; // the first byte of a unit whose second is to come
+    char32_t high_ = 0;                // a high surrogate waiting for its low one
+};
+
 // The separator the header row uses most, quoted text left out; a comma when it uses none.
-char SeparatorOf(std::string_view text) {
+// Nothing while `text` may not yet hold the header's end and more is to come.
+std::optional<char> SeparatorOf(std::string_view text, bool more) {
     std::size_t comma = 0;
     std::size_t semicolon = 0;
     std::size_t tab = 0;
     bool quoted = false;
+    bool ended = false;
     for (const char c : text) {
         if (c == '"')
             quoted = !quoted;
         else if (quoted)
             continue;
         else if (c == '\r' || c == '\n') {
-            if (comma + semicolon + tab > 0)
-                break; // blank lines before the header do not end it
+            // Blank lines before the header do not end it.
+            if ((ended = comma + semicolon + tab > 0))
+                break;
         } else if (c == ',')
             ++comma;
         else if (c == ';')
@@ -81,11 +200,28 @@ char SeparatorOf(std::string_view text) {
         else if (c == '\t')
             ++tab;
     }
+    if (!ended && more)
+        return std::nullopt;
     if (semicolon > comma && semicolon >= tab)
         return ';';
     if (tab > comma && tab > semicolon)
         return '\t';
     return ',';
+}
+
+// A cell that a spreadsheet would take for a formula starts with one of these; the
+// export puts an apostrophe before it, as a spreadsheet's own mark for text.
+bool StartsLikeAFormula(std::string_view text) {
+    const std::size_t first = text.find_first_not_of('\'');
+    return first != std::string_view::npos &&
+           std::string_view("=+-@\t\r").find(text[first]) != std::string_view::npos;
+}
+
+// The cell as the file gives it, without the apostrophe the export put before it.
+std::string_view WithoutFormulaMark(std::string_view cell) {
+    if (!cell.empty() && cell.front() == '\'' && StartsLikeAFormula(cell))
+        cell.remove_prefix(1);
+    return cell;
 }
 
 std::string Lower(std::string_view text) {
@@ -171,31 +307,72 @@ std::string ShownBreaks(std::string_view text) {
     return shown;
 }
 
+// 65536 as "65,536".
+std::string Thousands(std::size_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t k = digits.size(); k > 3; k -= 3)
+        digits.insert(k - 3, ",");
+    return digits;
+}
+
+// The start of a text to be cut, as much as anyone reads of it in a list of what was cut,
+// so that a file of long notes does not keep them twice.
+std::string CutText(std::string_view text) {
+    if (text.size() <= CsvCutTextBytes)
+        return std::string(text);
+    std::size_t end = CsvCutTextBytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
+
 class Reader {
 public:
-    explicit Reader(const AttributeTable& attributes) : attributes_(attributes) {}
+    Reader(const AttributeTable& attributes, bool strictUtf8)
+        : attributes_(attributes), strictUtf8_(strictUtf8) {}
+    Reader(const Reader&) = delete;
+    Reader& operator=(const Reader&) = delete;
+    ~Reader() {
+        if (started_)
+            csv_free(&parser_);
+    }
 
-    Result<CsvImport> Read(std::string_view text) {
-        csv_parser parser{};
-        if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0)
-            return Error{"", "not enough memory to read the file"};
-        csv_set_delim(&parser, static_cast<unsigned char>(SeparatorOf(text)));
+    // Starts a file whose separator is known.
+    void Start(char separator) {
+        if (csv_init(&parser_, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0)
+            return Fail("not enough memory to read the file");
+        started_ = true;
+        csv_set_delim(&parser_, static_cast<unsigned char>(separator));
+        // The field buffer grows a piece at a time rather than by libcsv's 128 bytes, which
+        // would copy a long cell over and over.
+        csv_set_blk_size(&parser_, kPiece);
         // Only spaces around an unquoted field are dropped: a tab may be the separator.
-        csv_set_space_func(&parser, [](unsigned char c) { return c == ' ' ? 1 : 0; });
-        constexpr std::size_t kChunk = 1 << 16;
-        std::size_t at = 0;
-        while (at < text.size() && !failure_) {
-            const std::size_t want = std::min(kChunk, text.size() - at);
-            if (csv_parse(&parser, text.data() + at, want, OnField, OnRow, this) != want)
-                break;
+        csv_set_space_func(&parser_, [](unsigned char c) { return c == ' ' ? 1 : 0; });
+    }
+
+    // Parses the next piece of the text; false once the file is refused.
+    bool Feed(std::string_view text) {
+        for (std::size_t at = 0; at < text.size() && Going();) {
+            const std::size_t want = std::min(kPiece, text.size() - at);
+            if (csv_parse(&parser_, text.data() + at, want, OnField, OnRow, this) != want)
+                parsed_ = false;
             at += want;
+            // The field being read is refused as soon as it passes the bound, not when it
+            // ends, which may be never.
+            if (parser_.entry_pos > CsvMaxCellBytes)
+                FailCellTooLong(fields_.size() + extraFields_);
+            else if (rowBytes_ + parser_.entry_pos > CsvMaxRowBytes)
+                FailRowTooLong();
         }
-        if (!failure_ && at == text.size())
-            (void)csv_fini(&parser, OnField, OnRow, this);
-        const int parseError = csv_error(&parser);
-        csv_free(&parser);
+        return Going();
+    }
+
+    Result<CsvImport> Finish() {
+        if (Going())
+            (void)csv_fini(&parser_, OnField, OnRow, this);
         if (failure_)
             return *failure_;
+        const int parseError = csv_error(&parser_);
         if (parseError == CSV_ENOMEM || parseError == CSV_ETOOBIG)
             return Error{"", "not enough memory to read the file"};
         if (parseError != CSV_SUCCESS)
@@ -208,10 +385,41 @@ public:
     }
 
 private:
+    bool Going() const { return started_ && parsed_ && !failure_; }
+
     static void OnField(void* data, std::size_t size, void* self) {
         auto& reader = *static_cast<Reader*>(self);
         if (!reader.failure_)
-            reader.fields_.emplace_back(static_cast<const char*>(data), size);
+            reader.TakeField(std::string_view(static_cast<const char*>(data), size));
+    }
+
+    void TakeField(std::string_view field) {
+        const std::size_t index = fields_.size() + extraFields_;
+        rowBytes_ += field.size() + 1;
+        if (field.size() > CsvMaxCellBytes)
+            return FailCellTooLong(index);
+        if (rowBytes_ > CsvMaxRowBytes)
+            return FailRowTooLong();
+        // No text of a spreadsheet holds one, and a pool would read it as the end of its
+        // field; a file of them is UTF-16 read as bytes.
+        if (field.find('\0') != std::string_view::npos)
+            return Fail(RowAndColumn(index) + "the cell holds a NUL character; is the file "
+                                              "UTF-16 without its byte-order mark?");
+        if (strictUtf8_)
+            if (const std::size_t bad = FirstMalformed(field); bad != std::string_view::npos) {
+                char byte[8];
+                std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(field[bad]));
+                return Fail(RowAndColumn(index) + "the byte " + byte +
+                            " is not UTF-8, though the file starts with the UTF-8 byte-order "
+                            "mark; save the file as UTF-8 throughout, or in one code page "
+                            "without the mark.");
+            }
+        // A row with more fields than the header is refused when it ends, telling how many
+        // it has; what the extra fields hold is of no use.
+        if (haveHeader_ && fields_.size() >= columns_.size())
+            ++extraFields_;
+        else
+            fields_.emplace_back(WithoutFormulaMark(field));
     }
 
     static void OnRow(int terminator, void* self) {
@@ -230,6 +438,27 @@ private:
                 reader.TakeHeader();
         }
         reader.fields_.clear();
+        reader.extraFields_ = 0;
+        reader.rowBytes_ = 0;
+    }
+
+    // "Row 4, column "Drive": " for the field at `index` of the row being read, the
+    // column's number where the header gives it no name.
+    std::string RowAndColumn(std::size_t index) const {
+        const int row = row_ + 1;
+        if (haveHeader_ && index < columns_.size() && !columns_[index].name.empty())
+            return At(row, columns_[index].name);
+        return "Row " + std::to_string(row) + ", column " + std::to_string(index + 1) + ": ";
+    }
+
+    void FailCellTooLong(std::size_t index) {
+        Fail(RowAndColumn(index) + "the cell holds more than " + Thousands(CsvMaxCellBytes) +
+             " bytes, far more than any field of a pool can hold.");
+    }
+
+    void FailRowTooLong() {
+        Fail("Row " + std::to_string(row_ + 1) + ": the row holds more than " +
+             Thousands(CsvMaxRowBytes) + " bytes, far more than a person of a pool can hold.");
     }
 
     void Fail(std::string reason) {
@@ -259,7 +488,7 @@ private:
             column.name = name;
             if (column.kind == Column::Kind::Ignored) {
                 done_.IgnoredColumns.push_back(
-                    name.empty() ? "(unnamed column " + std::to_string(i + 1) + ")" : name);
+                    name.empty() ? std::string(kUnnamed) + std::to_string(i + 1) + ")" : name);
             } else if (seen[Lower(name)]) {
                 return Fail(At(row_, name) + "the column is named twice in the header.");
             }
@@ -286,16 +515,17 @@ private:
     template <std::size_t N>
     void StoreLine(FixedText<N>& field, const Column& column, std::string_view text) {
         if (Utf8Length(text) > N)
-            done_.Cuts.push_back({row_, column.name, std::string(text)});
+            done_.Cuts.push_back({row_, column.name, CutText(text)});
         field.Store(text);
     }
 
     void TakeRow() {
-        if (fields_.size() > columns_.size())
+        if (extraFields_ > 0)
             return Fail("Row " + std::to_string(row_) + ", column " +
                         std::to_string(columns_.size() + 1) + ": the row has " +
-                        std::to_string(fields_.size()) + " fields but the header names only " +
-                        std::to_string(columns_.size()) + " columns.");
+                        std::to_string(columns_.size() + extraFields_) +
+                        " fields but the header names only " + std::to_string(columns_.size()) +
+                        " columns.");
         // A row of empty fields is what spreadsheets leave below the data: nobody.
         if (std::all_of(fields_.begin(), fields_.end(),
                         [](const std::string& f) { return TrimSpaces(f).empty(); }))
@@ -370,7 +600,8 @@ private:
         const std::string shown(TrimSpaces(ShownBreaks(notes)));
         const std::string fitted = FitShownText(shown, decltype(r.Notes)::Width);
         if (fitted.size() < shown.size())
-            done_.Cuts.push_back({row_, nameOf(Column::Kind::Notes, CsvNotes).name, shown});
+            done_.Cuts.push_back(
+                {row_, nameOf(Column::Kind::Notes, CsvNotes).name, CutText(shown)});
         r.Notes.Store(StoredText(fitted));
         SetProfileFlags(r);
         if (!r.Occupied())
@@ -381,8 +612,14 @@ private:
     }
 
     const AttributeTable& attributes_;
+    const bool strictUtf8_;
+    csv_parser parser_{};
+    bool started_ = false;
+    bool parsed_ = true; // false once libcsv stopped at a quote out of place
     std::vector<Column> columns_;
     std::vector<std::string> fields_;
+    std::size_t extraFields_ = 0; // fields past the header's columns, counted only
+    std::size_t rowBytes_ = 0;    // of the row being read, one separator a field
     int row_ = 0;
     bool afterCr_ = false;
     bool haveHeader_ = false;
@@ -391,8 +628,12 @@ private:
 };
 
 // One CSV field, quoted by libcsv when the field needs it: a separator, a quote, a line
-// break, or spaces at either end that a reader would drop.
-void AppendField(std::string& out, std::string_view field) {
+// break, or spaces at either end that a reader would drop. A text that a spreadsheet would
+// take for a formula gets an apostrophe before it, which the reader takes off again.
+void AppendField(std::string& out, std::string_view text) {
+    // A spreadsheet that opens the file shows the text and evaluates nothing.
+    const std::string marked = StartsLikeAFormula(text) ? "'" + std::string(text) : std::string();
+    const std::string_view field = marked.empty() ? text : marked;
     const bool needsQuotes = field.find_first_of(",\"\r\n;\t") != std::string_view::npos ||
                              (!field.empty() && (field.front() == ' ' || field.back() == ' '));
     if (!needsQuotes) {
@@ -429,37 +670,119 @@ std::string NotesOf(const ProfileRecord& record) {
 
 } // namespace
 
-Result<CsvImport> ReadPeopleCsv(std::string_view bytes, const AttributeTable& attributes) {
-    if (bytes.substr(0, kBom.size()) == kBom)
-        bytes.remove_prefix(kBom.size());
-    const std::string text = IsUtf8(bytes) ? std::string(bytes) : Cp1252ToUtf8(bytes);
-    return Reader(attributes).Read(text);
+namespace {
+
+// Reads up to `room` bytes at `offset` into `into`, fewer only at the end of the file.
+using ReadAt =
+    std::function<Result<std::size_t>(std::uint64_t offset, char* into, std::size_t room)>;
+
+// The encoding of a file without a byte-order mark: UTF-8 when all of it is, which takes
+// one pass over the bytes before the one that parses them.
+Result<Encoding, CsvFailure> GuessEncoding(const ReadAt& read, std::string& piece) {
+    Utf8Check check;
+    for (std::uint64_t at = 0;; at += piece.size()) {
+        piece.resize(kPiece);
+        auto got = read(at, piece.data(), piece.size());
+        if (!got)
+            return CsvFailure{got.error(), true};
+        piece.resize(*got);
+        if (piece.empty())
+            return check.Whole() ? Encoding::Utf8 : Encoding::Cp1252;
+        if (check.Feed(piece) != std::string_view::npos)
+            return Encoding::Cp1252;
+    }
 }
 
-Result<std::string> ReadCsvBytes(const std::string& path) {
+Result<CsvImport, CsvFailure> ReadPeople(const ReadAt& read, const AttributeTable& attributes) {
+    std::string piece(kPiece, '\0');
+    auto got = read(0, piece.data(), piece.size());
+    if (!got)
+        return CsvFailure{got.error(), true};
+    const std::string_view start(piece.data(), *got);
+    Encoding encoding = Encoding::Utf8;
+    std::uint64_t at = 0;
+    if (start.substr(0, kBom.size()) == kBom) {
+        encoding = Encoding::Utf8AfterBom, at = kBom.size();
+    } else if (start.substr(0, kBom16Le.size()) == kBom16Le) {
+        encoding = Encoding::Utf16Le, at = kBom16Le.size();
+    } else if (start.substr(0, kBom16Be.size()) == kBom16Be) {
+        encoding = Encoding::Utf16Be, at = kBom16Be.size();
+    } else {
+        auto guessed = GuessEncoding(read, piece);
+        if (!guessed)
+            return guessed.error();
+        encoding = *guessed;
+    }
+
+    Decoder decoder(encoding);
+    Reader reader(attributes, encoding == Encoding::Utf8AfterBom);
+    // The header row is gathered until it ends, to pick the separator it uses; a header
+    // longer than any row may be is parsed as far as it goes, and refused for its length.
+    std::string text;
+    bool started = false;
+    for (bool more = true; more;) {
+        piece.resize(kPiece);
+        got = read(at, piece.data(), piece.size());
+        if (!got)
+            return CsvFailure{got.error(), true};
+        piece.resize(*got);
+        at += piece.size();
+        more = !piece.empty();
+        decoder.Decode(piece, text);
+        if (!more)
+            decoder.Finish(text);
+        if (!started) {
+            const auto separator = SeparatorOf(text, more && text.size() <= CsvMaxRowBytes);
+            if (!separator)
+                continue;
+            reader.Start(*separator);
+            started = true;
+        }
+        if (!reader.Feed(text))
+            break;
+        text.clear();
+    }
+    auto done = reader.Finish();
+    if (!done)
+        return CsvFailure{done.error(), false};
+    return std::move(*done);
+}
+
+} // namespace
+
+Result<CsvImport> ReadPeopleCsv(std::string_view bytes, const AttributeTable& attributes) {
+    auto read = ReadPeople(
+        [bytes](std::uint64_t offset, char* into, std::size_t room) -> Result<std::size_t> {
+            const std::string_view part =
+                bytes.substr(std::min<std::uint64_t>(offset, bytes.size()));
+            const std::size_t n = std::min(room, part.size());
+            std::copy_n(part.data(), n, into);
+            return n;
+        },
+        attributes);
+    if (!read)
+        return read.error().error;
+    return std::move(*read);
+}
+
+Result<CsvImport, CsvFailure> ReadPeopleCsvFile(const std::string& path,
+                                                const AttributeTable& attributes) {
     constexpr const char* kReading = "Could not read the file";
     auto opened = OpenRegularForReading(path);
     if (!opened)
-        return Doing(kReading, opened.error());
-    struct stat st {};
-    if (::fstat(opened->Get(), &st) != 0)
-        return Doing(kReading, SystemError(path));
-    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
-    auto got = ReadFull(opened->Get(), bytes.data(), bytes.size(), path);
-    if (!got)
-        return Doing(kReading, got.error());
-    bytes.resize(*got);
-    return bytes;
-}
-
-Result<CsvImport> ReadPeopleCsvFile(const std::string& path, const AttributeTable& attributes) {
-    auto bytes = ReadCsvBytes(path);
-    if (!bytes)
-        return bytes.error();
-    auto read = ReadPeopleCsv(*bytes, attributes);
+        return CsvFailure{Doing(kReading, opened.error()), true};
+    const int fd = opened->Get();
+    auto read = ReadPeople(
+        [fd, &path](std::uint64_t offset, char* into, std::size_t room) {
+            return PreadFull(fd, into, room, static_cast<off_t>(offset), path);
+        },
+        attributes);
+    if (!read && read.error().unreadable)
+        return CsvFailure{Doing(kReading, read.error().error), true};
     if (!read)
-        return Error{path, read.error().reason, "Could not import people from"};
-    return read;
+        return CsvFailure{Error{path, read.error().error.reason, "Could not import people from"},
+                          false};
+    return std::move(*read);
 }
 
 std::string PoolCsv(const ProfileTable& records, const AttributeTable& attributes) {
@@ -522,6 +845,49 @@ std::string TeamsCsv(const TeamState& teams, const ProfileTable& records) {
                             person.FirstName.Text(), person.Position.Text(), numberOf(person)});
         }
     return out;
+}
+
+std::vector<std::string> CsvWarnings(const CsvImport& people) {
+    std::vector<std::string> warnings;
+    for (const std::string& name : people.IgnoredColumns) {
+        if (name.starts_with(kUnnamed))
+            warnings.push_back("column " +
+                               name.substr(kUnnamed.size(), name.size() - kUnnamed.size() - 1) +
+                               " has no name and was ignored.");
+        else if (name.starts_with(kBom))
+            warnings.push_back("column " + Quoted(name.substr(kBom.size())) +
+                               " was ignored: a byte-order mark stands before its name (the "
+                               "file holds the mark twice).");
+        else
+            warnings.push_back("column " + Quoted(name) +
+                               " matches no field or attribute of the pool and was ignored.");
+    }
+    // Each column once, in the order its first cut comes.
+    std::vector<std::pair<std::string, std::vector<int>>> cuts;
+    for (const CsvCut& cut : people.Cuts) {
+        auto column = std::find_if(cuts.begin(), cuts.end(),
+                                   [&](const auto& c) { return c.first == cut.Column; });
+        if (column == cuts.end())
+            column = cuts.insert(cuts.end(), {cut.Column, {}});
+        column->second.push_back(cut.Row);
+    }
+    constexpr std::size_t kRowsNamed = 5;
+    for (const auto& [column, rows] : cuts) {
+        const std::size_t named = std::min(rows.size(), kRowsNamed);
+        std::string list = rows.size() == 1 ? "row " : "rows ";
+        for (std::size_t k = 0; k < named; ++k) {
+            if (k > 0)
+                list += k + 1 == named && named == rows.size() ? " and " : ", ";
+            list += std::to_string(rows[k]);
+        }
+        if (rows.size() > named)
+            list += " and " + std::to_string(rows.size() - named) + " more";
+        const bool one = rows.size() == 1;
+        warnings.push_back("column " + Quoted(column) + ": " + std::to_string(rows.size()) +
+                           (one ? " text" : " texts") + " longer than the field " +
+                           (one ? "was" : "were") + " cut to fit it (" + list + ").");
+    }
+    return warnings;
 }
 
 } // namespace qc

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <regex>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -1214,6 +1216,128 @@ TEST_F(Cli, ExportPoolAsCsvPrintsTheFilesBytesWhichImportBack) {
     EXPECT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(imported.out, "Added 2 people to Copy.qcp.\n");
     EXPECT_EQ(ReadBytes(copy), ReadBytes(pool));
+}
+
+// The attribute sets a pool may have, by the names its attribute file gives them.
+struct AttributeSetCase {
+    const char* name;
+    std::map<int, std::string> names; // by attribute, over the default set; "" undefines
+};
+
+class CliCsvRoundTrip : public Cli, public ::testing::WithParamInterface<AttributeSetCase> {};
+
+// People imported, exported and imported into a pool with the same attribute file are
+// stored byte for byte as they were: the export's columns are the pool's own attributes.
+TEST_P(CliCsvRoundTrip, ExportAndImportKeepEveryLevel) {
+    AttributeTable attributes = DefaultAttributeSet();
+    for (const auto& [a, name] : GetParam().names)
+        attributes[a].Name.Store(name.empty() ? std::string(UndefinedAttributeName) : name);
+    std::string header = "Last Name,First Name";
+    std::string exportedHeader = kBom + "Last Name,First Name,Position,Notes";
+    std::vector<int> defined;
+    for (int a = 0; a < AttributeCount; ++a)
+        if (attributes[a].Name.Text() != UndefinedAttributeName) {
+            defined.push_back(a);
+            const std::string name = attributes[a].Name.Text();
+            header += ",\"" + name + "\",\"" + name + " (compatibility)\"";
+            const std::string quote = name.find(',') == std::string::npos ? "" : "\"";
+            exportedHeader +=
+                "," + quote + name + quote + "," + quote + name + " (compatibility)" + quote;
+        }
+    std::string csv = header + "\n";
+    for (int k = 0; k < 3; ++k) {
+        csv += "Person" + std::to_string(k) + ",Ann";
+        for (const int a : defined)
+            csv += "," + std::to_string((k + a) % 4) + "," + std::to_string((k + a) % 7 - 3);
+        csv += "\n";
+    }
+    WriteBytes(Path("people.csv"), csv);
+    const std::string pool = Path("Staff.qcp");
+    const std::string copy = Path("Copy.qcp");
+    for (const std::string& path : {pool, copy}) {
+        test::WritePool(path, {});
+        ASSERT_TRUE(WriteAttributeFile(AttributePath(path), attributes).ok());
+    }
+    const Outcome imported = Run({"import", pool, Path("people.csv")});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    ASSERT_EQ(imported.err, "");
+
+    const Outcome exported = Run({"export-pool", pool, "--csv", "--output", Path("pool.csv")});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string written = ReadBytes(Path("pool.csv"));
+    EXPECT_EQ(written.substr(0, written.find("\r\n")), exportedHeader)
+        << "the header names the pool's own attributes";
+    const Outcome again = Run({"import", copy, Path("pool.csv")});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(pool));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sets, CliCsvRoundTrip,
+    ::testing::Values(AttributeSetCase{"Default", {}},
+                      AttributeSetCase{"Accents",
+                                       {{0, "Kreativität"}, {1, "Teamgeist"}, {2, "Python"}}},
+                      AttributeSetCase{"Comma", {{3, "Reading, Writing"}}},
+                      AttributeSetCase{"Undefined", {{0, ""}, {5, ""}, {6, ""}, {19, ""}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// What the window's preview shows before an import, the command line tells after it.
+TEST_F(Cli, ImportWarnsOfIgnoredColumnsAndCutTexts) {
+    const struct {
+        std::string csv;
+        std::string err;
+    } cases[] = {
+        {"Last Name,Team Player\nNg,yes\n",
+         "quorumcraft-cli: warning: column \"Team Player\" matches no field or attribute of the "
+         "pool and was ignored.\n"},
+        {"Last Name\nMüller-Lüdenscheidt\n",
+         "quorumcraft-cli: warning: column \"Last Name\": 1 text longer than the field was cut "
+         "to fit it (row 2).\n"},
+        {kBom + kBom + "Last Name,First Name\nNg,Ann\n",
+         "quorumcraft-cli: warning: column \"Last Name\" was ignored: a byte-order mark stands "
+         "before its name (the file holds the mark twice).\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string pool = Pool({});
+        WriteBytes(Path("people.csv"), c.csv);
+        const Outcome o = Run({"import", pool, Path("people.csv")});
+        EXPECT_EQ(o.status, 0) << c.csv;
+        EXPECT_EQ(o.out, "Added 1 person to Staff.qcp.\n") << c.csv;
+        EXPECT_EQ(o.err, c.err) << c.csv;
+    }
+}
+
+// The file is read in pieces: a line of 300 MB is refused where its cell passes the bound,
+// with no more memory than a line of 1 MB takes (the reading itself takes a few MB; the
+// sanitizers' own share is the same for both).
+TEST_F(Cli, ImportOfAHugeLineIsRefusedWithLittleMemory) {
+    const std::string pool = Pool(Numbered(1));
+    const auto importLine = [&](std::uintmax_t bytes) {
+        const std::string csv = Path("line.csv");
+        WriteBytes(csv, "Last Name,Notes\nNg,");
+        fs::resize_file(csv, bytes); // the rest zeros, a sparse file
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::alarm(120); // kept across exec: a reader that takes the line whole ends here
+            (void)std::freopen(Path("stderr").c_str(), "w", stderr);
+            (void)std::freopen("/dev/null", "w", stdout);
+            ::execl(QC_CLI_PATH, QC_CLI_PATH, "import", pool.c_str(), csv.c_str(), nullptr);
+            ::_exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        EXPECT_EQ(::wait4(child, &status, 0, &usage), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << status;
+        EXPECT_EQ(ReadBytes(Path("stderr")),
+                  "quorumcraft-cli: Could not import people from " + csv +
+                      ": Row 2, column \"Notes\": the cell holds more than 65,536 bytes, far "
+                      "more than any field of a pool can hold.\n");
+        return usage.ru_maxrss; // kilobytes
+    };
+    const long small = importLine(1u << 20);
+    const long huge = importLine(300u << 20);
+    EXPECT_LT(huge, small + 32 * 1024) << "kilobytes for 300 MB against " << small << " for 1 MB";
 }
 
 TEST_F(Cli, RecommendAsCsvPrintsAndExportsTheTeams) {

@@ -580,10 +580,10 @@ void MainWindow::importPeople() {
         mayExtendPool("Could not import people into", "the people imported");
     if (!tail)
         return;
-    Result<CsvImport> people = CsvImport{};
+    Result<CsvImport, CsvFailure> people = CsvImport{};
     const Status read = GuardedBusy([&] {
         people = ReadPeopleCsvFile(PathOf(chosen), primary_.Pool.AttributeTable);
-        return people.status();
+        return people ? Status() : Status(people.error().error);
     });
     // Nothing is written until the user has seen what will be.
     if (!Tell(this, read))

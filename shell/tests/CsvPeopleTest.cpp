@@ -149,6 +149,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoNameAndNoPosition", "Last Name,Position,Notes\nNg,,\n,,only notes\n",
                 "Row 3, columns \"Last Name\", \"First Name\" and \"Position\": all three are "
                 "empty, and a person needs at least one of them."},
+        BadCase{"Utf16WithoutItsMark", std::string("L\0a\0s\0t\0 \0N\0a\0m\0e\0\n\0N\0g\0\n\0", 26),
+                "Row 1, column 1: the cell holds a NUL character; is the file UTF-16 without "
+                "its byte-order mark?"},
         BadCase{"LineBreakInAName", "Last Name\n\"Ng\nRoe\"\n",
                 "Row 2, column \"Last Name\": a line break cannot be stored in this field."},
         BadCase{"ColumnNamedTwice", "Last Name,last name\nNg,Ng\n",
@@ -156,8 +159,191 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"UnclosedQuote", "Last Name\nNg\n\"Roe\n",
                 "Row 3: a quote is out of place (a quoted field must be quoted whole, with any "
                 "quote inside it doubled)."},
+        // A Windows-saved file: the LF of each CR LF ends no row of its own.
+        BadCase{"RowsCountedOverCrLf", "Last Name,Drive\r\nNg,1\r\n\r\nRoe,\"2\"\r\nPoe,7\r\n",
+                "Row 5, column \"Drive\": \"7\" is not a level (None, Slight(ly), Moderate(ly), "
+                "Extreme(ly) or 0 to 3)."},
+        // The commas inside the quoted header name do not make the comma the separator.
+        BadCase{"QuotedSeparatorsInTheHeader",
+                "\"Skills, tools, languages\";Last Name;Drive\nx, y, z;Ng;9\n",
+                "Row 2, column \"Drive\": \"9\" is not a level (None, Slight(ly), Moderate(ly), "
+                "Extreme(ly) or 0 to 3)."},
+        BadCase{"StrayByteAfterTheUtf8Mark",
+                kBom + "Last Name,First Name\nM\xC3\xBCller,Ann\nM\xFCller,Bo\n",
+                "Row 3, column \"Last Name\": the byte 0xFC is not UTF-8, though the file starts "
+                "with the UTF-8 byte-order mark; save the file as UTF-8 throughout, or in one "
+                "code page without the mark."},
+        BadCase{"CellPastItsBound", "Last Name,Notes\nNg,\"" + std::string(70'000, 'x') + "\"\n",
+                "Row 2, column \"Notes\": the cell holds more than 65,536 bytes, far more than "
+                "any field of a pool can hold."},
+        BadCase{"UnclosedQuoteRunningOn", "Last Name\nNg\n\"" + std::string(200'000, 'x'),
+                "Row 3, column \"Last Name\": the cell holds more than 65,536 bytes, far more "
+                "than any field of a pool can hold."},
+        BadCase{"RowPastItsBound",
+                "Last Name" + std::string(20, ',') + "\nNg" +
+                    [] {
+                        std::string cells;
+                        for (int k = 0; k < 20; ++k)
+                            cells += "," + std::string(60'000, 'x');
+                        return cells;
+                    }() +
+                    "\n",
+                "Row 2: the row holds more than 1,048,576 bytes, far more than a person of a "
+                "pool can hold."},
+        BadCase{"HeaderWithoutAnEnd", std::string(3'000'000, 'x'),
+                "Row 1, column 1: the cell holds more than 65,536 bytes, far more than any "
+                "field of a pool can hold."},
         BadCase{"EmptyFile", "", "Row 1: there is no header row: the file is empty."},
         BadCase{"BomOnly", kBom, "Row 1: there is no header row: the file is empty."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The bytes of a text of the Basic Multilingual Plane and surrogate pairs as UTF-16.
+std::string Utf16(std::u16string_view text, bool littleEndian) {
+    std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char16_t unit : text) {
+        const char low = static_cast<char>(unit & 0xFF);
+        const char high = static_cast<char>(unit >> 8);
+        bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+struct EncodingCase {
+    const char* name;
+    std::string bytes;
+};
+
+class CsvEncodingTest : public ::testing::TestWithParam<EncodingCase> {};
+
+// However a spreadsheet saved it, the same people come in.
+TEST_P(CsvEncodingTest, ImportsTheSamePeople) {
+    auto read = ReadPeopleCsv(GetParam().bytes, TwoAttributes());
+    ASSERT_TRUE(read) << read.error().Message();
+    EXPECT_EQ(read->Records, (std::vector<ProfileRecord>{
+                                 Stored("M\xC3\xBCller", "Zo\xC3\xAB", "", "5 \xE2\x82\xAC a day"),
+                                 Stored("Ng", "Ann", "", "")}));
+    EXPECT_EQ(read->IgnoredColumns, std::vector<std::string>{"Mood"});
+}
+
+const std::u16string kUtf16People =
+    u"Last Name;First Name;Notes;Mood\r\nM\u00FCller;Zo\u00EB;5 \u20AC a day;\U0001F600\r\n"
+    u"Ng;Ann;;\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CsvEncodingTest,
+    ::testing::Values(
+        EncodingCase{"Utf8WithBom", kBom +
+                                        "Last Name,First Name,Notes,Mood\r\n"
+                                        "M\xC3\xBC"
+                                        "ller,Zo\xC3\xAB,5 \xE2\x82\xAC a day,\xF0\x9F\x98\x80\r\n"
+                                        "Ng,Ann,,\r\n"},
+        EncodingCase{"Utf8WithoutBom", "Last Name,First Name,Notes,Mood\n"
+                                       "M\xC3\xBC"
+                                       "ller,Zo\xC3\xAB,5 \xE2\x82\xAC a day,:-)\nNg,Ann,,\n"},
+        EncodingCase{"Windows1252", "Last Name\tFirst Name\tNotes\tMood\r\n"
+                                    "M\xFCller\tZo\xEB\t5 \x80 a day\t:-)\r\nNg\tAnn\t\t\r\n"},
+        EncodingCase{"Utf16LittleEndian", Utf16(kUtf16People, true)},
+        EncodingCase{"Utf16BigEndian", Utf16(kUtf16People, false)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CsvRead, Utf16IsDecodedToTheCharacterAndRefusedWhereThePoolCannotHoldIt) {
+    for (const bool littleEndian : {true, false}) {
+        auto read = ReadPeopleCsv(Utf16(u"Last Name\r\nNg\r\nRoe\U0001F600\r\n", littleEndian),
+                                  TwoAttributes());
+        ASSERT_FALSE(read);
+        EXPECT_EQ(read.error().Message(),
+                  "Row 3, column \"Last Name\": the character \"\xF0\x9F\x98\x80\" cannot be "
+                  "stored (the pool holds the characters of Windows-1252 only).");
+    }
+}
+
+// Each text in the field named, as it is stored, and the cell the export writes for it.
+struct FormulaCase {
+    const char* name;
+    std::string last;
+    std::string notes;
+    std::string cells; // Last Name, First Name, Position and Notes as exported
+};
+
+class CsvFormulaTest : public ::testing::TestWithParam<FormulaCase> {};
+
+// A spreadsheet that opens the export evaluates nothing, and the export still reads back
+// as the same people.
+TEST_P(CsvFormulaTest, AnApostropheKeepsTheCellTextAndImportTakesItOff) {
+    const ProfileTable pool = {Stored(GetParam().last, "Ann", "", GetParam().notes)};
+    const std::string exported = PoolCsv(pool, TwoAttributes());
+    const std::string header = "Last Name,First Name,Position,Notes,Drive,Drive (compatibility),"
+                               "Tact,Tact (compatibility)\r\n";
+    EXPECT_EQ(exported, kBom + header + GetParam().cells +
+                            ",Moderate(ly),Slightly Negative,Slight(ly),Extremely Positive\r\n");
+    auto read = ReadPeopleCsv(exported, TwoAttributes());
+    ASSERT_TRUE(read) << read.error().Message();
+    EXPECT_EQ(read->Records, pool);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cells, CsvFormulaTest,
+    ::testing::Values(FormulaCase{"Equals", "=1+1", "", "'=1+1,Ann,,"},
+                      FormulaCase{"Plus", "+49 30", "", "'+49 30,Ann,,"},
+                      FormulaCase{"Minus", "-Lee", "", "'-Lee,Ann,,"},
+                      FormulaCase{"At", "@SUM(A1)", "", "'@SUM(A1),Ann,,"},
+                      FormulaCase{"Link", "Ng", "=HYPERLINK(\"http://x\";\"click\")",
+                                  "Ng,Ann,,\"'=HYPERLINK(\"\"http://x\"\";\"\"click\"\")\""},
+                      FormulaCase{"Tab", "Ng", "\tindented", "Ng,Ann,,\"'\tindented\""},
+                      FormulaCase{"CarriageReturn", "Ng", "\r\nafter a blank line",
+                                  "Ng,Ann,,\"'\r\nafter a blank line\""},
+                      FormulaCase{"ApostropheBeforeAFormula", "'=x", "", "''=x,Ann,,"},
+                      FormulaCase{"ApostropheBeforeText", "'Tis", "", "'Tis,Ann,,"},
+                      FormulaCase{"HyphenInTheMiddle", "Lloyd-Webber", "a - b",
+                                  "Lloyd-Webber,Ann,,a - b"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct WarningCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> warnings;
+};
+
+class CsvWarningTest : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(CsvWarningTest, TellsWhatTheImportLeavesOutOrCuts) {
+    auto read = ReadPeopleCsv(GetParam().bytes, TwoAttributes());
+    ASSERT_TRUE(read) << read.error().Message();
+    EXPECT_EQ(CsvWarnings(*read), GetParam().warnings);
+}
+
+std::string Rows(int count, const std::string& row) {
+    std::string rows;
+    for (int k = 0; k < count; ++k)
+        rows += row;
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CsvWarningTest,
+    ::testing::Values(
+        WarningCase{"Nothing", "Last Name,Drive\nNg,1\n", {}},
+        WarningCase{"IgnoredColumns",
+                    "Last Name,Team Player,,Tact\nNg,yes,,1\n",
+                    {"column \"Team Player\" matches no field or attribute of the pool and was "
+                     "ignored.",
+                     "column 3 has no name and was ignored."}},
+        WarningCase{"MarkTwice",
+                    kBom + kBom + "Last Name,First Name\nNg,Ann\n",
+                    {"column \"Last Name\" was ignored: a byte-order mark stands before its name "
+                     "(the file holds the mark twice)."}},
+        WarningCase{"OneCut",
+                    "Last Name\nM\xC3\xBCller-L\xC3\xBC"
+                    "denscheidt\n",
+                    {"column \"Last Name\": 1 text longer than the field was cut to fit it (row "
+                     "2)."}},
+        WarningCase{"CutsInTwoColumns",
+                    "Position,Last Name\n" + Rows(3, "Chief Executive,Ng\n") +
+                        ",Abernathy-Smith\n" + Rows(4, "Chief Executive,Ng\n"),
+                    {"column \"Position\": 7 texts longer than the field were cut to fit it "
+                     "(rows 2, 3, 4, 6, 7 and 2 more).",
+                     "column \"Last Name\": 1 text longer than the field was cut to fit it (row "
+                     "5)."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CsvWrite, PoolIsUtf8WithBomCommasCrLfAndQuotesWhereNeeded) {
@@ -220,7 +406,7 @@ TEST_F(CsvPoolTest, ImportAppendsEveryoneAndRefreshesAsGraftDoes) {
     ASSERT_NE(p.Setup.Controls.Results, "");
     WriteBytes(Path("people.csv"), "Last Name\nNg\nRoe\n");
     auto read = ReadPeopleCsvFile(Path("people.csv"), p.Pool.AttributeTable);
-    ASSERT_TRUE(read) << read.error().Message();
+    ASSERT_TRUE(read) << read.error().error.Message();
 
     auto imported = ImportPeople(p, *read);
     ASSERT_TRUE(imported) << imported.error().Message();
@@ -239,7 +425,8 @@ TEST_F(CsvPoolTest, ABadFileIsToldWithItsNameAndTheExportsRefuseThePoolsOwnFiles
     WriteBytes(Path("people.csv"), "Last Name,Diligent\nNg,9\n");
     auto read = ReadPeopleCsvFile(Path("people.csv"), p.Pool.AttributeTable);
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().Message(),
+    EXPECT_FALSE(read.error().unreadable);
+    EXPECT_EQ(read.error().error.Message(),
               "Could not import people from " + Path("people.csv") +
                   ": Row 2, column \"Diligent\": \"9\" is not a level (None, "
                   "Slight(ly), Moderate(ly), Extreme(ly) or 0 to 3).");
