@@ -860,12 +860,18 @@ void ImproveWithinBudget(benchmark::State& state) {
         longest = std::max(longest, Seconds(Clock::now() - start));
         benchmark::DoNotOptimize(improved.Teams.TeamGrid.At(0, 0));
     }
+    // What stating the gain once costs on this pool, outside any budget: the floor of a
+    // call that states it before and after.
+    const Clock::time_point start = Clock::now();
+    benchmark::DoNotOptimize(ExpectedGain(greedy));
+    const double gainTook = Seconds(Clock::now() - start);
     state.counters["longest_ms"] = 1000 * longest;
+    state.counters["expected_gain_ms"] = 1000 * gainTook;
     state.counters["moved"] = outcome.Moved;
-    budgetRows.push_back(Line("%6d %5d %9lld %10.0f %-11s %6d %+10.3f%% %+10.3f%%", people, teams,
-                              static_cast<long long>(budget.count()), 1000 * longest,
+    budgetRows.push_back(Line("%6d %5d %9lld %10.0f %-11s %6d %+10.3f%% %+10.3f%% %8.0f", people,
+                              teams, static_cast<long long>(budget.count()), 1000 * longest,
                               EndText(outcome.End), outcome.Moved, outcome.GainBefore.value_or(NAN),
-                              outcome.GainAfter.value_or(NAN)));
+                              outcome.GainAfter.value_or(NAN), 1000 * gainTook));
 }
 
 BENCHMARK(ImproveWithinBudget)
@@ -887,9 +893,10 @@ void PrintTables() {
                 "moved", "ms", "ref s", "ref steps");
     for (const std::string& row : annealRows)
         std::printf("%s\n", row.c_str());
-    std::printf("\nThe whole call within a budget:\n%6s %5s %9s %10s %-11s %6s %11s %11s\n",
+    std::printf("\nThe whole call within a budget (gain ms: one ExpectedGain of the pool):\n"
+                "%6s %5s %9s %10s %-11s %6s %11s %11s %8s\n",
                 "people", "teams", "budget ms", "longest ms", "end", "moved", "gain before",
-                "gain after");
+                "gain after", "gain ms");
     for (const std::string& row : budgetRows)
         std::printf("%s\n", row.c_str());
     std::printf("\nExpected and sampled gain, greedy -> improved:\n"
