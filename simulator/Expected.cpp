@@ -36,15 +36,23 @@ std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& inp
             }
         const ScoreTable scores(input, defined, members);
         const std::size_t n = members.size();
+        // A member's interactions with the others are their welcomes against the others'
+        // own levels and the other way round: from the team's sums, so that a team of
+        // thousands costs as many steps as members, not as pairs.
+        std::vector<WideSum> welcomesSum(scores.Width(), 0), ownSum(scores.Width(), 0);
+        for (std::size_t m = 0; m < n; ++m)
+            for (std::size_t d = 0; d < scores.Width(); ++d) {
+                welcomesSum[d] += scores.Welcomes(m)[d];
+                ownSum[d] += scores.Own(m)[d];
+            }
         for (std::size_t m = 0; m < n; ++m) {
             const long double required = static_cast<long double>(RequiredSum(scores, m));
             long double expected = 0;
             if (n > 1) {
                 WideSum interactions = 0;
-                for (std::size_t k = 0; k < n; ++k)
-                    if (k != m)
-                        interactions += Dot(scores.Welcomes(m), scores.Own(k), scores.Width()) +
-                                        Dot(scores.Welcomes(k), scores.Own(m), scores.Width());
+                for (std::size_t d = 0; d < scores.Width(); ++d)
+                    interactions += scores.Welcomes(m)[d] * (ownSum[d] - scores.Own(m)[d]) +
+                                    (welcomesSum[d] - scores.Welcomes(m)[d]) * scores.Own(m)[d];
                 expected = (InteractionRounds * static_cast<long double>(interactions) /
                                 static_cast<long double>(n - 1) +
                             (EventsPerMember - 2 * InteractionRounds) * required) /
