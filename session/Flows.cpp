@@ -6,6 +6,7 @@
 #include "setup/Selection.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace qc {
 namespace {
@@ -143,14 +144,70 @@ SimulationInput SimulationInputOf(const Primary& p) {
 }
 
 Improvement ImproveTeams(Primary& p, const ImproveLimits& limits) {
+    // The snapshot of a large pool takes a while; it comes out of the budget.
+    const auto started = std::chrono::steady_clock::now();
     SimulationInput input = SimulationInputOf(p);
-    const Improvement improvement = ImproveTeams(input, p.Setup.Objective.Structure, limits);
+    ImproveLimits left = limits;
+    left.Budget -= std::min(left.Budget, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - started));
+    const Improvement improvement = ImproveTeams(input, p.Setup.Objective.Structure, left);
     TakeImprovedTeams(p, input.Teams.TeamGrid);
     return improvement;
 }
 
 void TakeImprovedTeams(Primary& p, const TeamGrid& improved) {
+    // Who the improvement brought in from those included but left unplaced, and whom they
+    // replaced: the places are the same, only some people differ.
+    std::vector<ProfileRecord> before;
+    std::vector<ProfileRecord> after;
+    {
+        TeamState now = p.Teams;
+        now.TeamGrid = improved;
+        const TeamPlaces was(p.Teams);
+        const TeamPlaces is(now);
+        for (int t = 0; t < was.Teams(); ++t)
+            for (int s = 0; s < was.Slots(); ++s)
+                if (!(was.At(t, s) == is.At(t, s))) {
+                    if (was.Occupied(t, s))
+                        before.push_back(was.At(t, s));
+                    if (is.Occupied(t, s))
+                        after.push_back(is.At(t, s));
+                }
+    }
+    for (auto it = before.begin(); it != before.end();)
+        if (auto same = std::find(after.begin(), after.end(), *it); same != after.end()) {
+            after.erase(same);
+            it = before.erase(it);
+        } else {
+            ++it;
+        }
     p.Teams.TeamGrid = improved;
+
+    // The newcomers leave the Available list; those they replaced come back to it,
+    // checked, as if the recommendation had not placed them.
+    const ProfileTable& table = p.Pool.ProfileTable;
+    AvailableList& available = p.Setup.Available;
+    for (const ProfileRecord& newcomer : after)
+        for (int i = 0; i < available.Count(); ++i) {
+            const int k = available.Item(i).RecordNumber - 1;
+            if (available.Item(i).Checked && k >= 0 && k < static_cast<int>(table.size()) &&
+                table[k] == newcomer) {
+                available.Remove(i);
+                break;
+            }
+        }
+    for (const ProfileRecord& leaver : before)
+        for (std::size_t k = 0; k < table.size(); ++k) {
+            const int number = static_cast<int>(k) + 1;
+            // Twins are one person to the list: any record of theirs not listed will do.
+            if (table[k] == leaver && available.IndexOfRecord(number) < 0) {
+                available.Insert({ItemText(table[k]), number, true});
+                break;
+            }
+        }
+    // As many are checked as before, one out for one in: only the caption's count of
+    // the listed people may differ.
+    UpdateIncludeCaption(p.Setup);
     ResultsText(p.Teams, p.Setup);
 }
 

@@ -89,6 +89,20 @@ void AvailableList::Remove(int index) {
     items_.erase(items_.begin() + index);
 }
 
+void AvailableList::Insert(AvailableItem item) {
+    const auto at = std::upper_bound(items_.begin(), items_.end(), item,
+                                     [](const AvailableItem& a, const AvailableItem& b) {
+                                         if (ItemTextLess(a.Text, b.Text))
+                                             return true;
+                                         if (ItemTextLess(b.Text, a.Text))
+                                             return false;
+                                         return a.RecordNumber < b.RecordNumber;
+                                     });
+    if (item.Checked)
+        ++checked_;
+    items_.insert(at, std::move(item));
+}
+
 void AvailableList::RemoveMarked(const std::vector<bool>& marked) {
     std::size_t out = 0;
     for (std::size_t i = 0; i < items_.size(); ++i) {

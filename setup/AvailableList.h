@@ -33,6 +33,8 @@ public:
     // Changes only the check state; the item-check reaction is the caller's.
     void SetChecked(int index, bool checked);
     void Remove(int index);
+    // Adds the item where the order puts it.
+    void Insert(AvailableItem item);
     // Removes every item whose flag is set, keeping the others' order, in one pass.
     void RemoveMarked(const std::vector<bool>& marked);
 

@@ -85,6 +85,28 @@ TEST_F(FlowsTest, RecommendHandsOverItsAveragesAndReadingThePoolDropsThem) {
     EXPECT_FALSE(p.PositionAverages.has_value()); // the teams it belonged to are gone
 }
 
+// Improve Teams may bring in someone included but left unplaced: they leave the Available
+// list, and whoever they replaced comes back to it, checked, as if never placed.
+TEST_F(FlowsTest, APersonBroughtInLeavesTheListAndTheOneReplacedComesBackChecked) {
+    ASSERT_TRUE(Refresh(p));
+    ASSERT_TRUE(SelectAll(p.Teams, p.Setup));
+    ASSERT_TRUE(Recommend(p)); // the best employee: one placed, the other left waiting
+    ASSERT_EQ(p.Setup.Available.Count(), 1);
+    const AvailableItem waiting = p.Setup.Available.Item(0);
+    ASSERT_TRUE(waiting.Checked);
+    const ProfileRecord placed = p.Teams.TeamGrid.At(0, 0);
+    TeamGrid improved = p.Teams.TeamGrid;
+    improved.At(0, 0) = p.Pool.ProfileTable[waiting.RecordNumber - 1];
+
+    TakeImprovedTeams(p, improved);
+    ASSERT_EQ(p.Setup.Available.Count(), 1);
+    EXPECT_EQ(p.Setup.Available.CheckedCount(), 1);
+    EXPECT_NE(p.Setup.Available.Item(0).RecordNumber, waiting.RecordNumber);
+    EXPECT_EQ(p.Pool.ProfileTable[p.Setup.Available.Item(0).RecordNumber - 1], placed);
+    EXPECT_EQ(PersonLabel(p.Teams.TeamGrid.At(0, 0)), PersonLabel(improved.At(0, 0)));
+    EXPECT_NE(p.Setup.Controls.Results.find(PersonLabel(improved.At(0, 0))), std::string::npos);
+}
+
 // The pool file may lose people after the list was filled (another program, a restored
 // backup). Placing or recommending must then refuse, naming the file, and change nothing:
 // not create the file, not drop anyone from the list, not place an empty record.

@@ -64,6 +64,15 @@ TEST(AvailableListOrder, CaseInsensitiveWithEqualTextsInRecordOrder) {
     EXPECT_EQ(records, (std::vector<int>{6, 2, 4, 5, 1, 3}));
     EXPECT_EQ(list.Item(3).Text, "baker (Clerk)");
     EXPECT_EQ(list.CheckedCount(), 0);
+
+    // An item put back goes where the order puts it, and counts if checked.
+    list.Remove(4); // record 1, "smith, Bo"
+    list.Insert({ItemText(table[0]), 1, true});
+    records.clear();
+    for (const AvailableItem& item : list.Items())
+        records.push_back(item.RecordNumber);
+    EXPECT_EQ(records, (std::vector<int>{6, 2, 4, 5, 1, 3}));
+    EXPECT_EQ(list.CheckedCount(), 1);
 }
 
 TEST(AvailableListText, NamesAndPositions) {
