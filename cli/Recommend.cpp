@@ -44,11 +44,16 @@ Options:
                          commas, CR LF line ends, the very bytes Export Teams as CSV
                          writes. With --export, FILE gets the CSV too.
   --improve              then improve the teams: swap the recommendation's people between
-                         teams to raise their expected simulator points, keeping the
-                         people placed by hand, each team's size and the structure met;
-                         how the expected gain changed is told on standard error
+                         teams, and bring in people included but left unplaced, to
+                         raise their expected simulator points, keeping the people
+                         placed by hand, each team's size and the structure met; the
+                         search goes past the first local optimum and, where few people
+                         can move, proves the best teams; how the expected gain changed
+                         and how the search ended are told on standard error
   --improve-seconds S    stop improving after S seconds (more than 0, at most 3600;
-                         default 2) even when more could be gained; needs --improve
+                         default 2) with the best teams found, even when more could be
+                         gained; the same input gives the same teams unless the time
+                         runs out first; needs --improve
   --help                 show this text
 
 )";

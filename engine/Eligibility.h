@@ -38,6 +38,8 @@ public:
     bool Spare(std::span<const int> held, int id) const {
         return id < 0 || held[id] > required_[id];
     }
+    // How many members holding `id` the structure asks for.
+    int Required(int id) const { return required_[id]; }
     // The team lacks a position that some remaining candidate holds.
     bool Pressing(std::span<const int> held) const;
     // Whether a candidate holding `id` may take the slot, given Pressing(held).

@@ -5,8 +5,15 @@
 #include "simulator/Scores.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
+#include <deque>
+#include <limits>
+#include <map>
+#include <numeric>
+#include <span>
+#include <unordered_map>
 
 namespace qc {
 namespace {
@@ -19,8 +26,18 @@ using Clock = std::chrono::steady_clock;
 // requirement scores. With the team's sums of welcomes and of own levels,
 // P = welcomes sum . own sum - the sum of each member's welcomes . own, so a swap's effect
 // on V follows from the two teams' sums alone. The search ranks swaps by estimates in
-// doubles (fast, and exact at the usual levels) and takes one only after checking it in
-// exact integers.
+// doubles (fast, and exact at the usual levels) and takes one in a descent only after
+// checking it in exact integers.
+//
+// People included but left unplaced wait on a bench: a team whose V is always 0, which
+// any of its people may leave for a place the recommendation filled, and which takes the
+// person they replace.
+//
+// The search descends to a local optimum, then kicks the teams with a few random swaps
+// and descends again, keeping the best teams seen; a kick that ends below the best is
+// undone. Its work is counted in candidate swaps weighed, so the same input gives the
+// same teams on any machine; the clock and the stop request only cut it short. Where few
+// people can move, an exact search over every allowed placement proves the best.
 class Improver {
 public:
     Improver(SimulationInput& input, const std::vector<uint8_t>& defined,
@@ -29,14 +46,46 @@ public:
           kinds_(static_cast<std::size_t>(rule_.Kinds())) {
         // The grid covers the shape's places, so the swaps may write through it.
         const TeamPlaces places(input.Teams);
-        std::vector<const ProfileRecord*> people;
+        bench_ = places.Teams();
         for (int t = 0; t < places.Teams(); ++t)
             for (int s = 0; s < places.Slots(); ++s)
                 if (places.Occupied(t, s)) {
-                    people.push_back(&grid_.At(t, s));
+                    records_.push_back(&grid_.At(t, s));
                     persons_.push_back({t, s, rule_.IdOf(grid_.At(t, s).Position.Text()),
                                         grid_.Recommended(t, s)});
                 }
+        // Whoever is in play and in no place waits on the bench; each placed person takes
+        // one equal record out of play first, so that twins stay two. Found by name first,
+        // so that a pool of thousands is not compared whole pairwise. The placed people's
+        // records are then those in play too, as the grid is written over at the end.
+        std::unordered_map<std::string, std::vector<std::size_t>> byName;
+        const auto nameOf = [](const ProfileRecord& r) {
+            return r.LastName.Text() + '\n' + r.FirstName.Text();
+        };
+        for (std::size_t k = 0; k < input.BaselinePool.size(); ++k)
+            byName[nameOf(input.BaselinePool[k])].push_back(k);
+        std::vector<bool> taken(input.BaselinePool.size(), false);
+        for (const ProfileRecord*& placed : records_) {
+            const auto found = byName.find(nameOf(*placed));
+            const ProfileRecord* inPlay = nullptr;
+            if (found != byName.end())
+                for (const std::size_t k : found->second)
+                    if (!taken[k] && input.BaselinePool[k] == *placed) {
+                        taken[k] = true;
+                        inPlay = &input.BaselinePool[k];
+                        break;
+                    }
+            // Someone placed but not in play keeps a copy of their own.
+            placed = inPlay ? inPlay : &owned_.emplace_back(*placed);
+        }
+        for (std::size_t k = 0; k < input.BaselinePool.size(); ++k)
+            if (!taken[k]) {
+                const ProfileRecord& waiting = input.BaselinePool[k];
+                records_.push_back(&waiting);
+                persons_.push_back({bench_, -1, rule_.IdOf(waiting.Position.Text()), true});
+            }
+        const std::vector<const ProfileRecord*>& people = records_;
+
         const ScoreTable scores(input, defined, people);
         width_ = scores.Width();
         const std::size_t count = people.size();
@@ -62,7 +111,7 @@ public:
         leaving_.resize(count);
         welcomesWeight_.resize(width_);
         ownWeight_.resize(width_);
-        teams_.resize(static_cast<std::size_t>(places.Teams()));
+        teams_.resize(static_cast<std::size_t>(bench_) + 1);
         for (Team& team : teams_) {
             team.welcomes.assign(width_, 0);
             team.own.assign(width_, 0);
@@ -73,8 +122,10 @@ public:
         for (std::size_t p = 0; p < count; ++p) {
             Team& team = teams_[persons_[p].team];
             ++team.members;
-            if (persons_[p].movable)
+            if (persons_[p].movable) {
                 team.movable.push_back(static_cast<int>(p));
+                movable_.push_back(static_cast<int>(p));
+            }
             if (persons_[p].id >= 0)
                 ++team.held[persons_[p].id];
             for (std::size_t d = 0; d < width_; ++d) {
@@ -84,67 +135,142 @@ public:
         }
         for (std::size_t t = 0; t < teams_.size(); ++t) {
             Team& team = teams_[t];
-            team.pairWeight = team.members > 1 ? 1.0 / (team.members - 1) : 0.0;
-            team.requiredWeight = team.members > 1 ? 1.0 : 2.0;
+            const bool bench = static_cast<int>(t) == bench_;
+            team.pairWeight = !bench && team.members > 1 ? 1.0 / (team.members - 1) : 0.0;
+            team.requiredWeight = bench ? 0.0 : team.members > 1 ? 1.0 : 2.0;
             Refresh(static_cast<int>(t));
-            if (!team.movable.empty())
+            if (!bench && !team.movable.empty())
                 (team.members > 1 ? several_ : alone_).push_back(static_cast<int>(t));
         }
         all_ = several_;
         all_.insert(all_.end(), alone_.begin(), alone_.end());
         std::ranges::sort(all_);
+        if (!teams_[bench_].movable.empty()) {
+            severalOrBench_ = several_;
+            severalOrBench_.push_back(bench_);
+            allOrBench_ = all_;
+            allOrBench_.push_back(bench_);
+        } else {
+            severalOrBench_ = several_;
+            allOrBench_ = all_;
+        }
+        for (std::size_t t = 0; t < teams_.size(); ++t)
+            teams_[t].filledAtStart = Filled(teams_[t].held);
     }
 
-    // Sweeps over the movable people, giving each the best swap there is, until a sweep
-    // finds none or the time or the stop request ends the work.
-    Improvement Run(const ImproveLimits& limits) {
+    Improvement Run(const ImproveLimits& limits, Clock::time_point deadline,
+                    const std::function<double()>& gainOfGrid) {
+        limits_ = &limits;
+        deadline_ = deadline;
+        nextReport_ = Clock::now();
+        gainOfGrid_ = &gainOfGrid;
+        if (limits.Progress)
+            bestGain_ = gainOfGrid(); // the teams as they came, until better are found
         Improvement result;
-        if (several_.empty())
-            return result.Finished = true, result;
-        const Clock::time_point deadline = Clock::now() + limits.Budget;
-        for (;;) {
-            bool swapped = false;
-            for (std::size_t x = 0; x < persons_.size(); ++x) {
-                if (!persons_[x].movable)
-                    continue;
-                if (Clock::now() >= deadline ||
-                    (limits.Stop && limits.Stop->load(std::memory_order_relaxed)))
-                    return result;
-                const int y = BestPartner(static_cast<int>(x));
-                if (y >= 0 && Gains(static_cast<int>(x), y)) {
-                    Swap(static_cast<int>(x), y);
-                    ++result.Swaps;
-                    swapped = true;
-                }
-            }
-            if (!swapped)
-                return result.Finished = true, result;
+        if (several_.empty() && (teams_[bench_].movable.empty() || all_.empty())) {
+            result.End = ImproveEnd::Proven; // nobody can move: nothing else is allowed
+            return result;
         }
+        std::vector<Place> startPlaces = Places();
+        const ImproveEnd end = Search();
+        if (end == ImproveEnd::Searched && ExactSearchFits()) {
+            if (const std::optional<ImproveEnd> exact = ExactSearch())
+                result.End = *exact;
+            else
+                result.End = Interrupted();
+        } else {
+            result.End = end;
+        }
+        // The best teams seen are taken only when they are better in exact integers: the sum
+        // never falls, not even by the rounding of the estimates.
+        if (!ExactlyBetter(best_, startPlaces))
+            best_ = startPlaces;
+        Write(best_);
+        for (std::size_t p = 0; p < persons_.size(); ++p) {
+            if (best_[p].team != startPlaces[p].team || best_[p].slot != startPlaces[p].slot) {
+                if (best_[p].team != bench_)
+                    ++result.Moved;
+                if (startPlaces[p].team == bench_ && best_[p].team != bench_)
+                    ++result.BroughtIn;
+            }
+        }
+        return result;
     }
 
 private:
     struct Person {
         int team;
-        int slot;
-        int id; // structure position id, or -1
+        int slot; // -1 on the bench
+        int id;   // structure position id, or -1
         bool movable;
     };
     struct Team {
         int members = 0;
-        double pairWeight = 0;     // 1 / (n - 1) in a team of several
-        double requiredWeight = 0; // 1 in a team of several, 2 alone
+        double pairWeight = 0;     // 1 / (n - 1) in a team of several, 0 on the bench
+        double requiredWeight = 0; // 1 in a team of several, 2 alone, 0 on the bench
         std::vector<int> movable;  // people, by index
         // The sums over the members of their welcomes and own levels, and the same as
         // doubles for the estimates.
         std::vector<WideSum> welcomes, own;
         std::vector<double> welcomesEstimate, ownEstimate;
         std::vector<int> held; // per structure position
+        int filledAtStart = 0; // of the structure's places
+    };
+    struct Place {
+        int team;
+        int slot;
     };
 
     const std::int64_t* Welcomes(std::size_t p) const { return &welcomes_[p * width_]; }
     const std::int64_t* Own(std::size_t p) const { return &own_[p * width_]; }
     const double* WelcomesEstimate(std::size_t p) const { return &welcomesEstimate_[p * width_]; }
     const double* OwnEstimate(std::size_t p) const { return &ownEstimate_[p * width_]; }
+
+    int Filled(std::span<const int> held) const {
+        int filled = 0;
+        for (std::size_t id = 0; id < kinds_; ++id)
+            filled += std::min(held[id], rule_.Required(static_cast<int>(id)));
+        return filled;
+    }
+
+    // --- the clock, the stop request and the work -------------------------------------
+
+    // Whether the work must end now; reports progress a few times a second.
+    bool MustEnd() {
+        if (work_ >= limits_->Work)
+            return true;
+        if (limits_->Stop && limits_->Stop->load(std::memory_order_relaxed))
+            return interrupted_ = true;
+        if (++sinceCheck_ < 64)
+            return false;
+        sinceCheck_ = 0;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline_ || (limits_->Stop && limits_->Stop->load(std::memory_order_relaxed)))
+            return interrupted_ = true;
+        if (limits_->Progress && now >= nextReport_) {
+            nextReport_ = now + std::chrono::milliseconds(100);
+            if (bestChanged_) {
+                // The gain of the best teams is what the window shows; worked out only for
+                // a window, and only as often as it looks.
+                Write(best_);
+                bestGain_ = (*gainOfGrid_)();
+                bestChanged_ = false;
+            }
+            ImproveProgress progress;
+            progress.BestGain = bestGain_;
+            progress.Left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline_ - now);
+            limits_->Progress(progress);
+        }
+        return false;
+    }
+
+    ImproveEnd Interrupted() const {
+        return limits_->Stop && limits_->Stop->load(std::memory_order_relaxed)
+                   ? ImproveEnd::Stopped
+                   : ImproveEnd::OutOfTime;
+    }
+
+    // --- the local search --------------------------------------------------------------
 
     // How person p and the members of a team act on each other: the team's welcomes sum .
     // p's own levels + p's welcomes . the team's own sum, estimated in doubles.
@@ -166,6 +292,8 @@ private:
             team.welcomesEstimate[d] = static_cast<double>(team.welcomes[d]);
             team.ownEstimate[d] = static_cast<double>(team.own[d]);
         }
+        if (t == bench_)
+            return; // a leaving term weighs nothing there
         for (int p : team.movable)
             leaving_[p] = 2 * static_cast<double>(self_[p]) - TouchEstimate(team, p);
     }
@@ -175,15 +303,25 @@ private:
         const Person& py = persons_[y];
         if (px.id == py.id)
             return true;
-        const std::vector<int>& a = teams_[px.team].held;
-        const std::vector<int>& b = teams_[py.team].held;
-        const bool keepsA = rule_.Spare(a, px.id) || rule_.Lacks(a, py.id);
-        const bool keepsB = rule_.Spare(b, py.id) || rule_.Lacks(b, px.id);
-        return keepsA && keepsB;
+        const auto keeps = [&](int team, int out, int in) {
+            if (team == bench_)
+                return true;
+            const std::vector<int>& held = teams_[team].held;
+            return rule_.Spare(held, out) || rule_.Lacks(held, in);
+        };
+        return keeps(px.team, px.id, py.id) && keeps(py.team, py.id, px.id);
+    }
+
+    // The teams whose movable people x may trade places with.
+    const std::vector<int>& PartnerTeams(int x) const {
+        const int team = persons_[x].team;
+        if (team == bench_)
+            return all_;
+        return teams_[team].members > 1 ? allOrBench_ : severalOrBench_;
     }
 
     // The movable person of another team whose swap with x raises the sum most by the
-    // estimates, or -1 when none raises it.
+    // estimates, and that estimate; -1 when none raises it.
     //
     // With w and o a person's welcomes and own levels, s = w . o, SW and SO a team's sums,
     // k its pair weight and r its required weight: x leaving team a for y changes a's P by
@@ -193,8 +331,9 @@ private:
     //   w_y . welcomesWeight + o_y . ownWeight + k_b leaving(y) + (r_a - r_b) R_y + base
     // with welcomesWeight = k_a (SO_a - o_x) - k_b o_x, ownWeight = k_a (SW_a - w_x) - k_b w_x
     // and base = k_a leaving(x) + (r_b - r_a) R_x + k_b (SW_b . o_x + w_x . SO_b), all of
-    // which depend on x and team b alone: each candidate y costs two dot products.
-    int BestPartner(int x) {
+    // which depend on x and team b alone: each candidate y costs two dot products. The
+    // bench, with k = r = 0, needs no case of its own.
+    std::pair<int, double> BestPartner(int x) {
         const Person& px = persons_[x];
         const Team& a = teams_[px.team];
         const double* welcomesX = WelcomesEstimate(x);
@@ -202,7 +341,7 @@ private:
         const double requiredX = static_cast<double>(required_[x]);
         double best = 0;
         int bestY = -1;
-        for (int teamB : a.members > 1 ? all_ : several_) {
+        for (int teamB : PartnerTeams(x)) {
             if (teamB == px.team)
                 continue;
             const Team& b = teams_[teamB];
@@ -216,6 +355,7 @@ private:
                                 (b.requiredWeight - a.requiredWeight) * requiredX +
                                 b.pairWeight * TouchEstimate(b, x);
             const double weightOfRequiredY = a.requiredWeight - b.requiredWeight;
+            work_ += b.movable.size();
             for (int y : b.movable) {
                 const double gain = Dot(WelcomesEstimate(y), welcomesWeight_.data(), width_) +
                                     Dot(OwnEstimate(y), ownWeight_.data(), width_) +
@@ -227,28 +367,29 @@ private:
                 }
             }
         }
-        return bestY;
+        return {bestY, best};
     }
 
-    // Whether swapping x and y raises the sum, in exact integers: the change of each
-    // team's V, over the common denominator of their (n - 1)s.
+    // A team's change of V when `out` leaves it for `in`, exactly, over its denominator.
+    std::pair<WideSum, WideSum> Change(int t, int out, int in) const {
+        if (t == bench_)
+            return {0, 1};
+        const Team& team = teams_[t];
+        const WideSum requiredChange = required_[in] - required_[out];
+        if (team.members <= 1)
+            return {2 * requiredChange, 1};
+        WideSum change = 2 * self_[out] - Touch(team, out);
+        for (std::size_t d = 0; d < width_; ++d)
+            change += Welcomes(in)[d] * (team.own[d] - Own(out)[d]) +
+                      Own(in)[d] * (team.welcomes[d] - Welcomes(out)[d]);
+        const WideSum denominator = team.members - 1;
+        return {change + denominator * requiredChange, denominator};
+    }
+
+    // Whether swapping x and y raises the sum, in exact integers.
     bool Gains(int x, int y) const {
-        const Team& a = teams_[persons_[x].team];
-        const Team& b = teams_[persons_[y].team];
-        auto pairChange = [&](const Team& team, int out, int in) {
-            WideSum change = 2 * self_[out] - Touch(team, out);
-            for (std::size_t d = 0; d < width_; ++d)
-                change += Welcomes(in)[d] * (team.own[d] - Own(out)[d]) +
-                          Own(in)[d] * (team.welcomes[d] - Welcomes(out)[d]);
-            return change;
-        };
-        const WideSum denominatorA = a.members > 1 ? a.members - 1 : 1;
-        const WideSum denominatorB = b.members > 1 ? b.members - 1 : 1;
-        const WideSum requiredChange = required_[y] - required_[x];
-        const WideSum changeA = (a.members > 1 ? pairChange(a, x, y) : 0) +
-                                (a.members > 1 ? 1 : 2) * denominatorA * requiredChange;
-        const WideSum changeB = (b.members > 1 ? pairChange(b, y, x) : 0) -
-                                (b.members > 1 ? 1 : 2) * denominatorB * requiredChange;
+        const auto [changeA, denominatorA] = Change(persons_[x].team, x, y);
+        const auto [changeB, denominatorB] = Change(persons_[y].team, y, x);
         return changeA * denominatorB + changeB * denominatorA > 0;
     }
 
@@ -271,18 +412,423 @@ private:
             --b.held[py.id], ++a.held[py.id];
         std::replace(a.movable.begin(), a.movable.end(), x, y);
         std::replace(b.movable.begin(), b.movable.end(), y, x);
-        std::swap(grid_.At(px.team, px.slot), grid_.At(py.team, py.slot));
         std::swap(px.team, py.team);
         std::swap(px.slot, py.slot);
         Refresh(px.team);
         Refresh(py.team);
     }
 
+    // Descends from the current teams until no swap of the people waiting to be looked at
+    // raises the sum: after a swap, the members of both teams are looked at again.
+    // Returns false when the work must end first.
+    bool Descend(std::vector<int>& waiting) {
+        while (!waiting.empty()) {
+            if (MustEnd())
+                return false;
+            const int x = waiting.back();
+            waiting.pop_back();
+            queued_[x] = false;
+            const auto [y, gain] = BestPartner(x);
+            if (y < 0 || !Gains(x, y))
+                continue;
+            const int teamX = persons_[x].team;
+            const int teamY = persons_[y].team;
+            Swap(x, y);
+            log_.push_back({x, y});
+            current_ += gain;
+            for (const int t : {teamX, teamY})
+                for (const int p : teams_[t].movable)
+                    Queue(p, waiting);
+            // Someone whose best partner was in either team may now do better there: the
+            // next full pass finds them.
+        }
+        return true;
+    }
+
+    void Queue(int p, std::vector<int>& waiting) {
+        if (!queued_[p]) {
+            queued_[p] = true;
+            waiting.push_back(p);
+        }
+    }
+
+    // Descends until a full pass over everyone finds no swap.
+    bool DescendFully() {
+        for (;;) {
+            const std::size_t swaps = log_.size();
+            std::vector<int> waiting;
+            for (auto it = movable_.rbegin(); it != movable_.rend(); ++it)
+                Queue(*it, waiting);
+            if (!Descend(waiting))
+                return false;
+            if (log_.size() == swaps)
+                return true;
+        }
+    }
+
+    std::uint64_t Random() {
+        // splitmix64: the same sequence on every machine.
+        std::uint64_t z = (random_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+
+    // A few random allowed swaps, taken whatever they do to the sum; the people of the
+    // teams they touch wait to be looked at.
+    void Kick(std::vector<int>& waiting) {
+        const int swaps = 2 + static_cast<int>(Random() % 3);
+        for (int k = 0, tries = 0; k < swaps && tries < 50; ++tries) {
+            const int x = movable_[Random() % movable_.size()];
+            const std::vector<int>& partners = PartnerTeams(x);
+            ++work_;
+            if (partners.empty())
+                continue;
+            const int teamB = partners[Random() % partners.size()];
+            const std::vector<int>& candidates = teams_[teamB].movable;
+            if (teamB == persons_[x].team || candidates.empty())
+                continue;
+            const int y = candidates[Random() % candidates.size()];
+            if (!Allowed(x, y))
+                continue;
+            current_ += SwapEstimate(x, y);
+            const int teamX = persons_[x].team;
+            Swap(x, y);
+            log_.push_back({x, y});
+            for (const int t : {teamX, teamB})
+                for (const int p : teams_[t].movable)
+                    Queue(p, waiting);
+            ++k;
+        }
+    }
+
+    // The estimated change of the sum by swapping x and y.
+    double SwapEstimate(int x, int y) const {
+        const auto side = [&](int t, int out, int in) {
+            const auto [change, denominator] = Change(t, out, in);
+            return static_cast<double>(change) / static_cast<double>(denominator);
+        };
+        return side(persons_[x].team, x, y) + side(persons_[y].team, y, x);
+    }
+
+    // Takes back the swaps since the log had `size` entries.
+    void Undo(std::size_t size) {
+        while (log_.size() > size) {
+            const auto [x, y] = log_.back();
+            log_.pop_back();
+            current_ += SwapEstimate(x, y); // the change of swapping them back
+            Swap(x, y);
+        }
+    }
+
+    ImproveEnd Search() {
+        queued_.assign(persons_.size(), false);
+        current_ = 0;
+        const bool descended = DescendFully();
+        best_ = Places();
+        bestSum_ = current_;
+        ReportBest();
+        if (!descended)
+            return interrupted_ ? Interrupted() : ImproveEnd::Searched;
+        if (ExactSearchFits())
+            return ImproveEnd::Searched; // the exact search does the rest
+        log_.clear();
+        while (!MustEnd()) {
+            std::vector<int> waiting;
+            Kick(waiting);
+            if (!Descend(waiting))
+                break;
+            if (current_ > bestSum_ + 1e-9 * std::abs(bestSum_)) {
+                // A better optimum only when a full pass agrees: the last one looked at the
+                // touched teams' people alone.
+                if (!DescendFully())
+                    break;
+                best_ = Places();
+                bestSum_ = current_;
+                ReportBest();
+                log_.clear();
+            } else {
+                Undo(0);
+            }
+        }
+        Undo(0);
+        return interrupted_ ? Interrupted() : ImproveEnd::Searched;
+    }
+
+    void ReportBest() { bestChanged_ = true; }
+
+    std::vector<Place> Places() const {
+        std::vector<Place> places;
+        places.reserve(persons_.size());
+        for (const Person& person : persons_)
+            places.push_back({person.team, person.slot});
+        return places;
+    }
+
+    // Puts everyone in their places of `places` in the grid; a place a person left for the
+    // bench is emptied, as is every place nobody takes.
+    void Write(const std::vector<Place>& places) {
+        for (std::size_t p = 0; p < persons_.size(); ++p)
+            if (persons_[p].team != bench_)
+                grid_.At(persons_[p].team, persons_[p].slot) = ProfileRecord{};
+        for (std::size_t p = 0; p < places.size(); ++p)
+            if (places[p].team != bench_)
+                grid_.At(places[p].team, places[p].slot) = *records_[p];
+    }
+
+    // --- exact comparison ----------------------------------------------------------------
+
+    // Whether the teams of `a` have a larger sum than those of `b`, in exact integers: the
+    // teams are grouped by size, each group's P summed over its one denominator.
+    bool ExactlyBetter(const std::vector<Place>& a, const std::vector<Place>& b) const {
+        std::map<int, WideSum> pairs; // by denominator
+        WideSum required = 0;
+        const auto add = [&](const std::vector<Place>& places, int sign) {
+            std::vector<std::vector<int>> members(teams_.size());
+            for (std::size_t p = 0; p < places.size(); ++p)
+                members[places[p].team].push_back(static_cast<int>(p));
+            std::vector<WideSum> welcomes(width_), own(width_);
+            for (int t = 0; t < bench_; ++t) {
+                const std::vector<int>& team = members[t];
+                if (team.size() == 1) {
+                    required += sign * 2 * required_[team[0]];
+                    continue;
+                }
+                // P from the team's sums, as the search keeps it.
+                std::ranges::fill(welcomes, 0);
+                std::ranges::fill(own, 0);
+                WideSum pairSum = 0;
+                for (const int p : team) {
+                    required += sign * required_[p];
+                    pairSum -= self_[p];
+                    for (std::size_t d = 0; d < width_; ++d) {
+                        welcomes[d] += Welcomes(p)[d];
+                        own[d] += Own(p)[d];
+                    }
+                }
+                for (std::size_t d = 0; d < width_; ++d)
+                    pairSum += welcomes[d] * own[d];
+                pairs[static_cast<int>(team.size()) - 1] += sign * pairSum;
+            }
+        };
+        add(a, 1);
+        add(b, -1);
+        long long lcm = 1;
+        for (const auto& [denominator, sum] : pairs)
+            lcm = std::lcm(lcm, static_cast<long long>(denominator));
+        const WideSum common = lcm;
+        WideSum difference = required * common;
+        for (const auto& [denominator, sum] : pairs)
+            difference += sum * (common / denominator);
+        return difference > 0;
+    }
+
+    // --- the exact search ------------------------------------------------------------------
+
+    // Few enough people who can move that every allowed placement can be weighed.
+    bool ExactSearchFits() const {
+        if (movable_.size() > kExactPeople)
+            return false;
+        // The placements weighed: for each team in turn, a choice of its movable places
+        // among those not yet placed.
+        double ways = 0;
+        double masks = 1;
+        std::size_t left = movable_.size();
+        for (int t = 0; t < bench_; ++t) {
+            const std::size_t places = teams_[t].movable.size();
+            ways += masks * Choose(left, places);
+            masks = std::min(masks * Choose(left, places), 65536.0);
+            left -= places;
+        }
+        return ways <= kExactWays;
+    }
+
+    static double Choose(std::size_t n, std::size_t k) {
+        double ways = 1;
+        for (std::size_t i = 0; i < k; ++i)
+            ways = ways * static_cast<double>(n - i) / static_cast<double>(i + 1);
+        return ways;
+    }
+
+    // Weighs every placement of the movable people over the teams' movable places, team
+    // by team, remembering the best rest for each set of people already placed. Takes
+    // the best if it beats the search's; nothing when the work is cut short.
+    std::optional<ImproveEnd> ExactSearch() {
+        const std::size_t n = movable_.size();
+        std::vector<int> teams; // those with movable places
+        for (int t = 0; t < bench_; ++t)
+            if (!teams_[t].movable.empty())
+                teams.push_back(t);
+        // Pair values among everyone of those teams, fixed or movable, and the fixed members.
+        std::vector<std::vector<int>> fixed(teams.size());
+        for (std::size_t p = 0; p < persons_.size(); ++p)
+            if (!persons_[p].movable) {
+                const auto it = std::find(teams.begin(), teams.end(), persons_[p].team);
+                if (it != teams.end())
+                    fixed[static_cast<std::size_t>(it - teams.begin())].push_back(
+                        static_cast<int>(p));
+            }
+        const auto pair = [&](int p, int q) {
+            return static_cast<double>(Dot(Welcomes(p), Own(q), width_) +
+                                       Dot(Welcomes(q), Own(p), width_));
+        };
+        std::vector<double> mutual(n * n);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                mutual[i * n + j] = i == j ? 0 : pair(movable_[i], movable_[j]);
+
+        const std::size_t states = std::size_t{1} << n;
+        std::vector<std::vector<double>> best(teams.size() + 1);
+        std::vector<std::vector<std::uint32_t>> choice(teams.size());
+        best[teams.size()].assign(states, 0); // everyone left waits on the bench
+        std::vector<int> chosen;
+        std::vector<int> held;
+        for (std::size_t level = teams.size(); level-- > 0;) {
+            const int t = teams[level];
+            const Team& team = teams_[t];
+            const std::size_t places = team.movable.size();
+            const std::size_t before = [&] {
+                std::size_t used = 0;
+                for (std::size_t l = 0; l < level; ++l)
+                    used += teams_[teams[l]].movable.size();
+                return used;
+            }();
+            // What the fixed members give: their pairs, and each one's pair with a mover.
+            double fixedPairs = 0;
+            WideSum fixedRequired = 0;
+            for (const int p : fixed[level]) {
+                fixedRequired += required_[p];
+                for (const int q : fixed[level])
+                    if (p != q)
+                        fixedPairs += static_cast<double>(Dot(Welcomes(p), Own(q), width_));
+            }
+            std::vector<double> withFixed(n, 0);
+            for (std::size_t i = 0; i < n; ++i)
+                for (const int p : fixed[level])
+                    withFixed[i] += pair(movable_[i], p);
+            const int members = team.members;
+            const double pairWeight = members > 1 ? 1.0 / (members - 1) : 0.0;
+            const double requiredWeight = members > 1 ? 1.0 : 2.0;
+            const std::vector<int> filledHeld = [&] {
+                std::vector<int> held(kinds_, 0);
+                for (const int p : fixed[level])
+                    if (persons_[p].id >= 0)
+                        ++held[persons_[p].id];
+                return held;
+            }();
+
+            best[level].assign(states, -std::numeric_limits<double>::infinity());
+            choice[level].assign(states, 0);
+            for (std::uint32_t used = 0; used < states; ++used) {
+                if (static_cast<std::size_t>(std::popcount(used)) != before)
+                    continue;
+                // Every subset of `places` people among those not used yet.
+                const std::uint32_t free = static_cast<std::uint32_t>(states - 1) & ~used;
+                ForEachSubset(free, places, [&](std::uint32_t subset) {
+                    if (++exactWork_ % 4096 == 0 && MustEndExact())
+                        return false;
+                    const double rest = best[level + 1][used | subset];
+                    if (rest == -std::numeric_limits<double>::infinity())
+                        return true;
+                    held.assign(filledHeld.begin(), filledHeld.end());
+                    double pairs = fixedPairs;
+                    double required = static_cast<double>(fixedRequired);
+                    chosen.clear();
+                    for (std::uint32_t bits = subset; bits; bits &= bits - 1)
+                        chosen.push_back(std::countr_zero(bits));
+                    for (std::size_t i = 0; i < chosen.size(); ++i) {
+                        const int p = movable_[chosen[i]];
+                        if (persons_[p].id >= 0)
+                            ++held[persons_[p].id];
+                        required += static_cast<double>(required_[p]);
+                        pairs += withFixed[chosen[i]];
+                        for (std::size_t j = i + 1; j < chosen.size(); ++j)
+                            pairs += mutual[chosen[i] * n + chosen[j]];
+                    }
+                    if (Filled(held) < team.filledAtStart)
+                        return true;
+                    const double value = pairWeight * pairs + requiredWeight * required + rest;
+                    if (value > best[level][used]) {
+                        best[level][used] = value;
+                        choice[level][used] = subset;
+                    }
+                    return true;
+                });
+                if (exactCut_)
+                    return std::nullopt;
+            }
+        }
+        // The best placement, team by team, each team's movable places in slot order.
+        std::vector<Place> places = Places();
+        std::uint32_t used = 0;
+        for (std::size_t level = 0; level < teams.size(); ++level) {
+            const std::uint32_t subset = choice[level][used];
+            std::vector<int> slots;
+            for (const int p : teams_[teams[level]].movable)
+                slots.push_back(persons_[p].slot);
+            std::ranges::sort(slots);
+            std::size_t k = 0;
+            for (std::uint32_t bits = subset; bits; bits &= bits - 1)
+                places[movable_[std::countr_zero(bits)]] = {teams[level], slots[k++]};
+            used |= subset;
+        }
+        for (std::size_t i = 0; i < n; ++i)
+            if (!(used >> i & 1))
+                places[movable_[i]] = {bench_, -1};
+        if (ExactlyBetter(places, best_))
+            best_ = places;
+        return ImproveEnd::Proven;
+    }
+
+    // The exact search is cut short by the clock and the stop request alone: it either
+    // finishes, and proves, or it leaves the search's teams.
+    bool MustEndExact() {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline_ || (limits_->Stop && limits_->Stop->load(std::memory_order_relaxed)))
+            exactCut_ = true;
+        return exactCut_;
+    }
+
+    // Calls f with every subset of `count` bits of `set`, until f returns false.
+    template <class F> static void ForEachSubset(std::uint32_t set, std::size_t count, F&& f) {
+        std::vector<int> bits;
+        for (std::uint32_t b = set; b; b &= b - 1)
+            bits.push_back(std::countr_zero(b));
+        if (count > bits.size())
+            return;
+        std::vector<std::size_t> index(count);
+        for (std::size_t i = 0; i < count; ++i)
+            index[i] = i;
+        for (;;) {
+            std::uint32_t subset = 0;
+            for (const std::size_t i : index)
+                subset |= std::uint32_t{1} << bits[i];
+            if (!f(subset))
+                return;
+            std::size_t i = count;
+            while (i > 0 && index[i - 1] == bits.size() - count + i - 1)
+                --i;
+            if (i == 0)
+                return;
+            ++index[i - 1];
+            for (std::size_t j = i; j < count; ++j)
+                index[j] = index[j - 1] + 1;
+        }
+    }
+
+    static constexpr std::size_t kExactPeople = 16;
+    static constexpr double kExactWays = 20e6;
+
     TeamGrid& grid_;
     StructureRule rule_;
     std::size_t kinds_;
     std::size_t width_ = 0;
+    int bench_ = 0; // the index of the bench among the teams
     std::vector<Person> persons_;
+    // Per person: their record in play, which outlives the search.
+    std::vector<const ProfileRecord*> records_;
+    std::deque<ProfileRecord> owned_;
+    std::vector<int> movable_;
     // Per person, width_ apiece: welcomes and own levels exactly, and as doubles for the
     // estimates.
     std::vector<std::int64_t> welcomes_, own_;
@@ -290,9 +836,27 @@ private:
     std::vector<WideSum> required_, self_; // per person: the requirement scores' sum, w . o
     std::vector<double> leaving_;          // per movable person, estimated (see BestPartner)
     std::vector<Team> teams_;
-    std::vector<int> several_, alone_, all_;
+    std::vector<int> several_, alone_, all_, severalOrBench_, allOrBench_;
     // BestPartner's weights of a candidate's welcomes and own levels, kept between calls.
     std::vector<double> welcomesWeight_, ownWeight_;
+
+    // The search's state.
+    const ImproveLimits* limits_ = nullptr;
+    const std::function<double()>* gainOfGrid_ = nullptr;
+    Clock::time_point deadline_, nextReport_;
+    std::uint64_t work_ = 0;
+    std::uint64_t exactWork_ = 0;
+    int sinceCheck_ = 63; // the clock is read at the first check
+    bool interrupted_ = false;
+    bool exactCut_ = false;
+    bool bestChanged_ = false;
+    std::uint64_t random_ = 0x5EED;
+    std::vector<bool> queued_;
+    std::vector<std::pair<int, int>> log_; // the swaps since the best teams
+    double current_ = 0;                   // the sum's estimated rise since the start
+    double bestSum_ = 0;
+    std::vector<Place> best_;
+    std::optional<double> bestGain_;
 };
 
 // A gain as the report shows it, or to a tenth where that is what tells two apart.
@@ -312,31 +876,61 @@ std::string GainShown(std::optional<double> gain, bool tenths) {
 std::string ImprovementMessage(const Improvement& improvement) {
     const std::optional<double>& before = improvement.GainBefore;
     const std::optional<double>& after = improvement.GainAfter;
-    if (improvement.Swaps == 0)
-        return "No swap of people between teams raises the expected gain of " +
-               GainShown(before, false) + ".";
+    const char* how = "";
+    switch (improvement.End) {
+    case ImproveEnd::Proven:
+        how = " These are the best teams possible under the rules.";
+        break;
+    case ImproveEnd::Searched:
+        how = " The search did all its work; better teams may exist.";
+        break;
+    case ImproveEnd::OutOfTime:
+        how = " The time ran out before the search finished; better teams may exist.";
+        break;
+    case ImproveEnd::Stopped:
+        how = " The search was stopped before it finished; better teams may exist.";
+        break;
+    }
+    if (improvement.Moved == 0) {
+        if (improvement.Finished())
+            return "No swap of people between teams raises the expected gain of " +
+                   GainShown(before, false) + "." + how;
+        return "No better teams were found; the expected gain stays " + GainShown(before, false) +
+               "." + how;
+    }
     const bool tenths =
         before && after &&
         RoundHalfAway(static_cast<float>(*before)) == RoundHalfAway(static_cast<float>(*after));
+    std::string brought;
+    if (improvement.BroughtIn > 0)
+        brought = improvement.BroughtIn == 1 ? " One person included but not placed took a place."
+                                             : " " + std::to_string(improvement.BroughtIn) +
+                                                   " people included but not placed took places.";
     return "Improved the expected gain from " + GainShown(before, tenths) + " to " +
-           GainShown(after, tenths) + ".";
+           GainShown(after, tenths) + "." + brought + how;
 }
 
 Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>& structure,
                          const ImproveLimits& limits) {
+    // The budget covers the preparation too: on a pool of thousands it is not nothing.
+    const Clock::time_point deadline = Clock::now() + limits.Budget;
     Improvement result;
     result.GainBefore = ExpectedGain(input);
     const std::vector<std::uint8_t> defined = DefinedAttributes(input.Attributes);
     if (defined.empty()) {
         result.GainAfter = result.GainBefore;
-        result.Finished = true;
+        result.End = ImproveEnd::Proven; // every placement scores the same
         return result;
     }
     Improver improver(input, defined, structure);
-    const Improvement run = improver.Run(limits);
-    result.Swaps = run.Swaps;
-    result.Finished = run.Finished;
-    result.GainAfter = ExpectedGain(input);
+    const std::function<double()> gainOfGrid = [&input] {
+        return ExpectedGain(input).value_or(std::nan(""));
+    };
+    const Improvement run = improver.Run(limits, deadline, gainOfGrid);
+    result.Moved = run.Moved;
+    result.BroughtIn = run.BroughtIn;
+    result.End = run.End;
+    result.GainAfter = run.Moved > 0 ? ExpectedGain(input) : result.GainBefore;
     return result;
 }
 

@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,26 +13,54 @@
 namespace qc {
 
 inline constexpr std::chrono::milliseconds DefaultImproveBudget{2000};
+// The search's work, in steps that cost the same on every machine (one step: a candidate
+// move weighed), so that the same input gives the same teams everywhere. The time budget
+// only cuts the work short; this much takes well under the default budget on the pools a
+// user forms teams from.
+inline constexpr std::uint64_t DefaultImproveWork = 40'000'000;
+
+// How the search stands, for a window that shows it while it runs.
+struct ImproveProgress {
+    std::optional<double> BestGain;   // the expected gain of the best teams so far, in percent
+    std::chrono::milliseconds Left{}; // of the time budget
+};
 
 struct ImproveLimits {
     std::chrono::milliseconds Budget = DefaultImproveBudget;
     const std::atomic<bool>* Stop = nullptr; // set from another thread to stop early
+    std::uint64_t Work = DefaultImproveWork;
+    // Called from the working thread a few times a second; may be empty.
+    std::function<void(const ImproveProgress&)> Progress{};
+};
+
+// How the search ended.
+enum class ImproveEnd {
+    Proven,    // every allowed placement was weighed: no teams are better under the rules
+    Searched,  // all the work was done; better teams may exist
+    OutOfTime, // the time budget cut the work short
+    Stopped,   // the stop request cut it short
 };
 
 struct Improvement {
     std::optional<double> GainBefore; // the expected gain, in percent (see ExpectedGain)
     std::optional<double> GainAfter;
-    int Swaps = 0;
-    bool Finished = false; // no swap raises the sum any more; otherwise stopped or out of time
+    int Moved = 0;     // places whose person changed
+    int BroughtIn = 0; // of them, people included but left unplaced who took a place
+    ImproveEnd End = ImproveEnd::Searched;
+    bool Finished() const { return End == ImproveEnd::Proven || End == ImproveEnd::Searched; }
 };
 
 // Raises the sum over all members of their expected points (see ExpectedMemberPoints) by
-// swapping people between teams, in place in input.Teams.TeamGrid. Only people the
-// recommendation placed move; everyone placed by hand stays, every team keeps its number
-// of members, and no swap lowers how many of the structure's places a team fills (so a
-// team that met the structure still meets it). A swap is taken only when it raises the
-// sum exactly, so the sum never falls. The choices depend on the input alone; only where
-// the work stops can depend on the time budget or the stop request.
+// moving people between teams, in place in input.Teams.TeamGrid. Only people the
+// recommendation placed move, and people in play (input.BaselinePool) but in no place may
+// take the place of one of them, who then leaves the teams; everyone placed by hand stays,
+// every team keeps its number of members, and no move lowers how many of the structure's
+// places a team fills (so a team that met the structure still meets it). The teams taken
+// have a sum exactly above the start's, or the start's teams stay: the sum never falls.
+// The search goes past local optima within limits.Work; the teams depend on the input
+// and the work alone, and the time budget and the stop request only cut it short (End
+// tells which). Where few people can move, every allowed placement is weighed and the
+// best proven.
 Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>& structure,
                          const ImproveLimits& limits = {});
 

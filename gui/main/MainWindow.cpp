@@ -7,6 +7,7 @@
 #include "gui/main/AboutSplash.h"
 #include "gui/main/HelpWindow.h"
 #include "gui/main/ImportPreview.h"
+#include "gui/main/ImproveProgressWindow.h"
 #include "gui/main/RecentPoolSettings.h"
 #include "gui/setup/AvailableListModel.h"
 #include "gui/setup/ObjectiveDialog.h"
@@ -51,6 +52,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -449,11 +452,28 @@ void MainWindow::improveTeams() {
     const std::vector<std::string> structure = primary_.Setup.Objective.Structure;
     std::atomic<bool> stop{false};
     Improvement improvement;
-    ui::RunWithEscape(
-        [&] {
-            improvement = ImproveTeams(teams, structure, {improveBudget, &stop});
-        },
-        stop);
+    // How the search stands, handed from the worker to the progress window's label.
+    std::mutex progressMutex;
+    std::optional<ImproveProgress> progress;
+    ImproveLimits limits;
+    limits.Budget = improveBudget;
+    limits.Stop = &stop;
+    limits.Progress = [&](const ImproveProgress& now) {
+        const std::lock_guard lock(progressMutex);
+        progress = now;
+    };
+    ImproveProgressWindow shown(this);
+    ui::RunWithEscape([&] { improvement = ImproveTeams(teams, structure, limits); }, stop,
+                      [&] {
+                          std::optional<ImproveProgress> now;
+                          {
+                              const std::lock_guard lock(progressMutex);
+                              now = progress;
+                          }
+                          if (now)
+                              shown.show(*now);
+                      });
+    shown.close();
     TakeImprovedTeams(primary_, teams.Teams.TeamGrid);
     render();
     ui::Dialogs::instance().inform(this, QString::fromStdString(ImprovementMessage(improvement)));

@@ -47,7 +47,8 @@ private:
 
 } // namespace
 
-void RunWithEscape(const std::function<void()>& work, std::atomic<bool>& stop) {
+void RunWithEscape(const std::function<void()>& work, std::atomic<bool>& stop,
+                   const std::function<void()>& tick) {
     BusyCursor busy;
     InputHold hold(stop);
     std::atomic<bool> done{false};
@@ -56,6 +57,8 @@ void RunWithEscape(const std::function<void()>& work, std::atomic<bool>& stop) {
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         if (done)
             loop.quit();
+        else if (tick)
+            tick();
     });
     std::jthread worker([&] {
         work();

@@ -10,6 +10,9 @@ namespace qc::ui {
 // outcome replaces state the user could otherwise change under it), except Esc, which
 // sets `stop` for the work to notice and end early. `work` must touch nothing but its own
 // snapshot and `stop`.
-void RunWithEscape(const std::function<void()>& work, std::atomic<bool>& stop);
+// `tick`, when given, is called on the main thread every few tens of milliseconds while
+// the work runs, to show how it goes.
+void RunWithEscape(const std::function<void()>& work, std::atomic<bool>& stop,
+                   const std::function<void()>& tick = {});
 
 } // namespace qc::ui

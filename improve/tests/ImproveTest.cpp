@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -71,6 +73,15 @@ SimulationInput RandomTeams(const Shape& shape) {
     return input;
 }
 
+// Enough work for the search to go well past its first local optimum on these pools, and
+// little enough for a sanitized build.
+ImproveLimits Work(std::uint64_t steps = 100'000) {
+    ImproveLimits limits;
+    limits.Budget = std::chrono::minutes(10);
+    limits.Work = steps;
+    return limits;
+}
+
 double ExpectedSum(const SimulationInput& input) {
     double sum = 0;
     for (const auto& team : ExpectedMemberPoints(input))
@@ -121,8 +132,8 @@ TEST(ImproveTeams, KeepsEveryRuleAndNeverLowersTheSum) {
         SCOPED_TRACE(shape.name);
         const SimulationInput before = RandomTeams(shape);
         SimulationInput improved = before;
-        const Improvement result = ImproveTeams(improved, shape.structure, {});
-        ASSERT_TRUE(result.Finished);
+        const Improvement result = ImproveTeams(improved, shape.structure, Work());
+        ASSERT_TRUE(result.Finished());
 
         const TeamGrid& was = before.Teams.TeamGrid;
         const TeamGrid& now = improved.Teams.TeamGrid;
@@ -140,10 +151,23 @@ TEST(ImproveTeams, KeepsEveryRuleAndNeverLowersTheSum) {
             }
             EXPECT_EQ(membersAfter, membersBefore) << "team " << t;
         }
-        std::vector<std::string> labelsBefore = Labels(before), labelsAfter = Labels(improved);
-        std::ranges::sort(labelsBefore);
-        std::ranges::sort(labelsAfter);
-        EXPECT_EQ(labelsAfter, labelsBefore) << "the same people, each once";
+        // People in play but unplaced may have taken places, and those they replaced left:
+        // everyone placed is in play, each once.
+        std::vector<std::string> inPlay;
+        for (const ProfileRecord& person : before.BaselinePool)
+            inPlay.push_back(PersonLabel(person));
+        std::vector<std::string> labelsAfter = Labels(improved);
+        std::erase(labelsAfter, "");
+        for (const std::string& label : labelsAfter) {
+            const auto found = std::ranges::find(inPlay, label);
+            ASSERT_NE(found, inPlay.end()) << label << " is placed twice or was not in play";
+            inPlay.erase(found);
+        }
+        int cameIn = 0;
+        std::vector<std::string> labelsBefore = Labels(before);
+        for (const std::string& label : labelsAfter)
+            cameIn += std::ranges::find(labelsBefore, label) == labelsBefore.end();
+        EXPECT_EQ(cameIn, result.BroughtIn);
 
         const std::vector<int> filledBefore = Filled(before, shape.structure);
         const std::vector<int> filledAfter = Filled(improved, shape.structure);
@@ -152,7 +176,7 @@ TEST(ImproveTeams, KeepsEveryRuleAndNeverLowersTheSum) {
 
         const double sumBefore = ExpectedSum(before);
         const double sumAfter = ExpectedSum(improved);
-        if (result.Swaps > 0) {
+        if (result.Moved > 0) {
             EXPECT_GT(sumAfter, sumBefore);
             EXPECT_GT(*result.GainAfter, *result.GainBefore);
         } else {
@@ -162,9 +186,9 @@ TEST(ImproveTeams, KeepsEveryRuleAndNeverLowersTheSum) {
         EXPECT_DOUBLE_EQ(*result.GainAfter, *ExpectedGain(improved));
 
         SimulationInput again = before;
-        const Improvement second = ImproveTeams(again, shape.structure, {});
+        const Improvement second = ImproveTeams(again, shape.structure, Work());
         EXPECT_EQ(Labels(again), Labels(improved)) << "the same input gives the same teams";
-        EXPECT_EQ(second.Swaps, result.Swaps);
+        EXPECT_EQ(second.Moved, result.Moved);
     }
 }
 
@@ -193,7 +217,7 @@ TEST(ImproveTeams, StopsWhereNoSwapHelps) {
         SCOPED_TRACE(std::string(shape.name) + ", seed " + std::to_string(shape.seed));
         SimulationInput teams = RandomTeams(shape);
         const double greedy = ExpectedSum(teams);
-        ASSERT_TRUE(ImproveTeams(teams, shape.structure, {}).Finished);
+        ASSERT_TRUE(ImproveTeams(teams, shape.structure, Work()).Finished());
         const double best = ExpectedSum(teams);
         EXPECT_GE(best, greedy);
         const std::vector<int> filled = Filled(teams, shape.structure);
@@ -214,6 +238,25 @@ TEST(ImproveTeams, StopsWhereNoSwapHelps) {
                         }
                         std::swap(grid.At(t, s), grid.At(u, v));
                     }
+        // Nor does bringing in someone in play but left unplaced.
+        std::vector<ProfileRecord> unplaced = teams.BaselinePool;
+        for (int t = 0; t < grid.Teams(); ++t)
+            for (int s = 0; s < grid.Slots(); ++s)
+                if (auto it = std::ranges::find(unplaced, grid.At(t, s)); it != unplaced.end())
+                    unplaced.erase(it);
+        for (int t = 0; t < grid.Teams(); ++t)
+            for (int s = 0; s < grid.Slots(); ++s)
+                for (ProfileRecord& waiting : unplaced) {
+                    if (!grid.At(t, s).Occupied() || !grid.Recommended(t, s))
+                        continue;
+                    std::swap(grid.At(t, s), waiting);
+                    if (Filled(teams, shape.structure)[t] >= filled[t]) {
+                        EXPECT_LE(ExpectedSum(teams), best + 1e-6 * std::abs(best))
+                            << "bringing in " << PersonLabel(grid.At(t, s)) << " at team " << t
+                            << " slot " << s;
+                    }
+                    std::swap(grid.At(t, s), waiting);
+                }
     }
 }
 
@@ -235,8 +278,8 @@ TEST(ImproveTeams, TheToldGainRisesWhenChanceScoresBelowZero) {
             sour(teams.Teams.TeamGrid.At(t, s));
     ASSERT_LT(*ExpectedBaseline(teams), 0);
     const double before = ExpectedSum(teams);
-    const Improvement result = ImproveTeams(teams, {}, {});
-    ASSERT_GT(result.Swaps, 0);
+    const Improvement result = ImproveTeams(teams, {}, Work());
+    ASSERT_GT(result.Moved, 0);
     EXPECT_GT(ExpectedSum(teams), before);
     EXPECT_GT(*result.GainAfter, *result.GainBefore);
 }
@@ -247,29 +290,132 @@ TEST(ImproveTeams, StopsWhenAskedOrOutOfTime) {
     const std::vector<std::string> before = Labels(teams);
     std::atomic<bool> stop{true};
     const Improvement stopped = ImproveTeams(teams, {}, {DefaultImproveBudget, &stop});
-    EXPECT_FALSE(stopped.Finished);
-    EXPECT_EQ(stopped.Swaps, 0);
+    EXPECT_EQ(stopped.End, ImproveEnd::Stopped);
+    EXPECT_EQ(stopped.Moved, 0);
     EXPECT_EQ(Labels(teams), before);
     const Improvement late = ImproveTeams(teams, {}, {std::chrono::milliseconds(0)});
-    EXPECT_FALSE(late.Finished);
+    EXPECT_EQ(late.End, ImproveEnd::OutOfTime);
     EXPECT_EQ(Labels(teams), before);
+    EXPECT_EQ(ImprovementMessage(late).find("No swap"), std::string::npos)
+        << "a search cut short does not say that no swap helps";
 }
 
-TEST(ImprovementMessage, TellsTheGainOnce) {
+// The best sum over every allowed placement: each place the recommendation filled given
+// to each person who may take it (those it placed, and those in play left unplaced), the
+// structure's places of no team fewer than before. Written plainly, for small pools.
+double BestByEnumeration(const SimulationInput& start, const std::vector<std::string>& structure) {
+    SimulationInput teams = start;
+    TeamGrid& grid = teams.Teams.TeamGrid;
+    std::vector<std::pair<int, int>> places;
+    std::vector<ProfileRecord> people = start.BaselinePool;
+    for (int t = 0; t < grid.Teams(); ++t)
+        for (int s = 0; s < grid.Slots(); ++s)
+            if (grid.At(t, s).Occupied()) {
+                if (grid.Recommended(t, s))
+                    places.emplace_back(t, s);
+                else
+                    people.erase(std::ranges::find(people, grid.At(t, s)));
+            }
+    const std::vector<int> filled = Filled(start, structure);
+    std::vector<bool> used(people.size(), false);
+    double best = -std::numeric_limits<double>::infinity();
+    const std::function<void(std::size_t)> place = [&](std::size_t k) {
+        if (k == places.size()) {
+            const std::vector<int> now = Filled(teams, structure);
+            for (std::size_t t = 0; t < now.size(); ++t)
+                if (now[t] < filled[t])
+                    return;
+            best = std::max(best, ExpectedSum(teams));
+            return;
+        }
+        for (std::size_t p = 0; p < people.size(); ++p)
+            if (!used[p]) {
+                used[p] = true;
+                grid.At(places[k].first, places[k].second) = people[p];
+                place(k + 1);
+                used[p] = false;
+            }
+    };
+    place(0);
+    return best;
+}
+
+TEST(ImproveTeams, ProvesTheBestTeamsWhereFewCanMove) {
+    const Shape shapes[] = {
+        {"five in two teams of three, three waiting", 5, 2, 3, 0, {}, 31},
+        {"teams of two, one of each placed by hand", 6, 3, 2, 2, {}, 32},
+        {"the best team of four from seven", 4, 1, 4, 0, {}, 33},
+        {"a manager asked in each team", 5, 2, 3, 0, {"Manager"}, 34},
+        {"everyone placed by hand", 4, 2, 2, 1, {}, 35},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const SimulationInput start = RandomTeams(shape);
+        SimulationInput improved = start;
+        const Improvement result = ImproveTeams(improved, shape.structure, Work());
+        EXPECT_EQ(result.End, ImproveEnd::Proven);
+        EXPECT_NE(ImprovementMessage(result).find("best teams possible"), std::string::npos);
+        const double best = BestByEnumeration(start, shape.structure);
+        EXPECT_NEAR(ExpectedSum(improved), best, 1e-9 * std::abs(best));
+        EXPECT_GE(ExpectedSum(improved), ExpectedSum(start));
+    }
+}
+
+// A tiny budget on a large pool ends the search early, says so, and still never lowers
+// the sum; the same work gives the same teams.
+TEST(ImproveTeams, ATinyBudgetEndsEarlyAndTheSameWorkGivesTheSameTeams) {
+    const SimulationInput start = RandomTeams({"", 600, 120, 5, 0, {}, 13});
+    SimulationInput hurried = start;
+    ImproveLimits limits;
+    limits.Budget = std::chrono::milliseconds(1);
+    const Improvement result = ImproveTeams(hurried, {}, limits);
+    EXPECT_EQ(result.End, ImproveEnd::OutOfTime);
+    EXPECT_NE(ImprovementMessage(result).find("The time ran out"), std::string::npos);
+    EXPECT_GE(ExpectedSum(hurried), ExpectedSum(start));
+
+    // Work enough to go past the first local optimum of a smaller pool.
+    const SimulationInput smaller = RandomTeams({"", 120, 24, 5, 0, {}, 14});
+    SimulationInput once = smaller;
+    SimulationInput twice = smaller;
+    const Improvement first = ImproveTeams(once, {}, Work(300'000));
+    const Improvement second = ImproveTeams(twice, {}, Work(300'000));
+    EXPECT_EQ(first.End, ImproveEnd::Searched);
+    EXPECT_EQ(second.Moved, first.Moved);
+    EXPECT_EQ(Labels(once), Labels(twice));
+    EXPECT_GT(ExpectedSum(once), ExpectedSum(smaller));
+}
+
+TEST(ImprovementMessage, TellsTheGainOnceAndHowTheSearchEnded) {
     struct Case {
         std::optional<double> before, after;
-        int swaps;
+        int moved, broughtIn;
+        ImproveEnd end;
         const char* text;
     };
     const Case cases[] = {
-        {12.4, 18.6, 5, "Improved the expected gain from +12% to +19%."},
-        {-20.5, -3.2, 2, "Improved the expected gain from -21% to -3%."},
-        {12.2, 12.4, 1, "Improved the expected gain from +12.2% to +12.4%."},
-        {std::nullopt, std::nullopt, 3, "Improved the expected gain from INFINITE% to INFINITE%."},
-        {7.0, 7.0, 0, "No swap of people between teams raises the expected gain of +7%."},
+        {12.4, 18.6, 5, 0, ImproveEnd::Searched,
+         "Improved the expected gain from +12% to +19%. The search did all its work; better "
+         "teams may exist."},
+        {-20.5, -3.2, 2, 0, ImproveEnd::Proven,
+         "Improved the expected gain from -21% to -3%. These are the best teams possible "
+         "under the rules."},
+        {12.2, 12.4, 1, 1, ImproveEnd::OutOfTime,
+         "Improved the expected gain from +12.2% to +12.4%. One person included but not "
+         "placed took a place. The time ran out before the search finished; better teams may "
+         "exist."},
+        {std::nullopt, std::nullopt, 3, 2, ImproveEnd::Stopped,
+         "Improved the expected gain from INFINITE% to INFINITE%. 2 people included but not "
+         "placed took places. The search was stopped before it finished; better teams may "
+         "exist."},
+        {7.0, 7.0, 0, 0, ImproveEnd::Proven,
+         "No swap of people between teams raises the expected gain of +7%. These are the "
+         "best teams possible under the rules."},
+        {7.0, 7.0, 0, 0, ImproveEnd::OutOfTime,
+         "No better teams were found; the expected gain stays +7%. The time ran out before "
+         "the search finished; better teams may exist."},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ImprovementMessage({c.before, c.after, c.swaps, true}), c.text);
+        EXPECT_EQ(ImprovementMessage({c.before, c.after, c.moved, c.broughtIn, c.end}), c.text);
 }
 
 } // namespace

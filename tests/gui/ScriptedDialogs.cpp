@@ -39,6 +39,11 @@ ScriptedDialogs& ScriptedDialogs::expectInform(const QString& text) {
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::expectInformEnding(const QString& end) {
+    queue_.append({Kind::Inform, end, false, {}, true});
+    return *this;
+}
+
 ScriptedDialogs& ScriptedDialogs::expectAsk(const QString& text, bool yes) {
     queue_.append({Kind::Ask, text, yes, {}});
     return *this;
@@ -63,7 +68,8 @@ ScriptedDialogs::Step ScriptedDialogs::take(Kind kind, const QString& text) {
     }
     Step step = queue_.takeFirst();
     const bool isDialog = kind == Kind::OpenFile || kind == Kind::SaveFile;
-    if (step.kind != kind || (!(isDialog && step.text.isEmpty()) && step.text != text))
+    const bool matches = step.ending ? text.endsWith(step.text) : step.text == text;
+    if (step.kind != kind || (!(isDialog && step.text.isEmpty()) && !matches))
         failures_ << QStringLiteral("expected %1 \"%2\", got %3 \"%4\"")
                          .arg(QString::fromLatin1(NameOf(step.kind)), step.text,
                               QString::fromLatin1(NameOf(kind)), text);

@@ -18,6 +18,8 @@ public:
 
     // Expect a message with exactly this text (OK button).
     ScriptedDialogs& expectInform(const QString& text);
+    // Expect a message whose text ends so (OK button): for texts with numbers that vary.
+    ScriptedDialogs& expectInformEnding(const QString& end);
     // Expect a question with exactly this text and answer Yes (true) or No.
     ScriptedDialogs& expectAsk(const QString& text, bool yes);
     // Expect a file dialog and answer with this path (empty: cancelled).
@@ -43,6 +45,7 @@ private:
         QString text; // message text or dialog title ("" matches any title)
         bool yes = false;
         QString path;
+        bool ending = false; // the text need only end so
     };
 
     Step take(Kind kind, const QString& text);

@@ -12,6 +12,7 @@
 #include "session/Primary.h"
 #include "shell/PoolCommands.h"
 #include "shell/StartUp.h"
+#include "simulator/Expected.h"
 
 #include "Child.h"
 #include "ModalDriver.h"
@@ -21,15 +22,18 @@
 #include "support/TempFolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -447,6 +451,61 @@ private slots:
         QVERIFY(!print->isEnabled() && !action("mnuExportTeams")->isEnabled());
     }
 
+    // While Improve Teams works, a small window shows the best gain so far and the time
+    // left; Esc stops the work, keeps the best teams found and gives the cursor back.
+    void escapeDuringImproveTeamsKeepsTheBestTeamsFound() {
+        std::vector<ProfileRecord> records;
+        for (int k = 0; k < 40; ++k) {
+            ProfileRecord r = test::Person("P" + std::to_string(10 + k), "", "Clerk");
+            for (int a = 0; a < AttributeCount; ++a) {
+                r.OwnLevels[a] = static_cast<std::int16_t>((7 * k + 3 * a + k * a) % 9);
+                r.CompatLevels[a] = static_cast<std::int16_t>((5 * k + a * a + 2 * k * a) % 9 - 3);
+            }
+            records.push_back(r);
+        }
+        open(0);
+        test::WritePool(spath("Pool.qcp"), records);
+        QVERIFY(WriteAttributeFile(AttributePath(spath("Pool.qcp")), DefaultAttributeSet()).ok());
+        Child<QPushButton>(w_.get(), "cmdReset")->click();
+        ObjectiveForm eightTeamsOfFive = LoadObjectiveForm(p_->Pool, p_->Setup.Objective);
+        ChooseMultiple(eightTeamsOfFive);
+        ChooseSome(eightTeamsOfFive);
+        eightTeamsOfFive.txtAmountTeamsDesired[1] = "8";
+        eightTeamsOfFive.txtPeoplePerTeam[1] = "5";
+        QVERIFY(AcceptObjective(*p_, eightTeamsOfFive).ok());
+        w_->render();
+        recommendAll();
+        const double greedy = *ExpectedGain(SimulationInputOf(*p_));
+        // Far more work than it can do before Esc, and all the time it wants.
+        w_->improveBudget = std::chrono::minutes(10);
+
+        QString shownMeanwhile;
+        bool busyMeanwhile = false;
+        QTimer::singleShot(700, [&] {
+            if (auto* progress = w_->findChild<QWidget*>(QStringLiteral("frmImproveProgress"));
+                progress && progress->isVisible())
+                shownMeanwhile = Child<QLabel>(progress, "lblImproveProgress")->text();
+            busyMeanwhile = QApplication::overrideCursor() &&
+                            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            QTest::keyClick(w_.get(), Qt::Key_Escape);
+        });
+        ScriptedDialogs dialogs;
+        dialogs.expectInformEnding(
+            QStringLiteral(" The search was stopped before it finished; better teams may exist."));
+        action("mnuImproveTeams")->trigger();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        QVERIFY2(shownMeanwhile.startsWith(QStringLiteral("Best expected gain so far: ")),
+                 qPrintable(shownMeanwhile));
+        QVERIFY(shownMeanwhile.contains(QStringLiteral("Esc stops and keeps the best teams")));
+        QVERIFY(busyMeanwhile);
+        QVERIFY(!QApplication::overrideCursor());
+        const auto* progress = w_->findChild<QWidget*>(QStringLiteral("frmImproveProgress"));
+        QVERIFY(!progress || !progress->isVisible());
+        QVERIFY(*ExpectedGain(SimulationInputOf(*p_)) >= greedy);
+        QCOMPARE(results(),
+                 QString::fromStdString(p_->Setup.Controls.Results).replace("\r\n", "\n"));
+    }
+
     // Improve Teams follows Print's state, swaps only what the recommendation placed and
     // tells the change of the expected gain once.
     void improveTeamsShowsTheImprovedTeamsAndTellsTheGainOnce() {
@@ -490,7 +549,7 @@ private slots:
         const SimulationInput before = SimulationInputOf(*p_);
         SimulationInput expected = before;
         const Improvement outcome = ImproveTeams(expected, {}, {});
-        QVERIFY(outcome.Swaps > 0);
+        QVERIFY(outcome.Moved > 0);
         dialogs.expectInform(QString::fromStdString(ImprovementMessage(outcome)));
         improve->trigger();
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));

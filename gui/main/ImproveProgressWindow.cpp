@@ -1,0 +1,43 @@
+#include "gui/main/ImproveProgressWindow.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace qc {
+
+QString ImproveProgressText(const ImproveProgress& progress) {
+    const QString gain = progress.BestGain && std::isfinite(*progress.BestGain)
+                             ? QStringLiteral("%1%2%")
+                                   .arg(*progress.BestGain > 0 ? "+" : "")
+                                   .arg(*progress.BestGain, 0, 'f', 1)
+                             : QStringLiteral("INFINITE%");
+    const double seconds = std::max<double>(0, static_cast<double>(progress.Left.count()) / 1000);
+    return QStringLiteral("Best expected gain so far: %1. Time left: %2 s.\n"
+                          "Esc stops and keeps the best teams found.")
+        .arg(gain)
+        .arg(seconds, 0, 'f', 1);
+}
+
+ImproveProgressWindow::ImproveProgressWindow(QWidget* owner)
+    // No close box: the work ends by Esc or by itself, and the window with it.
+    : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    setObjectName(QStringLiteral("frmImproveProgress"));
+    setWindowTitle(QStringLiteral("Improve Teams"));
+    auto* layout = new QVBoxLayout(this);
+    lblImproveProgress = new QLabel(this);
+    lblImproveProgress->setObjectName(QStringLiteral("lblImproveProgress"));
+    layout->addWidget(lblImproveProgress);
+    // Wide enough for the longest text it shows, so that nothing is clipped as it changes.
+    lblImproveProgress->setText(ImproveProgressText({-888.8, std::chrono::milliseconds(99999)}));
+    lblImproveProgress->setMinimumWidth(lblImproveProgress->sizeHint().width());
+}
+
+void ImproveProgressWindow::show(const ImproveProgress& progress) {
+    lblImproveProgress->setText(ImproveProgressText(progress));
+    if (!isVisible())
+        QWidget::show();
+}
+
+} // namespace qc

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "improve/Improve.h"
+
+#include <QWidget>
+
+class QLabel;
+
+namespace qc {
+
+// A small window beside the main one while Improve Teams runs: the best expected gain so
+// far and the time left, and that Esc stops and keeps the best teams. The main window
+// feeds it from its poll of the worker; it never touches the work itself.
+class ImproveProgressWindow : public QWidget {
+public:
+    explicit ImproveProgressWindow(QWidget* owner);
+
+    void show(const ImproveProgress& progress);
+
+private:
+    QLabel* lblImproveProgress = nullptr;
+};
+
+// "Best expected gain so far: +12.3%. Time left: 1.4 s. Esc stops and keeps the best teams
+// found."
+QString ImproveProgressText(const ImproveProgress& progress);
+
+} // namespace qc
