@@ -33,11 +33,12 @@ using Clock = std::chrono::steady_clock;
 // any of its people may leave for a place the recommendation filled, and which takes the
 // person they replace.
 //
-// The search descends to a local optimum, then kicks the teams with a few random swaps
-// and descends again, keeping the best teams seen; a kick that ends below the best is
-// undone. Its work is counted in candidate swaps weighed, so the same input gives the
-// same teams on any machine; the clock and the stop request only cut it short. Where few
-// people can move, an exact search over every allowed placement proves the best.
+// The search descends to a local optimum, then anneals: random allowed swaps, every gain
+// taken and a loss with a chance that falls as it cools, keeping the best teams seen, and
+// from those descends once more. Its work is counted in swaps weighed, and the cooling
+// follows the work, so the same input gives the same teams on any machine; the clock and
+// the stop request only cut it short. Where few people can move, an exact search over
+// every allowed placement proves the best.
 class Improver {
 public:
     Improver(SimulationInput& input, const std::vector<uint8_t>& defined,
@@ -111,35 +112,13 @@ public:
         leaving_.resize(count);
         welcomesWeight_.resize(width_);
         ownWeight_.resize(width_);
-        teams_.resize(static_cast<std::size_t>(bench_) + 1);
-        for (Team& team : teams_) {
-            team.welcomes.assign(width_, 0);
-            team.own.assign(width_, 0);
-            team.welcomesEstimate.assign(width_, 0);
-            team.ownEstimate.assign(width_, 0);
-            team.held.assign(kinds_, 0);
-        }
-        for (std::size_t p = 0; p < count; ++p) {
-            Team& team = teams_[persons_[p].team];
-            ++team.members;
-            if (persons_[p].movable) {
-                team.movable.push_back(static_cast<int>(p));
+        for (std::size_t p = 0; p < count; ++p)
+            if (persons_[p].movable)
                 movable_.push_back(static_cast<int>(p));
-            }
-            if (persons_[p].id >= 0)
-                ++team.held[persons_[p].id];
-            for (std::size_t d = 0; d < width_; ++d) {
-                team.welcomes[d] += Welcomes(p)[d];
-                team.own[d] += Own(p)[d];
-            }
-        }
+        BuildTeams();
         for (std::size_t t = 0; t < teams_.size(); ++t) {
-            Team& team = teams_[t];
-            const bool bench = static_cast<int>(t) == bench_;
-            team.pairWeight = !bench && team.members > 1 ? 1.0 / (team.members - 1) : 0.0;
-            team.requiredWeight = bench ? 0.0 : team.members > 1 ? 1.0 : 2.0;
-            Refresh(static_cast<int>(t));
-            if (!bench && !team.movable.empty())
+            const Team& team = teams_[t];
+            if (static_cast<int>(t) != bench_ && !team.movable.empty())
                 (team.members > 1 ? several_ : alone_).push_back(static_cast<int>(t));
         }
         all_ = several_;
@@ -221,6 +200,54 @@ private:
         int slot;
     };
 
+    // The teams' sums and lists from where everyone is.
+    void BuildTeams() {
+        teams_.assign(static_cast<std::size_t>(bench_) + 1, Team{});
+        for (Team& team : teams_) {
+            team.welcomes.assign(width_, 0);
+            team.own.assign(width_, 0);
+            team.welcomesEstimate.assign(width_, 0);
+            team.ownEstimate.assign(width_, 0);
+            team.held.assign(kinds_, 0);
+        }
+        for (std::size_t p = 0; p < persons_.size(); ++p) {
+            Team& team = teams_[persons_[p].team];
+            ++team.members;
+            if (persons_[p].movable)
+                team.movable.push_back(static_cast<int>(p));
+            if (persons_[p].id >= 0)
+                ++team.held[persons_[p].id];
+            for (std::size_t d = 0; d < width_; ++d) {
+                team.welcomes[d] += Welcomes(p)[d];
+                team.own[d] += Own(p)[d];
+            }
+        }
+        for (std::size_t t = 0; t < teams_.size(); ++t) {
+            Team& team = teams_[t];
+            const bool bench = static_cast<int>(t) == bench_;
+            team.pairWeight = !bench && team.members > 1 ? 1.0 / (team.members - 1) : 0.0;
+            team.requiredWeight = bench ? 0.0 : team.members > 1 ? 1.0 : 2.0;
+            Refresh(static_cast<int>(t));
+        }
+    }
+
+    // Puts everyone back where `places` has them.
+    void Restore(const std::vector<Place>& places) {
+        const std::vector<int> filled = [&] {
+            std::vector<int> f;
+            for (const Team& team : teams_)
+                f.push_back(team.filledAtStart);
+            return f;
+        }();
+        for (std::size_t p = 0; p < persons_.size(); ++p) {
+            persons_[p].team = places[p].team;
+            persons_[p].slot = places[p].slot;
+        }
+        BuildTeams();
+        for (std::size_t t = 0; t < teams_.size(); ++t)
+            teams_[t].filledAtStart = filled[t];
+    }
+
     const std::int64_t* Welcomes(std::size_t p) const { return &welcomes_[p * width_]; }
     const std::int64_t* Own(std::size_t p) const { return &own_[p * width_]; }
     const double* WelcomesEstimate(std::size_t p) const { return &welcomesEstimate_[p * width_]; }
@@ -237,7 +264,7 @@ private:
 
     // Whether the work must end now; reports progress a few times a second.
     bool MustEnd() {
-        if (work_ >= limits_->Work)
+        if (work_ >= limits_->Work && !polishing_)
             return true;
         if (limits_->Stop && limits_->Stop->load(std::memory_order_relaxed))
             return interrupted_ = true;
@@ -249,10 +276,10 @@ private:
             return interrupted_ = true;
         if (limits_->Progress && now >= nextReport_) {
             nextReport_ = now + std::chrono::milliseconds(100);
-            if (bestChanged_) {
+            if (bestChanged_ && atBest_) {
                 // The gain of the best teams is what the window shows; worked out only for
-                // a window, and only as often as it looks.
-                Write(best_);
+                // a window, only as often as it looks, and while the teams are the best.
+                Write(Places());
                 bestGain_ = (*gainOfGrid_)();
                 bestChanged_ = false;
             }
@@ -434,7 +461,7 @@ private:
             const int teamX = persons_[x].team;
             const int teamY = persons_[y].team;
             Swap(x, y);
-            log_.push_back({x, y});
+            ++swaps_;
             current_ += gain;
             for (const int t : {teamX, teamY})
                 for (const int p : teams_[t].movable)
@@ -455,13 +482,13 @@ private:
     // Descends until a full pass over everyone finds no swap.
     bool DescendFully() {
         for (;;) {
-            const std::size_t swaps = log_.size();
+            const std::uint64_t swaps = swaps_;
             std::vector<int> waiting;
             for (auto it = movable_.rbegin(); it != movable_.rend(); ++it)
                 Queue(*it, waiting);
             if (!Descend(waiting))
                 return false;
-            if (log_.size() == swaps)
+            if (swaps_ == swaps)
                 return true;
         }
     }
@@ -472,53 +499,6 @@ private:
         z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
         z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
         return z ^ (z >> 31);
-    }
-
-    // A few random allowed swaps, taken whatever they do to the sum; the people of the
-    // teams they touch wait to be looked at.
-    void Kick(std::vector<int>& waiting) {
-        const int swaps = 2 + static_cast<int>(Random() % 3);
-        for (int k = 0, tries = 0; k < swaps && tries < 50; ++tries) {
-            const int x = movable_[Random() % movable_.size()];
-            const std::vector<int>& partners = PartnerTeams(x);
-            ++work_;
-            if (partners.empty())
-                continue;
-            const int teamB = partners[Random() % partners.size()];
-            const std::vector<int>& candidates = teams_[teamB].movable;
-            if (teamB == persons_[x].team || candidates.empty())
-                continue;
-            const int y = candidates[Random() % candidates.size()];
-            if (!Allowed(x, y))
-                continue;
-            current_ += SwapEstimate(x, y);
-            const int teamX = persons_[x].team;
-            Swap(x, y);
-            log_.push_back({x, y});
-            for (const int t : {teamX, teamB})
-                for (const int p : teams_[t].movable)
-                    Queue(p, waiting);
-            ++k;
-        }
-    }
-
-    // The estimated change of the sum by swapping x and y.
-    double SwapEstimate(int x, int y) const {
-        const auto side = [&](int t, int out, int in) {
-            const auto [change, denominator] = Change(t, out, in);
-            return static_cast<double>(change) / static_cast<double>(denominator);
-        };
-        return side(persons_[x].team, x, y) + side(persons_[y].team, y, x);
-    }
-
-    // Takes back the swaps since the log had `size` entries.
-    void Undo(std::size_t size) {
-        while (log_.size() > size) {
-            const auto [x, y] = log_.back();
-            log_.pop_back();
-            current_ += SwapEstimate(x, y); // the change of swapping them back
-            Swap(x, y);
-        }
     }
 
     ImproveEnd Search() {
@@ -532,29 +512,118 @@ private:
             return interrupted_ ? Interrupted() : ImproveEnd::Searched;
         if (ExactSearchFits())
             return ImproveEnd::Searched; // the exact search does the rest
-        log_.clear();
-        while (!MustEnd()) {
-            std::vector<int> waiting;
-            Kick(waiting);
-            if (!Descend(waiting))
-                break;
-            if (current_ > bestSum_ + 1e-9 * std::abs(bestSum_)) {
-                // A better optimum only when a full pass agrees: the last one looked at the
-                // touched teams' people alone.
-                if (!DescendFully())
-                    break;
-                best_ = Places();
-                bestSum_ = current_;
-                ReportBest();
-                log_.clear();
-            } else {
-                Undo(0);
-            }
+        Anneal();
+        // Back to the best teams seen, then down to the local optimum below them: a
+        // descent only takes swaps that gain, so whatever it reaches is better still. It
+        // may go past the work, which it ends in any case; the clock still cuts it.
+        if (!atBest_) {
+            Restore(best_);
+            current_ = bestSum_;
         }
-        Undo(0);
+        if (!interrupted_) {
+            polishing_ = true;
+            (void)DescendFully();
+            polishing_ = false;
+        }
+        best_ = Places();
         return interrupted_ ? Interrupted() : ImproveEnd::Searched;
     }
 
+    // The estimated change of the sum if x and y swapped places, from the teams' sums.
+    double SwapGainEstimate(int x, int y) const {
+        const Person& px = persons_[x];
+        const Person& py = persons_[y];
+        const Team& a = teams_[px.team];
+        const Team& b = teams_[py.team];
+        const double* wx = WelcomesEstimate(x);
+        const double* ox = OwnEstimate(x);
+        const double* wy = WelcomesEstimate(y);
+        const double* oy = OwnEstimate(y);
+        double inA = 0; // w_y . (SO_a - o_x) + o_y . (SW_a - w_x)
+        double inB = 0; // w_x . (SO_b - o_y) + o_x . (SW_b - w_y)
+        for (std::size_t d = 0; d < width_; ++d) {
+            inA += wy[d] * (a.ownEstimate[d] - ox[d]) + oy[d] * (a.welcomesEstimate[d] - wx[d]);
+            inB += wx[d] * (b.ownEstimate[d] - oy[d]) + ox[d] * (b.welcomesEstimate[d] - wy[d]);
+        }
+        const double requiredChange =
+            static_cast<double>(required_[y]) - static_cast<double>(required_[x]);
+        return a.pairWeight * (leaving_[x] + inA) + a.requiredWeight * requiredChange +
+               b.pairWeight * (leaving_[y] + inB) - b.requiredWeight * requiredChange;
+    }
+
+    // A random allowed swap of two movable people of different teams (the bench among
+    // them), or none after a few tries.
+    std::optional<std::pair<int, int>> RandomSwap() {
+        for (int tries = 0; tries < 8; ++tries) {
+            const int x = movable_[Random() % movable_.size()];
+            const std::vector<int>& partners = PartnerTeams(x);
+            if (partners.empty())
+                continue;
+            const int teamB = partners[Random() % partners.size()];
+            const std::vector<int>& candidates = teams_[teamB].movable;
+            if (teamB == persons_[x].team || candidates.empty())
+                continue;
+            const int y = candidates[Random() % candidates.size()];
+            if (Allowed(x, y))
+                return std::pair{x, y};
+        }
+        return std::nullopt;
+    }
+
+    double UnitRandom() { return static_cast<double>(Random() >> 11) * 0x1.0p-53; }
+
+    // Simulated annealing over the rest of the work: random swaps, every gain taken and a
+    // loss with a chance that falls as the temperature does, cooling geometrically with
+    // the work done. The log since the best teams seen is kept, so that they come back
+    // by undoing it.
+    void Anneal() {
+        if (work_ >= limits_->Work)
+            return;
+        // Starting where a typical loss is taken about half the time.
+        std::vector<double> losses;
+        for (int k = 0; k < 200; ++k)
+            if (const auto swap = RandomSwap())
+                if (const double gain = SwapGainEstimate(swap->first, swap->second); gain < 0)
+                    losses.push_back(-gain);
+        if (losses.empty())
+            return;
+        std::ranges::nth_element(losses, losses.begin() + losses.size() / 2);
+        const double hottest = losses[losses.size() / 2] / std::log(2.0);
+        const double coolest = hottest / 100;
+        const std::uint64_t first = work_;
+        const double span = static_cast<double>(limits_->Work - first);
+        const double scale = std::max(1e-9 * std::abs(bestSum_), 1e-12);
+        double temperature = hottest;
+        atBest_ = true;
+        while (!MustEnd()) {
+            ++work_;
+            if ((work_ & 1023) == 0)
+                temperature = hottest * std::pow(coolest / hottest,
+                                                 static_cast<double>(work_ - first) / span);
+            const auto swap = RandomSwap();
+            if (!swap)
+                continue;
+            const auto [x, y] = *swap;
+            const double gain = SwapGainEstimate(x, y);
+            if (gain <= 0 && UnitRandom() >= std::exp(gain / temperature))
+                continue;
+            if (atBest_ && gain < 0) {
+                // Leaving the best teams seen: set them aside first.
+                best_ = Places();
+                atBest_ = false;
+            }
+            Swap(x, y);
+            current_ += gain;
+            if (current_ > bestSum_ + scale) {
+                bestSum_ = current_;
+                atBest_ = true;
+                ReportBest();
+            }
+        }
+    }
+
+    // The window's figure follows the best sum's rise; the teams themselves are set aside
+    // only at the end.
     void ReportBest() { bestChanged_ = true; }
 
     std::vector<Place> Places() const {
@@ -850,10 +919,12 @@ private:
     bool interrupted_ = false;
     bool exactCut_ = false;
     bool bestChanged_ = false;
+    bool polishing_ = false; // the last descent, which the work does not end
+    bool atBest_ = true;     // the teams as they stand are the best seen
     std::uint64_t random_ = 0x5EED;
     std::vector<bool> queued_;
-    std::vector<std::pair<int, int>> log_; // the swaps since the best teams
-    double current_ = 0;                   // the sum's estimated rise since the start
+    std::uint64_t swaps_ = 0; // taken by the descents
+    double current_ = 0;      // the sum's estimated rise since the start
     double bestSum_ = 0;
     std::vector<Place> best_;
     std::optional<double> bestGain_;

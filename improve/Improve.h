@@ -17,7 +17,7 @@ inline constexpr std::chrono::milliseconds DefaultImproveBudget{2000};
 // move weighed), so that the same input gives the same teams everywhere. The time budget
 // only cuts the work short; this much takes well under the default budget on the pools a
 // user forms teams from.
-inline constexpr std::uint64_t DefaultImproveWork = 40'000'000;
+inline constexpr std::uint64_t DefaultImproveWork = 12'000'000;
 
 // How the search stands, for a window that shows it while it runs.
 struct ImproveProgress {

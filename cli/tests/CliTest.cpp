@@ -687,7 +687,8 @@ TEST_F(Cli, ImproveRaisesTheExpectedGainAndKeepsThePeoplePlacedByHand) {
     std::smatch gains;
     ASSERT_TRUE(std::regex_match(after.err, gains,
                                  std::regex("Improved the expected gain from ([+-]?[0-9.]+)% to "
-                                            "([+-]?[0-9]+(?:\\.[0-9])?)%\\.\n")))
+                                            "([+-]?[0-9]+(?:\\.[0-9])?)%\\. These are the best "
+                                            "teams possible under the rules\\.\n")))
         << after.err;
     EXPECT_GT(std::stod(gains[2]), std::stod(gains[1]));
     EXPECT_NE(after.out, before.out);
