@@ -132,14 +132,15 @@ public:
         case Encoding::Utf16Le:
         case Encoding::Utf16Be:
             for (const char byte : bytes) {
-                if (!odd_) {
+                if (odd_ < 0) {
                     odd_ = static_cast<unsigned char>(byte);
                     continue;
                 }
                 const auto second = static_cast<unsigned char>(byte);
+                const auto first = static_cast<char32_t>(odd_);
                 const char32_t unit =
-                    encoding_ == Encoding::Utf16Le ? (second << 8) | *odd_ : (*odd_ << 8) | second;
-                odd_.reset();
+                    encoding_ == Encoding::Utf16Le ? (second << 8) | first : (first << 8) | second;
+                odd_ = -1;
                 Unit(unit, out);
             }
             return;
@@ -147,10 +148,10 @@ public:
     }
 
     void Finish(std::string& out) {
-        if (high_ || odd_)
+        if (high_ || odd_ >= 0)
             AppendUtf8(out, kReplacement);
         high_ = 0;
-        odd_.reset();
+        odd_ = -1;
     }
 
 private:
@@ -172,8 +173,8 @@ private:
     }
 
     Encoding encoding_;
-    std::optional<unsigned char> odd_; // the first byte of a unit whose second is to come
-    char32_t high_ = 0;                // a high surrogate waiting for its low one
+    int odd_ = -1;      // the first byte of a unit whose second is to come, or -1
+    char32_t high_ = 0; // a high surrogate waiting for its low one
 };
 
 // The separator the header row uses most, quoted text left out; a comma when it uses none.
