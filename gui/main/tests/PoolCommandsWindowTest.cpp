@@ -451,6 +451,57 @@ private slots:
         QVERIFY(!print->isEnabled() && !action("mnuExportTeams")->isEnabled());
     }
 
+    // For the best team of three out of twelve, Improve Teams chooses who is in the team:
+    // whoever it brings in leaves the Available list, whoever leaves comes back checked.
+    void improveTeamsBringsInPeopleLeftOutAndListsThoseItReplaced() {
+        std::vector<ProfileRecord> records;
+        for (int k = 0; k < 12; ++k) {
+            ProfileRecord r = test::Person("P" + std::to_string(10 + k), "", "Clerk");
+            for (int a = 0; a < AttributeCount; ++a) {
+                r.OwnLevels[a] = static_cast<std::int16_t>((7 * k + 3 * a + k * a) % 9);
+                r.CompatLevels[a] = static_cast<std::int16_t>((5 * k + a * a + 2 * k * a) % 9 - 3);
+            }
+            records.push_back(r);
+        }
+        open(0);
+        test::WritePool(spath("Pool.qcp"), records);
+        QVERIFY(WriteAttributeFile(AttributePath(spath("Pool.qcp")), DefaultAttributeSet()).ok());
+        Child<QPushButton>(w_.get(), "cmdReset")->click();
+        ObjectiveForm oneTeamOfThree = LoadObjectiveForm(p_->Pool, p_->Setup.Objective);
+        ChooseMultiple(oneTeamOfThree);
+        ChooseSome(oneTeamOfThree);
+        oneTeamOfThree.txtAmountTeamsDesired[1] = "1";
+        oneTeamOfThree.txtPeoplePerTeam[1] = "3";
+        QVERIFY(AcceptObjective(*p_, oneTeamOfThree).ok());
+        w_->render();
+        recommendAll();
+        QCOMPARE(listed(), 9);
+
+        SimulationInput expected = SimulationInputOf(*p_);
+        const Improvement outcome = ImproveTeams(expected, {}, {});
+        QVERIFY(outcome.BroughtIn > 0);
+        ScriptedDialogs dialogs;
+        dialogs.expectInform(QString::fromStdString(ImprovementMessage(outcome)));
+        action("mnuImproveTeams")->trigger();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+
+        // The list shows the nine not in the team, all checked, and nobody of the team.
+        auto* model = Child<QListView>(w_.get(), "lstInclude")->model();
+        QCOMPARE(model->rowCount(), 9);
+        QStringList team;
+        for (int s = 0; s < 3; ++s)
+            team << QString::fromStdString(PersonLabel(p_->Teams.TeamGrid.At(0, s)));
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex item = model->index(row, 0);
+            QCOMPARE(model->data(item, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+            QVERIFY2(!team.contains(model->data(item).toString()),
+                     qPrintable(model->data(item).toString()));
+        }
+        for (int s = 0; s < 3; ++s)
+            QCOMPARE(PersonLabel(p_->Teams.TeamGrid.At(0, s)),
+                     PersonLabel(expected.Teams.TeamGrid.At(0, s)));
+    }
+
     // While Improve Teams works, a small window shows the best gain so far and the time
     // left; Esc stops the work, keeps the best teams found and gives the cursor back.
     void escapeDuringImproveTeamsKeepsTheBestTeamsFound() {
