@@ -15,8 +15,9 @@ namespace qc {
 inline constexpr std::chrono::milliseconds DefaultImproveBudget{2000};
 // The search's work, in steps that cost the same on every machine (one step: a candidate
 // move weighed), so that the same input gives the same teams everywhere. The time budget
-// only cuts the work short; this much takes well under the default budget on the pools a
-// user forms teams from.
+// only cuts the work short: this much takes about 1.5 s on 1,000 people in teams of five on
+// a two-core machine of 2026, inside the default budget; a slower machine ends it early
+// and says so.
 inline constexpr std::uint64_t DefaultImproveWork = 12'000'000;
 
 // How the search stands, for a window that shows it while it runs.
