@@ -27,6 +27,9 @@ struct Cp1252Kept {
 };
 Cp1252Kept KeepCp1252(std::string_view utf8);
 
+// Appends one code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t cp);
+
 // The number of characters in a UTF-8 text, as the fixed-width fields count them.
 std::size_t Utf8Length(std::string_view utf8);
 

@@ -37,6 +37,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -97,49 +98,6 @@ public:
 private:
     fs::path path_;
 };
-
-// As test::PrepareRecommendation builds its pools (random levels and positions), but with
-// the seed given, nobody placed by hand and no structure: the pools the exact reference
-// can enumerate, each different.
-void PrepareSeeded(Primary& p, const fs::path& pool, int people, int teams, int size,
-                   unsigned seed) {
-    std::mt19937 random(seed);
-    const auto level = [&](int lo, int hi) {
-        return static_cast<std::int16_t>(std::uniform_int_distribution<int>(lo, hi)(random));
-    };
-    const char* positions[] = {"Clerk", "Manager", "Engineer", "Analyst", "Designer", ""};
-    std::vector<ProfileRecord> records;
-    for (int k = 0; k < people; ++k) {
-        ProfileRecord r;
-        r.LastName.Store("Person" + std::to_string(k));
-        r.FirstName.Store("F" + std::to_string(k));
-        r.Position.Store(positions[level(0, 5)]);
-        for (int a = 0; a < AttributeCount; ++a) {
-            r.OwnLevels[a] = level(0, 3);
-            r.CompatLevels[a] = level(-3, 3);
-        }
-        SetProfileFlags(r);
-        records.push_back(r);
-    }
-    test::WritePool(pool.string(), records);
-    if (!WriteAttributeFile(AttributePath(pool.string()), DefaultAttributeSet()))
-        throw std::runtime_error("could not write the attribute file of " + pool.string());
-    p.Pool.PoolPath = pool.string();
-    if (const Status read = Refresh(p); !read)
-        throw std::runtime_error(read.error().Message());
-    p.Setup.Objective.OnePerson = false;
-    p.Setup.Objective.Multiple = true;
-    p.Setup.Objective.Everyone = false;
-    p.Setup.Objective.Some = true;
-    p.Setup.Objective.SomeAmountTeamsDesired = teams;
-    p.Setup.Objective.SomePeoplePerTeam = size;
-    p.Setup.Objective.Structure = {};
-    p.Teams.TeamCount = static_cast<std::int16_t>(teams);
-    p.Teams.TeamSize = static_cast<std::int16_t>(size);
-    (void)ClearTeamGrid(p.Teams);
-    for (int i = 0; i < p.Setup.Available.Count(); ++i)
-        p.Setup.Available.SetChecked(i, true);
-}
 
 // --- The objective, worked out apart from the improvement --------------------------------
 //
@@ -689,28 +647,45 @@ std::string Line(const char* format, auto... values) {
 
 // --- The benchmarks ---------------------------------------------------------------------------
 
+// The recommendation on the prepared session, then Improve Teams on it within the default
+// limits once per iteration; nothing when the recommendation fails, which is told.
+struct ImproveRun {
+    SimulationInput greedy;
+    SimulationInput improved;
+    Improvement outcome;
+    Clock::duration took{};
+};
+
+std::optional<ImproveRun> RecommendAndImprove(benchmark::State& state, Primary& p) {
+    if (const Status recommended = Recommend(p); !recommended) {
+        state.SkipWithError(recommended.error().Message().c_str());
+        return std::nullopt;
+    }
+    ImproveRun run;
+    run.greedy = SimulationInputOf(p);
+    for (auto _ : state) {
+        run.improved = run.greedy;
+        const Clock::time_point start = Clock::now();
+        run.outcome = ImproveTeams(run.improved, p.Setup.Objective.Structure, {});
+        run.took = Clock::now() - start;
+        benchmark::DoNotOptimize(run.improved.Teams.TeamGrid.At(0, 0));
+    }
+    return run;
+}
+
 void ImproveAgainstExact(benchmark::State& state) {
     const int people = static_cast<int>(state.range(0));
     const int size = static_cast<int>(state.range(1));
     const auto seed = static_cast<unsigned>(state.range(2));
     const ScratchPool pool("exact-" + std::to_string(people) + "-" + std::to_string(seed));
     Primary p;
-    PrepareSeeded(p, pool.Path(), people, people / size, size, seed);
-    if (const Status recommended = Recommend(p); !recommended) {
-        state.SkipWithError(recommended.error().Message().c_str());
+    // Nobody placed by hand and no structure, each pool of its own seed: the pools the exact
+    // reference can enumerate, each different.
+    test::PrepareRecommendation(p, pool.Path(), people, people / size, size, 0, {}, seed);
+    auto run = RecommendAndImprove(state, p);
+    if (!run)
         return;
-    }
-    const SimulationInput greedy = SimulationInputOf(p);
-    SimulationInput improved;
-    Improvement outcome;
-    Clock::duration took{};
-    for (auto _ : state) {
-        improved = greedy;
-        const Clock::time_point start = Clock::now();
-        outcome = ImproveTeams(improved, p.Setup.Objective.Structure, {});
-        took = Clock::now() - start;
-        benchmark::DoNotOptimize(improved.Teams.TeamGrid.At(0, 0));
-    }
+    const auto& [greedy, improved, outcome, took] = *run;
     const Model model = ModelOf(greedy);
     if (static_cast<int>(model.people.size()) != people || TotalPlaced(greedy.Teams) != people) {
         state.SkipWithError("the recommendation did not place everyone");
@@ -772,21 +747,10 @@ void ImproveAgainstAnnealing(benchmark::State& state) {
     const ScratchPool pool(std::to_string(people));
     Primary p;
     test::PrepareRecommendation(p, pool.Path(), people - ByHand, teams, size, ByHand);
-    if (const Status recommended = Recommend(p); !recommended) {
-        state.SkipWithError(recommended.error().Message().c_str());
+    auto run = RecommendAndImprove(state, p);
+    if (!run)
         return;
-    }
-    const SimulationInput greedy = SimulationInputOf(p);
-    SimulationInput improved;
-    Improvement outcome;
-    Clock::duration took{};
-    for (auto _ : state) {
-        improved = greedy;
-        const Clock::time_point start = Clock::now();
-        outcome = ImproveTeams(improved, p.Setup.Objective.Structure, {});
-        took = Clock::now() - start;
-        benchmark::DoNotOptimize(improved.Teams.TeamGrid.At(0, 0));
-    }
+    const auto& [greedy, improved, outcome, took] = *run;
     const double greedySum = CheckedSum(greedy);
     const double improvedSum = CheckedSum(improved);
     if (std::isnan(greedySum) || std::isnan(improvedSum) || !SamePeople(greedy, improved)) {

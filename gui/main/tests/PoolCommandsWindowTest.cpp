@@ -109,6 +109,31 @@ private:
         QVERIFY(w_->takePreparationFailure());
     }
 
+    // The window on a pool of `people` with levels varied enough for Improve Teams to have
+    // something to do, P10 first, and the objective `teams` teams of `size`.
+    void openVariedPool(int people, int teams, int size) {
+        std::vector<ProfileRecord> records;
+        for (int k = 0; k < people; ++k) {
+            ProfileRecord r = test::Person("P" + std::to_string(10 + k), "", "Clerk");
+            for (int a = 0; a < AttributeCount; ++a) {
+                r.OwnLevels[a] = static_cast<std::int16_t>((7 * k + 3 * a + k * a) % 9);
+                r.CompatLevels[a] = static_cast<std::int16_t>((5 * k + a * a + 2 * k * a) % 9 - 3);
+            }
+            records.push_back(r);
+        }
+        open(0);
+        test::WritePool(spath("Pool.qcp"), records);
+        QVERIFY(WriteAttributeFile(AttributePath(spath("Pool.qcp")), DefaultAttributeSet()).ok());
+        Child<QPushButton>(w_.get(), "cmdReset")->click();
+        ObjectiveForm form = LoadObjectiveForm(p_->Pool, p_->Setup.Objective);
+        ChooseMultiple(form);
+        ChooseSome(form);
+        form.txtAmountTeamsDesired[1] = std::to_string(teams);
+        form.txtPeoplePerTeam[1] = std::to_string(size);
+        QVERIFY(AcceptObjective(*p_, form).ok());
+        w_->render();
+    }
+
     QAction* action(const char* name) { return Child<QAction>(w_.get(), name); }
     QString results() { return Child<QPlainTextEdit>(w_.get(), "txtResults")->toPlainText(); }
     int listed() { return Child<QListView>(w_.get(), "lstInclude")->model()->rowCount(); }
@@ -454,26 +479,7 @@ private slots:
     // For the best team of three out of twelve, Improve Teams chooses who is in the team:
     // whoever it brings in leaves the Available list, whoever leaves comes back checked.
     void improveTeamsBringsInPeopleLeftOutAndListsThoseItReplaced() {
-        std::vector<ProfileRecord> records;
-        for (int k = 0; k < 12; ++k) {
-            ProfileRecord r = test::Person("P" + std::to_string(10 + k), "", "Clerk");
-            for (int a = 0; a < AttributeCount; ++a) {
-                r.OwnLevels[a] = static_cast<std::int16_t>((7 * k + 3 * a + k * a) % 9);
-                r.CompatLevels[a] = static_cast<std::int16_t>((5 * k + a * a + 2 * k * a) % 9 - 3);
-            }
-            records.push_back(r);
-        }
-        open(0);
-        test::WritePool(spath("Pool.qcp"), records);
-        QVERIFY(WriteAttributeFile(AttributePath(spath("Pool.qcp")), DefaultAttributeSet()).ok());
-        Child<QPushButton>(w_.get(), "cmdReset")->click();
-        ObjectiveForm oneTeamOfThree = LoadObjectiveForm(p_->Pool, p_->Setup.Objective);
-        ChooseMultiple(oneTeamOfThree);
-        ChooseSome(oneTeamOfThree);
-        oneTeamOfThree.txtAmountTeamsDesired[1] = "1";
-        oneTeamOfThree.txtPeoplePerTeam[1] = "3";
-        QVERIFY(AcceptObjective(*p_, oneTeamOfThree).ok());
-        w_->render();
+        openVariedPool(12, 1, 3);
         recommendAll();
         QCOMPARE(listed(), 9);
 
@@ -505,26 +511,7 @@ private slots:
     // While Improve Teams works, a small window shows the best gain so far and the time
     // left; Esc stops the work, keeps the best teams found and gives the cursor back.
     void escapeDuringImproveTeamsKeepsTheBestTeamsFound() {
-        std::vector<ProfileRecord> records;
-        for (int k = 0; k < 40; ++k) {
-            ProfileRecord r = test::Person("P" + std::to_string(10 + k), "", "Clerk");
-            for (int a = 0; a < AttributeCount; ++a) {
-                r.OwnLevels[a] = static_cast<std::int16_t>((7 * k + 3 * a + k * a) % 9);
-                r.CompatLevels[a] = static_cast<std::int16_t>((5 * k + a * a + 2 * k * a) % 9 - 3);
-            }
-            records.push_back(r);
-        }
-        open(0);
-        test::WritePool(spath("Pool.qcp"), records);
-        QVERIFY(WriteAttributeFile(AttributePath(spath("Pool.qcp")), DefaultAttributeSet()).ok());
-        Child<QPushButton>(w_.get(), "cmdReset")->click();
-        ObjectiveForm eightTeamsOfFive = LoadObjectiveForm(p_->Pool, p_->Setup.Objective);
-        ChooseMultiple(eightTeamsOfFive);
-        ChooseSome(eightTeamsOfFive);
-        eightTeamsOfFive.txtAmountTeamsDesired[1] = "8";
-        eightTeamsOfFive.txtPeoplePerTeam[1] = "5";
-        QVERIFY(AcceptObjective(*p_, eightTeamsOfFive).ok());
-        w_->render();
+        openVariedPool(40, 8, 5);
         recommendAll();
         const double greedy = *ExpectedGain(SimulationInputOf(*p_));
         // Far more work than it can do before Esc, and all the time it wants.
@@ -560,26 +547,7 @@ private slots:
     // Improve Teams follows Print's state, swaps only what the recommendation placed and
     // tells the change of the expected gain once.
     void improveTeamsShowsTheImprovedTeamsAndTellsTheGainOnce() {
-        std::vector<ProfileRecord> records;
-        for (int k = 0; k < 12; ++k) {
-            ProfileRecord r = test::Person("P" + std::to_string(10 + k), "", "Clerk");
-            for (int a = 0; a < AttributeCount; ++a) {
-                r.OwnLevels[a] = static_cast<std::int16_t>((7 * k + 3 * a + k * a) % 9);
-                r.CompatLevels[a] = static_cast<std::int16_t>((5 * k + a * a + 2 * k * a) % 9 - 3);
-            }
-            records.push_back(r);
-        }
-        open(0);
-        test::WritePool(spath("Pool.qcp"), records);
-        QVERIFY(WriteAttributeFile(AttributePath(spath("Pool.qcp")), DefaultAttributeSet()).ok());
-        Child<QPushButton>(w_.get(), "cmdReset")->click();
-        ObjectiveForm fourTeamsOfThree = LoadObjectiveForm(p_->Pool, p_->Setup.Objective);
-        ChooseMultiple(fourTeamsOfThree);
-        ChooseSome(fourTeamsOfThree);
-        fourTeamsOfThree.txtAmountTeamsDesired[1] = "4";
-        fourTeamsOfThree.txtPeoplePerTeam[1] = "3";
-        QVERIFY(AcceptObjective(*p_, fourTeamsOfThree).ok());
-        w_->render();
+        openVariedPool(12, 4, 3);
         QAction* improve = action("mnuImproveTeams");
         QCOMPARE(improve->text(), QStringLiteral("&Improve Teams"));
         QVERIFY(!improve->isEnabled());

@@ -17,8 +17,9 @@ static std::string Numbered(const char* prefix, int k) {
 }
 
 void PrepareRecommendation(Primary& p, const std::filesystem::path& pool, int included, int teams,
-                           int size, int byHand, const std::vector<std::string>& structure) {
-    std::mt19937 random(7);
+                           int size, int byHand, const std::vector<std::string>& structure,
+                           unsigned seed) {
+    std::mt19937 random(seed);
     const auto level = [&](int lo, int hi) {
         return static_cast<std::int16_t>(std::uniform_int_distribution<int>(lo, hi)(random));
     };
