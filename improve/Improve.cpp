@@ -513,13 +513,9 @@ private:
         if (ExactSearchFits())
             return ImproveEnd::Searched; // the exact search does the rest
         Anneal();
-        // Back to the best teams seen, then down to the local optimum below them: a
-        // descent only takes swaps that gain, so whatever it reaches is better still. It
-        // may go past the work, which it ends in any case; the clock still cuts it.
-        if (!atBest_) {
-            Restore(best_);
-            current_ = bestSum_;
-        }
+        // From the best teams seen down to the local optimum below them: a descent only
+        // takes swaps that gain, so whatever it reaches is better still. It may go past the
+        // work, which it ends in any case; the clock still cuts it.
         if (!interrupted_) {
             polishing_ = true;
             (void)DescendFully();
@@ -529,41 +525,115 @@ private:
         return interrupted_ ? Interrupted() : ImproveEnd::Searched;
     }
 
-    // The estimated change of the sum if x and y swapped places, from the teams' sums.
-    double SwapGainEstimate(int x, int y) const {
-        const Person& px = persons_[x];
-        const Person& py = persons_[y];
-        const Team& a = teams_[px.team];
-        const Team& b = teams_[py.team];
-        const double* wx = WelcomesEstimate(x);
-        const double* ox = OwnEstimate(x);
-        const double* wy = WelcomesEstimate(y);
-        const double* oy = OwnEstimate(y);
-        double inA = 0; // w_y . (SO_a - o_x) + o_y . (SW_a - w_x)
-        double inB = 0; // w_x . (SO_b - o_y) + o_x . (SW_b - w_y)
-        for (std::size_t d = 0; d < width_; ++d) {
-            inA += wy[d] * (a.ownEstimate[d] - ox[d]) + oy[d] * (a.welcomesEstimate[d] - wx[d]);
-            inB += wx[d] * (b.ownEstimate[d] - oy[d]) + ox[d] * (b.welcomesEstimate[d] - wy[d]);
+    // What the annealing reads to weigh a swap, side by side: per person their welcomes
+    // then own levels, per team the sums of both. They are whole numbers in doubles, well
+    // inside their exact range, so that no error builds up over millions of swaps; the
+    // exact sums and the descent's terms are rebuilt from the places once the annealing
+    // ends. With d = y's levels less x's, a team's P = SW . SO - the members' w . o changes
+    // by SW . d_o + d_w . SO + d_w . d_o - (s_y - s_x) where y comes in, and likewise with d
+    // negated where x does.
+    struct Heat {
+        static constexpr std::size_t kLanes = 4;
+        std::size_t width = 0; // of one half, a multiple of the lanes
+        std::vector<double> people, teams;
+        std::vector<double> self, required;             // per person
+        std::vector<double> pairWeight, requiredWeight; // per team
+
+        double Gain(int a, int b, int x, int y) const {
+            const double* px = &people[static_cast<std::size_t>(x) * 2 * width];
+            const double* py = &people[static_cast<std::size_t>(y) * 2 * width];
+            const double* ta = &teams[static_cast<std::size_t>(a) * 2 * width];
+            const double* tb = &teams[static_cast<std::size_t>(b) * 2 * width];
+            const double ka = pairWeight[a];
+            const double kb = pairWeight[b];
+            // In lanes, so that the compiler can keep them in vector registers.
+            double linear[kLanes] = {};
+            double cross[kLanes] = {};
+            for (std::size_t d = 0; d < width; d += kLanes)
+                for (std::size_t l = 0; l < kLanes; ++l) {
+                    const double dw = py[d + l] - px[d + l];
+                    const double dOwn = py[width + d + l] - px[width + d + l];
+                    linear[l] += dOwn * (ka * ta[d + l] - kb * tb[d + l]) +
+                                 dw * (ka * ta[width + d + l] - kb * tb[width + d + l]);
+                    cross[l] += dw * dOwn;
+                }
+            const double sumLinear = (linear[0] + linear[1]) + (linear[2] + linear[3]);
+            const double sumCross = (cross[0] + cross[1]) + (cross[2] + cross[3]);
+            return sumLinear + (ka + kb) * sumCross + (kb - ka) * (self[y] - self[x]) +
+                   (requiredWeight[a] - requiredWeight[b]) * (required[y] - required[x]);
         }
-        const double requiredChange =
-            static_cast<double>(required_[y]) - static_cast<double>(required_[x]);
-        return a.pairWeight * (leaving_[x] + inA) + a.requiredWeight * requiredChange +
-               b.pairWeight * (leaving_[y] + inB) - b.requiredWeight * requiredChange;
+        void Swap(int a, int b, int x, int y) {
+            const std::size_t row = 2 * width;
+            double* ta = &teams[static_cast<std::size_t>(a) * row];
+            double* tb = &teams[static_cast<std::size_t>(b) * row];
+            const double* lx = &people[static_cast<std::size_t>(x) * row];
+            const double* ly = &people[static_cast<std::size_t>(y) * row];
+            for (std::size_t d = 0; d < row; ++d) {
+                const double delta = ly[d] - lx[d];
+                ta[d] += delta;
+                tb[d] -= delta;
+            }
+        }
+    };
+
+    Heat Heated() const {
+        Heat heat;
+        heat.width = (width_ + Heat::kLanes - 1) / Heat::kLanes * Heat::kLanes;
+        const std::size_t row = 2 * heat.width;
+        heat.people.assign(persons_.size() * row, 0);
+        heat.teams.assign(teams_.size() * row, 0);
+        for (std::size_t p = 0; p < persons_.size(); ++p) {
+            std::copy_n(WelcomesEstimate(p), width_, &heat.people[p * row]);
+            std::copy_n(OwnEstimate(p), width_, &heat.people[p * row + heat.width]);
+            heat.self.push_back(static_cast<double>(self_[p]));
+            heat.required.push_back(static_cast<double>(required_[p]));
+        }
+        for (std::size_t t = 0; t < teams_.size(); ++t) {
+            const Team& team = teams_[t];
+            std::copy_n(team.welcomesEstimate.data(), width_, &heat.teams[t * row]);
+            std::copy_n(team.ownEstimate.data(), width_, &heat.teams[t * row + heat.width]);
+            heat.pairWeight.push_back(team.pairWeight);
+            heat.requiredWeight.push_back(team.requiredWeight);
+        }
+        return heat;
+    }
+
+    // Moves x and y between their teams' lists, as the annealing keeps them: `at` holds
+    // each person's index in their team's movable list.
+    void Trade(std::vector<int>& at, int x, int y) {
+        Person& px = persons_[x];
+        Person& py = persons_[y];
+        Team& a = teams_[px.team];
+        Team& b = teams_[py.team];
+        if (px.id >= 0)
+            --a.held[px.id], ++b.held[px.id];
+        if (py.id >= 0)
+            --b.held[py.id], ++a.held[py.id];
+        a.movable[at[x]] = y;
+        b.movable[at[y]] = x;
+        std::swap(at[x], at[y]);
+        std::swap(px.team, py.team);
+        std::swap(px.slot, py.slot);
+    }
+
+    // A number below n, evenly, from one draw.
+    std::size_t Below(std::size_t n) {
+        return static_cast<std::size_t>((static_cast<unsigned __int128>(Random()) * n) >> 64);
     }
 
     // A random allowed swap of two movable people of different teams (the bench among
     // them), or none after a few tries.
     std::optional<std::pair<int, int>> RandomSwap() {
         for (int tries = 0; tries < 8; ++tries) {
-            const int x = movable_[Random() % movable_.size()];
+            const int x = movable_[Below(movable_.size())];
             const std::vector<int>& partners = PartnerTeams(x);
             if (partners.empty())
                 continue;
-            const int teamB = partners[Random() % partners.size()];
+            const int teamB = partners[Below(partners.size())];
             const std::vector<int>& candidates = teams_[teamB].movable;
             if (teamB == persons_[x].team || candidates.empty())
                 continue;
-            const int y = candidates[Random() % candidates.size()];
+            const int y = candidates[Below(candidates.size())];
             if (Allowed(x, y))
                 return std::pair{x, y};
         }
@@ -574,22 +644,40 @@ private:
 
     // Simulated annealing over the rest of the work: random swaps, every gain taken and a
     // loss with a chance that falls as the temperature does, cooling geometrically with
-    // the work done. The log since the best teams seen is kept, so that they come back
-    // by undoing it.
+    // the work done. The best teams seen are set aside when the search first leaves them.
+    // Ends on the best teams seen, with the exact sums rebuilt.
     void Anneal() {
         if (work_ >= limits_->Work)
             return;
-        // Starting where a typical loss is taken about half the time.
+        Heat heat = Heated();
+        AnnealWith(heat);
+        Restore(atBest_ ? Places() : best_);
+        current_ = bestSum_;
+        atBest_ = true;
+    }
+
+    void AnnealWith(Heat& heat) {
+        std::vector<int> at(persons_.size(), -1);
+        for (const Team& team : teams_)
+            for (std::size_t k = 0; k < team.movable.size(); ++k)
+                at[team.movable[k]] = static_cast<int>(k);
+        const auto gainOf = [&](int x, int y) {
+            return heat.Gain(persons_[x].team, persons_[y].team, x, y);
+        };
+        // Starting where a typical loss is taken one time in twenty, and ending thirty times
+        // colder. Measured on pools of 100 and 1,000 people in teams of five, over seeds:
+        // hotter starts spend the work undoing the descent's teams, and a colder end only
+        // spends what the last descent does better.
         std::vector<double> losses;
         for (int k = 0; k < 200; ++k)
             if (const auto swap = RandomSwap())
-                if (const double gain = SwapGainEstimate(swap->first, swap->second); gain < 0)
+                if (const double gain = gainOf(swap->first, swap->second); gain < 0)
                     losses.push_back(-gain);
         if (losses.empty())
             return;
         std::ranges::nth_element(losses, losses.begin() + losses.size() / 2);
-        const double hottest = losses[losses.size() / 2] / std::log(2.0);
-        const double coolest = hottest / 100;
+        const double hottest = losses[losses.size() / 2] / std::log(20.0);
+        const double coolest = hottest / 30;
         const std::uint64_t first = work_;
         const double span = static_cast<double>(limits_->Work - first);
         const double scale = std::max(1e-9 * std::abs(bestSum_), 1e-12);
@@ -604,7 +692,7 @@ private:
             if (!swap)
                 continue;
             const auto [x, y] = *swap;
-            const double gain = SwapGainEstimate(x, y);
+            const double gain = gainOf(x, y);
             if (gain <= 0 && UnitRandom() >= std::exp(gain / temperature))
                 continue;
             if (atBest_ && gain < 0) {
@@ -612,7 +700,8 @@ private:
                 best_ = Places();
                 atBest_ = false;
             }
-            Swap(x, y);
+            heat.Swap(persons_[x].team, persons_[y].team, x, y);
+            Trade(at, x, y);
             current_ += gain;
             if (current_ > bestSum_ + scale) {
                 bestSum_ = current_;
