@@ -40,6 +40,8 @@ public:
     }
     // How many members holding `id` the structure asks for.
     int Required(int id) const { return required_[id]; }
+    // The position as the structure names it, trimmed.
+    const std::string& Name(int id) const { return names_[id]; }
     // The team lacks a position that some remaining candidate holds.
     bool Pressing(std::span<const int> held) const;
     // Whether a candidate holding `id` may take the slot, given Pressing(held).

@@ -151,18 +151,18 @@ Improvement ImproveTeams(Primary& p, const ImproveLimits& limits) {
     left.Budget -= std::min(left.Budget, std::chrono::duration_cast<std::chrono::milliseconds>(
                                              std::chrono::steady_clock::now() - started));
     const Improvement improvement = ImproveTeams(input, p.Setup.Objective.Structure, left);
-    TakeImprovedTeams(p, input.Teams.TeamGrid);
+    TakeTeams(p, input.Teams.TeamGrid);
     return improvement;
 }
 
-void TakeImprovedTeams(Primary& p, const TeamGrid& improved) {
-    // Who the improvement brought in from those included but left unplaced, and whom they
-    // replaced: the places are the same, only some people differ.
+void TakeTeams(Primary& p, const TeamGrid& teams) {
+    // Who came in from those included but left unplaced, and who left the places: the
+    // places are the same, only some people differ.
     std::vector<ProfileRecord> before;
     std::vector<ProfileRecord> after;
     {
         TeamState now = p.Teams;
-        now.TeamGrid = improved;
+        now.TeamGrid = teams;
         const TeamPlaces was(p.Teams);
         const TeamPlaces is(now);
         for (int t = 0; t < was.Teams(); ++t)
@@ -181,10 +181,10 @@ void TakeImprovedTeams(Primary& p, const TeamGrid& improved) {
         } else {
             ++it;
         }
-    p.Teams.TeamGrid = improved;
+    p.Teams.TeamGrid = teams;
 
-    // The newcomers leave the Available list; those they replaced come back to it,
-    // checked, as if the recommendation had not placed them.
+    // The newcomers leave the Available list; those who left come back to it, checked,
+    // as if the recommendation had not placed them.
     const ProfileTable& table = p.Pool.ProfileTable;
     AvailableList& available = p.Setup.Available;
     for (const ProfileRecord& newcomer : after)
@@ -205,9 +205,9 @@ void TakeImprovedTeams(Primary& p, const TeamGrid& improved) {
                 break;
             }
         }
-    // As many are checked as before, one out for one in: only the caption's count of
-    // the listed people may differ.
+    // Someone the board took out of the teams is one more checked.
     UpdateIncludeCaption(p.Setup);
+    SetSelectionCommands(p.Setup);
     ResultsText(p.Teams, p.Setup);
 }
 

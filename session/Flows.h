@@ -53,10 +53,12 @@ SimulationInput SimulationInputOf(const Primary& p);
 // Improve Teams: the recommendation's people swapped between teams to raise their
 // expected simulator points (see ImproveTeams in the simulator), within the limits, and
 // the results box rewritten. The window runs the same steps with the middle one on a
-// worker thread: the snapshot, the improvement of the snapshot, then TakeImprovedTeams.
+// worker thread: the snapshot, the improvement of the snapshot, then TakeTeams.
 Improvement ImproveTeams(Primary& p, const ImproveLimits& limits = {});
-// The grid an improvement of SimulationInputOf(p) left, with the results box rewritten.
-void TakeImprovedTeams(Primary& p, const TeamGrid& improved);
+// The grid an improvement of SimulationInputOf(p) or the team board left, with the results
+// box rewritten: the same places, some with other people in play or none. Those who left
+// the places come back to the Available list, checked; those who came in leave it.
+void TakeTeams(Primary& p, const TeamGrid& teams);
 
 // Before the simulator, the exports and the print-out of the teams: when the pool file is
 // no longer the one the teams were formed from (another program changed it), reads the

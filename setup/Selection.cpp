@@ -17,14 +17,6 @@ bool EveryoneObjective(const SetupState& setup) {
     return setup.Objective.Multiple && setup.Objective.Everyone;
 }
 
-// Enables the commands that act on the checked people.
-void SetSelectionCommands(SetupState& setup) {
-    const bool any = setup.Available.CheckedCount() > 0;
-    setup.Controls.Calculate = any;
-    setup.Controls.TeamForSelected = any;
-    setup.Controls.Place = any;
-}
-
 // One step of the shape towards `need` people: grows or shrinks by at most one team or
 // one slot per team, as a single check or uncheck changes `need` by one.
 std::pair<int, int> SteppedShape(const Objective& o, int teams, int size, int need) {
@@ -142,6 +134,13 @@ Status CheckEvery(TeamState& teams, SetupState& setup, bool checked) {
 }
 
 } // namespace
+
+void SetSelectionCommands(SetupState& setup) {
+    const bool any = setup.Available.CheckedCount() > 0;
+    setup.Controls.Calculate = any;
+    setup.Controls.TeamForSelected = any;
+    setup.Controls.Place = any;
+}
 
 Status FillAvailable(const ProfileTable& table, bool poolHasRecords, TeamState& teams,
                      SetupState& setup) {

@@ -56,5 +56,7 @@ void ResultsText(const TeamState& teams, SetupState& setup);
 void FillTeamCombo(const TeamState& teams, SetupState& setup);
 // Controls.IncludeCaption from the checked count.
 void UpdateIncludeCaption(SetupState& setup);
+// Enables the commands that act on the checked people when any is checked.
+void SetSelectionCommands(SetupState& setup);
 
 } // namespace qc

@@ -17,6 +17,42 @@ WideSum RequiredSum(const ScoreTable& scores, std::size_t p) {
 
 } // namespace
 
+std::vector<double> ExpectedTeamPoints(const SimulationInput& input,
+                                       const std::vector<std::uint8_t>& defined,
+                                       std::span<const ProfileRecord* const> members) {
+    const ScoreTable scores(input, defined, members);
+    const std::size_t n = members.size();
+    const auto width = static_cast<long double>(defined.size());
+    // A member's interactions with the others are their welcomes against the others' own
+    // levels and the other way round: from the team's sums, so that a team of thousands
+    // costs as many steps as members, not as pairs.
+    std::vector<WideSum> welcomesSum(scores.Width(), 0), ownSum(scores.Width(), 0);
+    for (std::size_t m = 0; m < n; ++m)
+        for (std::size_t d = 0; d < scores.Width(); ++d) {
+            welcomesSum[d] += scores.Welcomes(m)[d];
+            ownSum[d] += scores.Own(m)[d];
+        }
+    std::vector<double> points(n, 0.0);
+    for (std::size_t m = 0; m < n; ++m) {
+        const long double required = static_cast<long double>(RequiredSum(scores, m));
+        long double expected = 0;
+        if (n > 1) {
+            WideSum interactions = 0;
+            for (std::size_t d = 0; d < scores.Width(); ++d)
+                interactions += scores.Welcomes(m)[d] * (ownSum[d] - scores.Own(m)[d]) +
+                                (welcomesSum[d] - scores.Welcomes(m)[d]) * scores.Own(m)[d];
+            expected = (InteractionRounds * static_cast<long double>(interactions) /
+                            static_cast<long double>(n - 1) +
+                        (EventsPerMember - 2 * InteractionRounds) * required) /
+                       width;
+        } else {
+            expected = EventsPerMember * required / width;
+        }
+        points[m] = static_cast<double>(expected);
+    }
+    return points;
+}
+
 std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& input) {
     const std::vector<std::uint8_t> defined = DefinedAttributes(input.Attributes);
     if (defined.empty())
@@ -25,7 +61,6 @@ std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& inp
     std::vector<std::vector<double>> points(
         static_cast<std::size_t>(places.Teams()),
         std::vector<double>(static_cast<std::size_t>(places.Slots()), 0.0));
-    const auto width = static_cast<long double>(defined.size());
     for (int t = 0; t < places.Teams(); ++t) {
         std::vector<const ProfileRecord*> members;
         std::vector<int> slots;
@@ -34,34 +69,9 @@ std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& inp
                 members.push_back(&places.At(t, s));
                 slots.push_back(s);
             }
-        const ScoreTable scores(input, defined, members);
-        const std::size_t n = members.size();
-        // A member's interactions with the others are their welcomes against the others'
-        // own levels and the other way round: from the team's sums, so that a team of
-        // thousands costs as many steps as members, not as pairs.
-        std::vector<WideSum> welcomesSum(scores.Width(), 0), ownSum(scores.Width(), 0);
-        for (std::size_t m = 0; m < n; ++m)
-            for (std::size_t d = 0; d < scores.Width(); ++d) {
-                welcomesSum[d] += scores.Welcomes(m)[d];
-                ownSum[d] += scores.Own(m)[d];
-            }
-        for (std::size_t m = 0; m < n; ++m) {
-            const long double required = static_cast<long double>(RequiredSum(scores, m));
-            long double expected = 0;
-            if (n > 1) {
-                WideSum interactions = 0;
-                for (std::size_t d = 0; d < scores.Width(); ++d)
-                    interactions += scores.Welcomes(m)[d] * (ownSum[d] - scores.Own(m)[d]) +
-                                    (welcomesSum[d] - scores.Welcomes(m)[d]) * scores.Own(m)[d];
-                expected = (InteractionRounds * static_cast<long double>(interactions) /
-                                static_cast<long double>(n - 1) +
-                            (EventsPerMember - 2 * InteractionRounds) * required) /
-                           width;
-            } else {
-                expected = EventsPerMember * required / width;
-            }
-            points[t][slots[m]] = static_cast<double>(expected);
-        }
+        const std::vector<double> team = ExpectedTeamPoints(input, defined, members);
+        for (std::size_t m = 0; m < members.size(); ++m)
+            points[t][slots[m]] = team[m];
     }
     return points;
 }

@@ -2,7 +2,9 @@
 
 #include "simulator/Simulation.h"
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace qc {
@@ -16,6 +18,11 @@ namespace qc {
 // defined attributes of the requirement score; alone, 1000 x that mean. Empty when no
 // attribute is defined.
 std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& input);
+// The same for one team's members, in their order, over the attributes `defined` (see
+// DefinedAttributes): what a member expects depends on their own team alone.
+std::vector<double> ExpectedTeamPoints(const SimulationInput& input,
+                                       const std::vector<std::uint8_t>& defined,
+                                       std::span<const ProfileRecord* const> members);
 
 // The expected baseline average: the points per seated person that the random placements
 // of the people in play give on average. None when nobody would be seated or no attribute

@@ -474,7 +474,7 @@ void MainWindow::improveTeams() {
                               shown.show(*now);
                       });
     shown.close();
-    TakeImprovedTeams(primary_, teams.Teams.TeamGrid);
+    TakeTeams(primary_, teams.Teams.TeamGrid);
     render();
     ui::Dialogs::instance().inform(this, QString::fromStdString(ImprovementMessage(improvement)));
 }

@@ -98,13 +98,43 @@ TEST_F(FlowsTest, APersonBroughtInLeavesTheListAndTheOneReplacedComesBackChecked
     TeamGrid improved = p.Teams.TeamGrid;
     improved.At(0, 0) = p.Pool.ProfileTable[waiting.RecordNumber - 1];
 
-    TakeImprovedTeams(p, improved);
+    TakeTeams(p, improved);
     ASSERT_EQ(p.Setup.Available.Count(), 1);
     EXPECT_EQ(p.Setup.Available.CheckedCount(), 1);
     EXPECT_NE(p.Setup.Available.Item(0).RecordNumber, waiting.RecordNumber);
     EXPECT_EQ(p.Pool.ProfileTable[p.Setup.Available.Item(0).RecordNumber - 1], placed);
     EXPECT_EQ(PersonLabel(p.Teams.TeamGrid.At(0, 0)), PersonLabel(improved.At(0, 0)));
     EXPECT_NE(p.Setup.Controls.Results.find(PersonLabel(improved.At(0, 0))), std::string::npos);
+}
+
+// The team board may take someone out of the teams and leave their place empty: they come
+// back to the list, checked, and the commands for the checked people follow.
+TEST_F(FlowsTest, APersonTakenOutOfTheTeamsComesBackCheckedAndCanBePlacedAgain) {
+    ASSERT_TRUE(Refresh(p));
+    ASSERT_TRUE(SelectAll(p.Teams, p.Setup));
+    ASSERT_TRUE(Recommend(p));
+    // Everyone checked was placed or left waiting; with the waiting one unchecked, no
+    // command for the checked people is on.
+    p.Setup.Available.SetChecked(0, false);
+    SetSelectionCommands(p.Setup);
+    ASSERT_FALSE(p.Setup.Controls.Calculate);
+    const ProfileRecord placed = p.Teams.TeamGrid.At(0, 0);
+    TeamGrid emptied = p.Teams.TeamGrid;
+    emptied.At(0, 0) = ProfileRecord{};
+    emptied.SetRecommended(0, 0, false);
+
+    TakeTeams(p, emptied);
+    EXPECT_FALSE(p.Teams.TeamGrid.At(0, 0).Occupied());
+    ASSERT_EQ(p.Setup.Available.Count(), 2);
+    const int back = p.Setup.Available.IndexOfRecord(
+        static_cast<int>(std::find(p.Pool.ProfileTable.begin(), p.Pool.ProfileTable.end(), placed) -
+                         p.Pool.ProfileTable.begin()) +
+        1);
+    ASSERT_GE(back, 0);
+    EXPECT_TRUE(p.Setup.Available.Item(back).Checked);
+    EXPECT_TRUE(p.Setup.Controls.Calculate && p.Setup.Controls.Place);
+    EXPECT_EQ(p.Setup.Controls.IncludeCaption, "Available (1 Selected)");
+    EXPECT_FALSE(p.Setup.Controls.Simulator); // nobody placed any more
 }
 
 // The pool file may lose people after the list was filled (another program, a restored

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "engine/Eligibility.h"
+#include "improve/Improve.h"
+#include "simulator/Simulation.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qc {
+
+// Where a card stands on the board: a team's place, or a place in the column of people in
+// play but not placed (the team number Teams(); its places are its people in order, and
+// the place past the last one takes a card dropped on the column).
+struct BoardSpot {
+    int Team = 0;
+    int Slot = 0;
+    bool operator==(const BoardSpot&) const = default;
+};
+
+// The teams as the user rearranges them by hand, with every team's expected gain kept up
+// to date: a copy of the session's teams and people in play, changed only by the moves,
+// undone and redone as steps, and taken back into the session as a whole. The people are
+// numbered once when the board opens: those placed, team by team, then those in play but
+// in no place. Twins stay two people.
+class TeamBoard {
+public:
+    TeamBoard(SimulationInput input, std::vector<std::string> structure);
+
+    int Teams() const { return teams_; }
+    int Slots() const { return slots_; }
+    int NotPlacedColumn() const { return teams_; }
+    int People() const { return static_cast<int>(records_.size()); }
+
+    // The person in a team's place, or -1 where it is empty.
+    int At(int team, int slot) const {
+        return state().places[static_cast<std::size_t>(team * slots_ + slot)];
+    }
+    // The people in play but not placed, in the order they came to the column.
+    const std::vector<int>& NotPlaced() const { return state().waiting; }
+    // Where a person stands now.
+    BoardSpot SpotOf(int person) const { return spots_[person]; }
+
+    const ProfileRecord& Record(int person) const { return records_[person]; }
+    // As every listing writes them: "Last, First (Position)".
+    std::string Label(int person) const;
+    // Placed by hand in the session's teams: the mark stays wherever they are moved.
+    bool ByHand(int person) const { return byHand_[person] != 0; }
+    // Moved by the user since the board opened: Improve keeps them where they are.
+    bool MovedByUser(int person) const { return state().pinned[person] != 0; }
+
+    // A placed member's expected points in their team; none for the column, or when no
+    // attribute is defined.
+    std::optional<double> Points(int person) const;
+    // How far a team's members' mean expected points lie above the expected baseline, in
+    // percent of its size, as the whole teams' gain is stated; none for an empty team.
+    std::optional<double> TeamGain(int team) const;
+    // The gain of all the teams together, as Improve Teams states it.
+    std::optional<double> Gain() const;
+
+    // The structure's positions a team holds and those it lacks, one entry per place of
+    // the structure (a position asked for twice and held once is one of each).
+    bool HasStructure() const { return rule_.Kinds() > 0; }
+    std::vector<std::string> Held(int team) const;
+    std::vector<std::string> Lacking(int team) const;
+
+    // A card dropped on a spot: onto another card the two swap; onto an empty place or
+    // the column's end the card moves there. False, and nothing changed, for a drop that
+    // changes nothing or a spot off the board.
+    bool Move(BoardSpot from, BoardSpot to);
+
+    bool CanUndo() const { return current_ > 0; }
+    bool CanRedo() const { return current_ + 1 < history_.size(); }
+    void Undo();
+    void Redo();
+    // Whether the teams differ from those the board opened with.
+    bool Changed() const;
+
+    // Improve Teams on the board's teams, as one step: people placed by hand and those
+    // the user moved stay where they are.
+    Improvement Improve(const ImproveLimits& limits = {});
+
+    // The session's grid with the board's teams in it: each person's mark of being
+    // placed by hand goes with them, and a place left empty is empty.
+    TeamGrid Grid() const;
+
+private:
+    struct State {
+        std::vector<int> places;          // teams_ x slots_, person or -1
+        std::vector<int> waiting;         // the column
+        std::vector<std::uint8_t> pinned; // per person
+    };
+    struct TeamFigures {
+        std::vector<double> points; // per slot, 0 where empty
+        double sum = 0;
+        int members = 0;
+    };
+
+    const State& state() const { return history_[current_]; }
+    bool Valid(BoardSpot spot, bool orEnd) const;
+    void Push(State next);
+    void Step(std::size_t to);
+    void Reindex();
+    void Recount(int team);
+    std::vector<int> HeldCounts(int team) const;
+
+    SimulationInput input_; // the people in play, attributes and averages; its grid unused
+    std::vector<std::string> structure_;
+    StructureRule rule_;
+    std::vector<std::uint8_t> defined_;
+    int teams_ = 0;
+    int slots_ = 0;
+    std::vector<ProfileRecord> records_;
+    std::vector<std::uint8_t> byHand_;
+    std::vector<int> kind_; // per person: the structure's position id, or -1
+    std::optional<double> baseline_;
+    std::vector<State> history_;
+    std::size_t current_ = 0;
+    std::vector<TeamFigures> figures_;
+    std::vector<BoardSpot> spots_; // per person, where the current state has them
+};
+
+} // namespace qc

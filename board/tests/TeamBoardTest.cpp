@@ -1,0 +1,238 @@
+#include "board/TeamBoard.h"
+#include "simulator/Expected.h"
+
+#include "support/Teams.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace qc {
+namespace {
+
+// Four teams of three, a structure of a manager and a clerk, every third person placed by
+// hand and three people in play waiting.
+test::TeamsShape BoardShape() {
+    return {"four teams of three", 12, 4, 3, 3, {"Manager", "Clerk"}, 11};
+}
+
+// The board's figures against the exact expectation worked out from its grid afresh.
+void ExpectFiguresFromScratch(const TeamBoard& board, const SimulationInput& session) {
+    SimulationInput input = session;
+    input.Teams.TeamGrid = board.Grid();
+    const std::vector<std::vector<double>> points = ExpectedMemberPoints(input);
+    for (int t = 0; t < board.Teams(); ++t) {
+        double sum = 0;
+        int members = 0;
+        for (int s = 0; s < board.Slots(); ++s) {
+            const int person = board.At(t, s);
+            if (person < 0) {
+                EXPECT_FALSE(input.Teams.TeamGrid.At(t, s).Occupied());
+                continue;
+            }
+            ASSERT_TRUE(board.Points(person));
+            EXPECT_NEAR(*board.Points(person), points[t][s], 1e-9 * std::abs(points[t][s]));
+            sum += points[t][s];
+            ++members;
+        }
+        const std::optional<double> baseline = ExpectedBaseline(input);
+        if (members == 0) {
+            EXPECT_FALSE(board.TeamGain(t));
+            continue;
+        }
+        ASSERT_TRUE(board.TeamGain(t));
+        EXPECT_NEAR(*board.TeamGain(t), 100 * (sum / members - *baseline) / std::abs(*baseline),
+                    1e-9);
+    }
+    ASSERT_TRUE(board.Gain() && ExpectedGain(input));
+    EXPECT_NEAR(*board.Gain(), *ExpectedGain(input), 1e-9);
+    for (const int person : board.NotPlaced())
+        EXPECT_FALSE(board.Points(person));
+}
+
+// Who stands where, as labels: every team's places, then the column.
+std::vector<std::string> Layout(const TeamBoard& board) {
+    std::vector<std::string> layout;
+    for (int t = 0; t < board.Teams(); ++t)
+        for (int s = 0; s < board.Slots(); ++s)
+            layout.push_back(board.At(t, s) >= 0 ? std::to_string(board.At(t, s)) : "-");
+    layout.push_back("|");
+    for (const int person : board.NotPlaced())
+        layout.push_back(std::to_string(person));
+    return layout;
+}
+
+TEST(TeamBoard, OpensWithTheSessionsTeamsAndThePeopleLeftOut) {
+    const SimulationInput session = test::RandomTeams(BoardShape());
+    const TeamBoard board(session, BoardShape().structure);
+    ASSERT_EQ(board.Teams(), 4);
+    ASSERT_EQ(board.Slots(), 3);
+    EXPECT_EQ(board.People(), 15);
+    EXPECT_EQ(board.NotPlaced().size(), 3u);
+    for (int t = 0; t < 4; ++t)
+        for (int s = 0; s < 3; ++s) {
+            const int person = board.At(t, s);
+            ASSERT_GE(person, 0);
+            EXPECT_EQ(board.Record(person), session.Teams.TeamGrid.At(t, s));
+            EXPECT_EQ(board.ByHand(person), !session.Teams.TeamGrid.Recommended(t, s));
+            EXPECT_EQ(board.SpotOf(person), (BoardSpot{t, s}));
+        }
+    EXPECT_EQ(board.Label(board.At(0, 0)), PersonLabel(session.Teams.TeamGrid.At(0, 0)));
+    EXPECT_FALSE(board.Changed());
+    EXPECT_FALSE(board.CanUndo());
+    ExpectFiguresFromScratch(board, session);
+}
+
+TEST(TeamBoard, EveryMoveKeepsTheFiguresExactAndUndoRedoRetraceThem) {
+    const SimulationInput session = test::RandomTeams(BoardShape());
+    TeamBoard board(session, BoardShape().structure);
+    const int column = board.NotPlacedColumn();
+    struct Case {
+        const char* name;
+        BoardSpot from, to;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"swap two cards of two teams", {0, 1}, {1, 2}, true},
+        {"swap within a team", {2, 0}, {2, 1}, true},
+        {"a card to the column's end leaves an empty place", {3, 0}, {column, 3}, true},
+        {"a card of the column onto the empty place", {column, 0}, {3, 0}, true},
+        {"a card onto a card of the column swaps them", {1, 0}, {column, 1}, true},
+        {"a card of the column onto a card", {column, 0}, {0, 2}, true},
+        {"someone placed by hand moved", {0, 0}, {2, 2}, true},
+        {"a team's card onto the column's end again", {2, 1}, {column, 3}, true},
+        {"onto itself", {1, 1}, {1, 1}, false},
+        {"within the column", {column, 0}, {column, 1}, false},
+        {"from an empty place", {2, 1}, {0, 0}, false},
+        {"off the board", {0, 0}, {7, 0}, false},
+        {"past the column's end", {0, 0}, {column, 9}, false},
+    };
+    std::vector<std::vector<std::string>> layouts{Layout(board)};
+    std::vector<std::optional<double>> gains{board.Gain()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<std::string> before = Layout(board);
+        const int moving = c.from.Team == column  ? board.NotPlaced()[c.from.Slot]
+                           : c.from.Team < column ? board.At(c.from.Team, c.from.Slot)
+                                                  : -1;
+        const bool byHand = moving >= 0 && board.ByHand(moving);
+        ASSERT_EQ(board.Move(c.from, c.to), c.moves);
+        if (!c.moves) {
+            EXPECT_EQ(Layout(board), before);
+            continue;
+        }
+        if (c.to.Team < column)
+            EXPECT_EQ(board.At(c.to.Team, c.to.Slot), moving);
+        else
+            EXPECT_EQ(board.SpotOf(moving).Team, column);
+        EXPECT_EQ(board.ByHand(moving), byHand);
+        EXPECT_TRUE(board.MovedByUser(moving));
+        EXPECT_EQ(board.People(), 15);
+        ExpectFiguresFromScratch(board, session);
+        layouts.push_back(Layout(board));
+        gains.push_back(board.Gain());
+    }
+    EXPECT_TRUE(board.Changed());
+    // Back to the opening and forward again, through the same states and figures.
+    for (std::size_t k = layouts.size() - 1; k-- > 0;) {
+        ASSERT_TRUE(board.CanUndo());
+        board.Undo();
+        EXPECT_EQ(Layout(board), layouts[k]);
+        EXPECT_EQ(board.Gain(), gains[k]);
+    }
+    EXPECT_FALSE(board.CanUndo());
+    EXPECT_FALSE(board.Changed());
+    ExpectFiguresFromScratch(board, session);
+    for (std::size_t k = 1; k < layouts.size(); ++k) {
+        ASSERT_TRUE(board.CanRedo());
+        board.Redo();
+        EXPECT_EQ(Layout(board), layouts[k]);
+    }
+    EXPECT_FALSE(board.CanRedo());
+    ExpectFiguresFromScratch(board, session);
+    // A move after an undo drops what could have been redone.
+    board.Undo();
+    ASSERT_TRUE(board.Move({0, 0}, {1, 0}));
+    EXPECT_FALSE(board.CanRedo());
+}
+
+TEST(TeamBoard, TellsWhatOfTheStructureEachTeamHoldsAndLacks) {
+    const SimulationInput session = test::RandomTeams(BoardShape());
+    TeamBoard board(session, {"Manager", "Clerk", "Clerk"});
+    ASSERT_TRUE(board.HasStructure());
+    for (int t = 0; t < board.Teams(); ++t) {
+        int managers = 0;
+        int clerks = 0;
+        for (int s = 0; s < board.Slots(); ++s) {
+            const std::string position = board.Record(board.At(t, s)).Position.Text();
+            managers += position == "Manager";
+            clerks += position == "Clerk";
+        }
+        std::vector<std::string> held(std::min(managers, 1), "Manager");
+        held.insert(held.end(), std::min(clerks, 2), "Clerk");
+        std::vector<std::string> lacking(std::max(1 - managers, 0), "Manager");
+        lacking.insert(lacking.end(), std::max(2 - clerks, 0), "Clerk");
+        EXPECT_EQ(board.Held(t), held);
+        EXPECT_EQ(board.Lacking(t), lacking);
+        EXPECT_EQ(board.Held(t).size() + board.Lacking(t).size(), 3u);
+    }
+    // A team emptied lacks the whole structure.
+    for (int s = 0; s < board.Slots(); ++s)
+        ASSERT_TRUE(board.Move({0, s}, {board.NotPlacedColumn(), 3 + s}));
+    EXPECT_TRUE(board.Held(0).empty());
+    EXPECT_EQ(board.Lacking(0), (std::vector<std::string>{"Manager", "Clerk", "Clerk"}));
+    EXPECT_FALSE(board.TeamGain(0));
+    EXPECT_FALSE(TeamBoard(session, {}).HasStructure());
+}
+
+TEST(TeamBoard, TheGridCarriesTheMarksAndEmptyPlaces) {
+    const SimulationInput session = test::RandomTeams(BoardShape());
+    TeamBoard board(session, {});
+    const int byHand = board.At(0, 0);
+    ASSERT_TRUE(board.ByHand(byHand));
+    ASSERT_TRUE(board.Move({0, 0}, {1, 1}));                       // a swap
+    ASSERT_TRUE(board.Move({2, 2}, {board.NotPlacedColumn(), 3})); // left empty
+    const TeamGrid grid = board.Grid();
+    EXPECT_EQ(grid.At(1, 1), board.Record(byHand));
+    EXPECT_FALSE(grid.Recommended(1, 1));
+    EXPECT_EQ(grid.At(0, 0), session.Teams.TeamGrid.At(1, 1));
+    EXPECT_TRUE(grid.Recommended(0, 0));
+    EXPECT_FALSE(grid.At(2, 2).Occupied());
+    EXPECT_FALSE(grid.Recommended(2, 2));
+}
+
+TEST(TeamBoard, ImproveIsOneStepThatKeepsTheUsersMovesInPlace) {
+    const test::TeamsShape shape{"six teams of four", 24, 6, 4, 0, {}, 12};
+    const SimulationInput session = test::RandomTeams(shape);
+    TeamBoard board(session, {});
+    ASSERT_TRUE(board.Move({0, 0}, {3, 3}));
+    const int moved = board.At(3, 3);
+    const int partner = board.At(0, 0);
+    const std::vector<std::string> before = Layout(board);
+    const std::optional<double> gain = board.Gain();
+
+    ImproveLimits limits;
+    limits.Budget = std::chrono::minutes(10);
+    limits.Work = 100'000;
+    const Improvement improvement = board.Improve(limits);
+    ASSERT_GT(improvement.Moved, 0);
+    EXPECT_EQ(board.At(3, 3), moved);
+    EXPECT_EQ(board.At(0, 0), partner);
+    ASSERT_TRUE(board.Gain() && gain);
+    EXPECT_GT(*board.Gain(), *gain);
+    ASSERT_TRUE(improvement.GainAfter);
+    EXPECT_NEAR(*board.Gain(), *improvement.GainAfter, 1e-9);
+    ExpectFiguresFromScratch(board, session);
+    EXPECT_EQ(board.People(), 27);
+    EXPECT_EQ(board.NotPlaced().size() + 24, 27u);
+
+    board.Undo();
+    EXPECT_EQ(Layout(board), before);
+    board.Redo();
+    ExpectFiguresFromScratch(board, session);
+}
+
+} // namespace
+} // namespace qc
