@@ -247,12 +247,17 @@ TeamGrid TeamBoard::Grid() const {
 Improvement TeamBoard::Improve(const ImproveLimits& limits) {
     SimulationInput input = input_;
     input.Teams.TeamGrid = Grid();
-    // The user's own moves stand as firmly as places chosen by hand.
+    // The user's own moves stand as firmly as places chosen by hand, and those the user
+    // took out of the teams stay out.
     for (int t = 0; t < teams_; ++t)
         for (int s = 0; s < slots_; ++s)
             if (const int person = At(t, s); person >= 0 && state().pinned[person])
                 input.Teams.TeamGrid.SetRecommended(t, s, false);
-    const Improvement improvement = ImproveTeams(input, structure_, limits);
+    std::vector<ProfileRecord> keptOut;
+    for (const int person : state().waiting)
+        if (state().pinned[person])
+            keptOut.push_back(records_[person]);
+    const Improvement improvement = ImproveTeams(input, structure_, limits, keptOut);
     if (improvement.Moved == 0)
         return improvement;
 

@@ -79,7 +79,7 @@ public:
     bool Changed() const;
 
     // Improve Teams on the board's teams, as one step: people placed by hand and those
-    // the user moved stay where they are.
+    // the user moved stay where they are, in a team or out of the teams.
     Improvement Improve(const ImproveLimits& limits = {});
 
     // The session's grid with the board's teams in it: each person's mark of being

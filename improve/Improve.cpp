@@ -42,7 +42,7 @@ using Clock = std::chrono::steady_clock;
 class Improver {
 public:
     Improver(SimulationInput& input, const std::vector<uint8_t>& defined,
-             const std::vector<std::string>& structure)
+             const std::vector<std::string>& structure, const std::vector<ProfileRecord>& keptOut)
         : grid_(input.Teams.TeamGrid), rule_(structure, input.PositionList),
           kinds_(static_cast<std::size_t>(rule_.Kinds())) {
         // The grid covers the shape's places, so the swaps may write through it.
@@ -79,6 +79,14 @@ public:
             // Someone placed but not in play keeps a copy of their own.
             placed = inPlay ? inPlay : &owned_.emplace_back(*placed);
         }
+        // Those kept out wait nowhere.
+        for (const ProfileRecord& out : keptOut)
+            if (const auto found = byName.find(nameOf(out)); found != byName.end())
+                for (const std::size_t k : found->second)
+                    if (!taken[k] && input.BaselinePool[k] == out) {
+                        taken[k] = true;
+                        break;
+                    }
         for (std::size_t k = 0; k < input.BaselinePool.size(); ++k)
             if (!taken[k]) {
                 const ProfileRecord& waiting = input.BaselinePool[k];
@@ -1071,7 +1079,7 @@ std::string ImprovementMessage(const Improvement& improvement) {
 }
 
 Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>& structure,
-                         const ImproveLimits& limits) {
+                         const ImproveLimits& limits, const std::vector<ProfileRecord>& keptOut) {
     // The budget covers the preparation too: on a pool of thousands it is not nothing.
     const Clock::time_point deadline = Clock::now() + limits.Budget;
     Improvement result;
@@ -1082,7 +1090,7 @@ Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>&
         result.End = ImproveEnd::Proven; // every placement scores the same
         return result;
     }
-    Improver improver(input, defined, structure);
+    Improver improver(input, defined, structure, keptOut);
     const std::function<double()> gainOfGrid = [&input] {
         return ExpectedGain(input).value_or(std::nan(""));
     };

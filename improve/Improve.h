@@ -61,9 +61,10 @@ struct Improvement {
 // The search goes past local optima within limits.Work; the teams depend on the input
 // and the work alone, and the time budget and the stop request only cut it short (End
 // tells which). Where few people can move, every allowed placement is weighed and the
-// best proven.
+// best proven. The people of `keptOut`, in play but in no place, stay out of the teams.
 Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>& structure,
-                         const ImproveLimits& limits = {});
+                         const ImproveLimits& limits = {},
+                         const std::vector<ProfileRecord>& keptOut = {});
 
 // "Improved the expected gain from +X% to +Y%.", or what happened instead.
 std::string ImprovementMessage(const Improvement& improvement);

@@ -210,6 +210,9 @@ TEST(TeamBoard, ImproveIsOneStepThatKeepsTheUsersMovesInPlace) {
     ASSERT_TRUE(board.Move({0, 0}, {3, 3}));
     const int moved = board.At(3, 3);
     const int partner = board.At(0, 0);
+    // Someone taken out stays out, though the three waiting may come in.
+    const int out = board.At(5, 0);
+    ASSERT_TRUE(board.Move({5, 0}, {board.NotPlacedColumn(), 3}));
     const std::vector<std::string> before = Layout(board);
     const std::optional<double> gain = board.Gain();
 
@@ -220,13 +223,15 @@ TEST(TeamBoard, ImproveIsOneStepThatKeepsTheUsersMovesInPlace) {
     ASSERT_GT(improvement.Moved, 0);
     EXPECT_EQ(board.At(3, 3), moved);
     EXPECT_EQ(board.At(0, 0), partner);
+    EXPECT_EQ(board.SpotOf(out).Team, board.NotPlacedColumn());
+    EXPECT_EQ(board.At(5, 0), -1);
     ASSERT_TRUE(board.Gain() && gain);
     EXPECT_GT(*board.Gain(), *gain);
     ASSERT_TRUE(improvement.GainAfter);
     EXPECT_NEAR(*board.Gain(), *improvement.GainAfter, 1e-9);
     ExpectFiguresFromScratch(board, session);
     EXPECT_EQ(board.People(), 27);
-    EXPECT_EQ(board.NotPlaced().size() + 24, 27u);
+    EXPECT_EQ(board.NotPlaced().size(), 4u);
 
     board.Undo();
     EXPECT_EQ(Layout(board), before);

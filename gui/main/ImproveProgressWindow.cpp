@@ -1,9 +1,12 @@
 #include "gui/main/ImproveProgressWindow.h"
 
+#include "gui/toolkit/LongWork.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <mutex>
 
 namespace qc {
 
@@ -38,6 +41,35 @@ void ImproveProgressWindow::show(const ImproveProgress& progress) {
     lblImproveProgress->setText(ImproveProgressText(progress));
     if (!isVisible())
         QWidget::show();
+}
+
+Improvement RunImprovement(QWidget* owner, std::chrono::milliseconds budget,
+                           const std::function<Improvement(const ImproveLimits&)>& improve) {
+    std::atomic<bool> stop{false};
+    Improvement improvement;
+    // How the search stands, handed from the worker to the progress window's label.
+    std::mutex progressMutex;
+    std::optional<ImproveProgress> progress;
+    ImproveLimits limits;
+    limits.Budget = budget;
+    limits.Stop = &stop;
+    limits.Progress = [&](const ImproveProgress& now) {
+        const std::lock_guard lock(progressMutex);
+        progress = now;
+    };
+    ImproveProgressWindow shown(owner);
+    ui::RunWithEscape([&] { improvement = improve(limits); }, stop,
+                      [&] {
+                          std::optional<ImproveProgress> now;
+                          {
+                              const std::lock_guard lock(progressMutex);
+                              now = progress;
+                          }
+                          if (now)
+                              shown.show(*now);
+                      });
+    shown.close();
+    return improvement;
 }
 
 } // namespace qc

@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <chrono>
+#include <functional>
+
 class QLabel;
 
 namespace qc {
@@ -20,6 +23,12 @@ public:
 private:
     QLabel* lblImproveProgress = nullptr;
 };
+
+// Runs `improve` on a worker thread with the limits of `budget`, this window showing how it
+// goes and Esc stopping it (the best teams found are kept). `improve` must touch nothing
+// but its own snapshot.
+Improvement RunImprovement(QWidget* owner, std::chrono::milliseconds budget,
+                           const std::function<Improvement(const ImproveLimits&)>& improve);
 
 // "Best expected gain so far: +12.3%. Time left: 1.4 s. Esc stops and keeps the best teams
 // found."

@@ -9,6 +9,7 @@
 #include "gui/main/ImportPreview.h"
 #include "gui/main/ImproveProgressWindow.h"
 #include "gui/main/RecentPoolSettings.h"
+#include "gui/main/TeamBoardWindow.h"
 #include "gui/setup/AvailableListModel.h"
 #include "gui/setup/ObjectiveDialog.h"
 #include "gui/simulator/SimulatorWindow.h"
@@ -52,7 +53,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -194,6 +194,9 @@ void MainWindow::buildMenus() {
     mnuImproveTeams = action(file, "mnuImproveTeams", QStringLiteral("&Improve Teams"),
                              QKeySequence(Qt::CTRL | Qt::Key_I));
     connect(mnuImproveTeams, &QAction::triggered, this, &MainWindow::improveTeams);
+    mnuTeamBoard = action(file, "mnuTeamBoard", QStringLiteral("Team &Board..."),
+                          QKeySequence(Qt::CTRL | Qt::Key_B));
+    connect(mnuTeamBoard, &QAction::triggered, this, &MainWindow::openTeamBoard);
     file->addSeparator();
     mnuExit = action(file, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
@@ -398,6 +401,7 @@ void MainWindow::render() {
     cmdPrint->setEnabled(c.TeamOutput);
     cmdExport->setEnabled(c.TeamOutput);
     mnuPrintTeams->setEnabled(c.TeamOutput);
+    mnuTeamBoard->setEnabled(c.TeamOutput);
     mnuImproveTeams->setEnabled(c.TeamOutput);
     mnuExportTeams->setEnabled(c.TeamOutput);
     mnuExportTeamsCsv->setEnabled(c.TeamOutput);
@@ -444,36 +448,26 @@ void MainWindow::openSimulator() {
     render();
 }
 
+void MainWindow::openTeamBoard() {
+    if (!primary_.Setup.Controls.TeamOutput ||
+        !teamsStillFromPool("The team board was not opened."))
+        return;
+    TeamBoardWindow board(primary_, this);
+    board.improveBudget = improveBudget;
+    board.exec();
+    render();
+}
+
 void MainWindow::improveTeams() {
     if (!primary_.Setup.Controls.TeamOutput)
         return;
     // The work runs on its own copy; the user's input is held until it is taken back.
     SimulationInput teams = SimulationInputOf(primary_);
     const std::vector<std::string> structure = primary_.Setup.Objective.Structure;
-    std::atomic<bool> stop{false};
-    Improvement improvement;
-    // How the search stands, handed from the worker to the progress window's label.
-    std::mutex progressMutex;
-    std::optional<ImproveProgress> progress;
-    ImproveLimits limits;
-    limits.Budget = improveBudget;
-    limits.Stop = &stop;
-    limits.Progress = [&](const ImproveProgress& now) {
-        const std::lock_guard lock(progressMutex);
-        progress = now;
-    };
-    ImproveProgressWindow shown(this);
-    ui::RunWithEscape([&] { improvement = ImproveTeams(teams, structure, limits); }, stop,
-                      [&] {
-                          std::optional<ImproveProgress> now;
-                          {
-                              const std::lock_guard lock(progressMutex);
-                              now = progress;
-                          }
-                          if (now)
-                              shown.show(*now);
-                      });
-    shown.close();
+    const Improvement improvement =
+        RunImprovement(this, improveBudget, [&](const ImproveLimits& limits) {
+            return ImproveTeams(teams, structure, limits);
+        });
     TakeTeams(primary_, teams.Teams.TeamGrid);
     render();
     ui::Dialogs::instance().inform(this, QString::fromStdString(ImprovementMessage(improvement)));

@@ -67,6 +67,8 @@ public slots:
     void setObjective();
     void recommend();
     void improveTeams();
+    // frmTeamBoard, modal over this window, on the teams shown now.
+    void openTeamBoard();
     void selectAll();
     void clearAll();
     void place();
@@ -152,6 +154,7 @@ private:
     QPushButton* cmdCalculate = nullptr;
 
     QAction* mnuImproveTeams = nullptr;
+    QAction* mnuTeamBoard = nullptr;
     QAction* mnuOpenNewPool = nullptr;
     QMenu* mnuRecentPools = nullptr;
     QAction* mnuGraft = nullptr;

@@ -12,15 +12,9 @@ namespace {
 
 const QString Key = QStringLiteral("RecentPools");
 
-// Named here rather than through the application's organisation, which would also move
-// the data folder that holds the default pool.
-QSettings Settings() {
-    return QSettings(QStringLiteral("Quorumcraft"), QStringLiteral("Quorumcraft"));
-}
-
 std::vector<std::string> Stored() {
     std::vector<std::string> paths;
-    for (const QString& path : Settings().value(Key).toStringList())
+    for (const QString& path : ProgramSettings().value(Key).toStringList())
         paths.push_back(QFile::encodeName(path).toStdString());
     return paths;
 }
@@ -29,13 +23,19 @@ void Store(const std::vector<std::string>& paths) {
     QStringList list;
     for (const std::string& path : paths)
         list << QFile::decodeName(path.c_str());
-    Settings().setValue(Key, list);
+    ProgramSettings().setValue(Key, list);
 }
 
 } // namespace
 
+// Named here rather than through the application's organisation, which would also move
+// the data folder that holds the default pool.
+QSettings ProgramSettings() {
+    return QSettings(QStringLiteral("Quorumcraft"), QStringLiteral("Quorumcraft"));
+}
+
 QStringList StoredRecentPools() {
-    QStringList list = Settings().value(Key).toStringList();
+    QStringList list = ProgramSettings().value(Key).toStringList();
     // A list edited by hand may be longer than the menu has room for.
     return list.mid(0, static_cast<qsizetype>(RecentPoolsKept));
 }

@@ -59,6 +59,22 @@ public:
         return box.exec() == QMessageBox::Yes;
     }
 
+    Answer askOrCancel(QWidget* parent, const QString& text) override {
+        QMessageBox box(QMessageBox::NoIcon, kTitle, {},
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, parent);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        Prepare(box, text);
+        switch (box.exec()) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+        }
+    }
+
     QString openFile(QWidget* parent, const FileDialogRequest& request) override {
         return run(parent, request, QFileDialog::AcceptOpen);
     }

@@ -32,6 +32,10 @@ public:
     virtual void inform(QWidget* parent, const QString& text) = 0;
     // A question with Yes and No buttons, titled "Quorumcraft"; true for Yes.
     virtual bool ask(QWidget* parent, const QString& text) = 0;
+    // A question with Yes, No and Cancel buttons, as before closing with changes; Esc or
+    // closing the box is Cancel.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer askOrCancel(QWidget* parent, const QString& text) = 0;
     // The chosen path, or an empty text when the user cancelled.
     virtual QString openFile(QWidget* parent, const FileDialogRequest& request) = 0;
     virtual QString saveFile(QWidget* parent, const FileDialogRequest& request) = 0;

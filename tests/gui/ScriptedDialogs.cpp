@@ -11,6 +11,8 @@ const char* NameOf(ScriptedDialogs::Kind kind) {
         return "message";
     case ScriptedDialogs::Kind::Ask:
         return "question";
+    case ScriptedDialogs::Kind::AskOrCancel:
+        return "question with Cancel";
     case ScriptedDialogs::Kind::OpenFile:
         return "open dialog";
     case ScriptedDialogs::Kind::SaveFile:
@@ -49,6 +51,13 @@ ScriptedDialogs& ScriptedDialogs::expectAsk(const QString& text, bool yes) {
     return *this;
 }
 
+ScriptedDialogs& ScriptedDialogs::expectAskOrCancel(const QString& text, Answer answer) {
+    Step step{Kind::AskOrCancel, text, false, {}};
+    step.answer = answer;
+    queue_.append(step);
+    return *this;
+}
+
 ScriptedDialogs& ScriptedDialogs::expectOpenFile(const QString& path, const QString& title) {
     queue_.append({Kind::OpenFile, title, false, path});
     return *this;
@@ -82,6 +91,10 @@ void ScriptedDialogs::inform(QWidget*, const QString& text) {
 
 bool ScriptedDialogs::ask(QWidget*, const QString& text) {
     return take(Kind::Ask, text).yes;
+}
+
+ui::Dialogs::Answer ScriptedDialogs::askOrCancel(QWidget*, const QString& text) {
+    return take(Kind::AskOrCancel, text).answer;
 }
 
 QString ScriptedDialogs::openFile(QWidget*, const ui::FileDialogRequest& request) {

@@ -11,7 +11,7 @@ namespace qc::test {
 // so does an answer left over when the script is destroyed. Installs itself while alive.
 class ScriptedDialogs final : public ui::Dialogs {
 public:
-    enum class Kind { Inform, Ask, OpenFile, SaveFile };
+    enum class Kind { Inform, Ask, AskOrCancel, OpenFile, SaveFile };
 
     ScriptedDialogs();
     ~ScriptedDialogs() override;
@@ -22,6 +22,8 @@ public:
     ScriptedDialogs& expectInformEnding(const QString& end);
     // Expect a question with exactly this text and answer Yes (true) or No.
     ScriptedDialogs& expectAsk(const QString& text, bool yes);
+    // Expect a question with Yes, No and Cancel and give this answer.
+    ScriptedDialogs& expectAskOrCancel(const QString& text, Answer answer);
     // Expect a file dialog and answer with this path (empty: cancelled).
     ScriptedDialogs& expectOpenFile(const QString& path, const QString& title = {});
     ScriptedDialogs& expectSaveFile(const QString& path, const QString& title = {});
@@ -36,6 +38,7 @@ public:
 
     void inform(QWidget* parent, const QString& text) override;
     bool ask(QWidget* parent, const QString& text) override;
+    Answer askOrCancel(QWidget* parent, const QString& text) override;
     QString openFile(QWidget* parent, const ui::FileDialogRequest& request) override;
     QString saveFile(QWidget* parent, const ui::FileDialogRequest& request) override;
 
@@ -46,6 +49,7 @@ private:
         bool yes = false;
         QString path;
         bool ending = false; // the text need only end so
+        Answer answer = Answer::Cancel;
     };
 
     Step take(Kind kind, const QString& text);

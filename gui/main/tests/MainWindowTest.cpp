@@ -61,6 +61,11 @@ public:
         overMainWindow << false;
         return false;
     }
+    Answer askOrCancel(QWidget*, const QString& text) override {
+        told << text;
+        overMainWindow << false;
+        return Answer::Cancel;
+    }
     QString openFile(QWidget*, const FileDialogRequest&) override { return {}; }
     QString saveFile(QWidget*, const FileDialogRequest&) override { return {}; }
 

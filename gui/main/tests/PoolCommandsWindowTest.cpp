@@ -3,6 +3,7 @@
 
 #include "editors/ProfileEditor.h"
 #include "gui/main/MainWindow.h"
+#include "gui/main/TeamBoardWindow.h"
 #include "gui/toolkit/Dialogs.h"
 #include "gui/toolkit/Printer.h"
 #include "output/TeamListing.h"
@@ -10,6 +11,7 @@
 #include "pool/PoolFile.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
+#include "setup/AvailableList.h"
 #include "shell/PoolCommands.h"
 #include "shell/StartUp.h"
 #include "simulator/Expected.h"
@@ -43,6 +45,7 @@
 using namespace qc;
 using namespace qc::ui;
 using qc::test::Child;
+using qc::test::ModalDriver;
 using qc::test::ScriptedDialogs;
 
 namespace {
@@ -173,6 +176,8 @@ private slots:
                                     << "Ctrl+L";
         QTest::newRow("print teams") << "mnuPrintTeams"
                                      << "Ctrl+E";
+        QTest::newRow("team board") << "mnuTeamBoard"
+                                    << "Ctrl+B";
     }
 
     void shortcutsOfTheCommands() {
@@ -506,6 +511,157 @@ private slots:
         for (int s = 0; s < 3; ++s)
             QCOMPARE(PersonLabel(p_->Teams.TeamGrid.At(0, s)),
                      PersonLabel(expected.Teams.TeamGrid.At(0, s)));
+    }
+
+    // The team board, driven with the mouse: a card dropped on another swaps the two, one
+    // dropped on "Not placed" leaves its place empty, Improve from Here keeps both moves,
+    // and OK puts the board's teams in the results box, the one taken out back on the
+    // list, checked.
+    void theTeamBoardMovesCardsWithTheMouseAndOkTakesTheTeams() {
+        openVariedPool(14, 4, 3);
+        QVERIFY(!action("mnuTeamBoard")->isEnabled());
+        recommendAll();
+        QVERIFY(action("mnuTeamBoard")->isEnabled());
+        QCOMPARE(listed(), 2);
+        const ProfileRecord first = p_->Teams.TeamGrid.At(0, 0);
+        const ProfileRecord takenOut = p_->Teams.TeamGrid.At(2, 0);
+        const QString resultsBefore = results();
+
+        ScriptedDialogs dialogs;
+        dialogs.expectInformEnding(
+            QStringLiteral("These are the best teams possible under the rules."));
+        ModalDriver board("frmTeamBoard", [&](QWidget* d) {
+            auto* window = qobject_cast<TeamBoardWindow*>(d);
+            QVERIFY(window);
+            QCOMPARE(window->windowTitle(), QStringLiteral("Team Board"));
+            QVERIFY(!window->lblBoardGain->text().isEmpty());
+            TeamBoardView* view = window->picBoard;
+            QWidget* viewport = view->viewport();
+            const auto drag = [&](BoardSpot from, BoardSpot to) {
+                view->ensureVisible(from);
+                const QPoint start = view->spotRect(from).center();
+                QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+                view->ensureVisible(to);
+                const QPoint end = view->spotRect(to).center();
+                QTest::mouseMove(viewport, end);
+                QTest::mouseRelease(viewport, Qt::LeftButton, {}, end);
+            };
+            const TeamBoard& b = window->board();
+            const int a = b.At(0, 0);
+            const int c = b.At(1, 1);
+            drag({0, 0}, {1, 1});
+            QCOMPARE(b.At(1, 1), a);
+            QCOMPARE(b.At(0, 0), c);
+            const int out = b.At(2, 0);
+            drag({2, 0}, {b.NotPlacedColumn(), static_cast<int>(b.NotPlaced().size())});
+            QCOMPARE(b.At(2, 0), -1);
+            QCOMPARE(b.NotPlaced().back(), out);
+            QVERIFY(window->cmdUndo->isEnabled());
+
+            window->cmdImprove->click();
+            QCOMPARE(b.At(1, 1), a);
+            QCOMPARE(b.At(2, 0), -1);
+            window->cmdOK->click();
+        });
+        action("mnuTeamBoard")->trigger();
+        QVERIFY(board.acted());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+
+        QCOMPARE(p_->Teams.TeamGrid.At(1, 1), first);
+        QVERIFY(!p_->Teams.TeamGrid.At(2, 0).Occupied());
+        QVERIFY(results() != resultsBefore);
+        QVERIFY(results().contains(QString::fromStdString(PersonLabel(first))));
+        QVERIFY(results().contains(QStringLiteral("NONE")));
+        auto* model = Child<QListView>(w_.get(), "lstInclude")->model();
+        bool back = false;
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->data(model->index(row, 0)).toString() ==
+                QString::fromStdString(ItemText(takenOut)))
+                back = model->data(model->index(row, 0), Qt::CheckStateRole).toInt() ==
+                       int(Qt::Checked);
+        QVERIFY(back);
+    }
+
+    // The same with the keyboard alone, undone and redone; Esc with changes asks whether to
+    // apply them (Cancel stays), and Cancel leaves the teams as they were.
+    void theTeamBoardMovesCardsWithTheKeyboardAndCancelChangesNothing() {
+        openVariedPool(14, 4, 3);
+        recommendAll();
+        const TeamGrid before = p_->Teams.TeamGrid;
+        const QString resultsBefore = results();
+
+        ScriptedDialogs dialogs;
+        dialogs.expectAskOrCancel(QStringLiteral("Apply the changes to the teams?"),
+                                  Dialogs::Answer::Cancel);
+        ModalDriver board("frmTeamBoard", [&](QWidget* d) {
+            auto* window = qobject_cast<TeamBoardWindow*>(d);
+            QVERIFY(window);
+            TeamBoardView* view = window->picBoard;
+            const TeamBoard& b = window->board();
+            const int a = b.At(0, 0);
+            const int c = b.At(1, 1);
+            view->setFocus();
+            QCOMPARE(view->focusSpot(), (BoardSpot{0, 0}));
+            QTest::keyClick(view, Qt::Key_Space);
+            QVERIFY(view->pickedSpot());
+            QTest::keyClick(view, Qt::Key_Right);
+            QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Space);
+            QCOMPARE(b.At(1, 1), a);
+            QCOMPARE(b.At(0, 0), c);
+            // Esc puts a picked card back.
+            QTest::keyClick(view, Qt::Key_Space);
+            QTest::keyClick(view, Qt::Key_Left);
+            QTest::keyClick(view, Qt::Key_Escape);
+            QVERIFY(!view->pickedSpot());
+            QVERIFY(window->isVisible());
+            QCOMPARE(b.At(1, 1), a);
+
+            // Undone and redone by either key.
+            for (const Qt::KeyboardModifiers redo : {Qt::ControlModifier | Qt::ShiftModifier,
+                                                     Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+                QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+                QCOMPARE(b.At(0, 0), a);
+                QVERIFY(!window->cmdUndo->isEnabled());
+                QTest::keyClick(view, redo == Qt::ControlModifier ? Qt::Key_Y : Qt::Key_Z, redo);
+                QCOMPARE(b.At(1, 1), a);
+                QVERIFY(!window->cmdRedo->isEnabled());
+            }
+
+            QTest::keyClick(view, Qt::Key_Escape); // asks; Cancel keeps the board
+            QVERIFY(window->isVisible());
+            window->cmdCancel->click();
+        });
+        action("mnuTeamBoard")->trigger();
+        QVERIFY(board.acted());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        for (int t = 0; t < 4; ++t)
+            for (int s = 0; s < 3; ++s)
+                QCOMPARE(p_->Teams.TeamGrid.At(t, s), before.At(t, s));
+        QCOMPARE(results(), resultsBefore);
+        QCOMPARE(listed(), 2);
+    }
+
+    // The board is a window of its own size: the size it was left at comes back.
+    void theTeamBoardRemembersItsSize() {
+        openVariedPool(14, 4, 3);
+        recommendAll();
+        QSize reopened;
+        {
+            ModalDriver first("frmTeamBoard", [](QWidget* d) {
+                d->resize(731, 457);
+                qobject_cast<TeamBoardWindow*>(d)->discard();
+            });
+            action("mnuTeamBoard")->trigger();
+            QVERIFY(first.acted());
+        }
+        ModalDriver second("frmTeamBoard", [&](QWidget* d) {
+            reopened = d->size();
+            qobject_cast<TeamBoardWindow*>(d)->discard();
+        });
+        action("mnuTeamBoard")->trigger();
+        QVERIFY(second.acted());
+        QCOMPARE(reopened, QSize(731, 457));
     }
 
     // While Improve Teams works, a small window shows the best gain so far and the time

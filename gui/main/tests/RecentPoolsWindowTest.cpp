@@ -40,7 +40,7 @@ using qc::test::Child;
 using qc::test::ScriptedDialogs;
 
 // The settings the program keeps its recent pools in.
-static QSettings ProgramSettings() {
+static QSettings SettingsFile() {
     return QSettings(QStringLiteral("Quorumcraft"), QStringLiteral("Quorumcraft"));
 }
 
@@ -128,11 +128,11 @@ private:
 private slots:
     void initTestCase() {
         // Every window test keeps its settings out of the user's.
-        const QString settings = ProgramSettings().fileName();
+        const QString settings = SettingsFile().fileName();
         QVERIFY2(settings.startsWith(QDir::tempPath() + QLatin1Char('/')), qPrintable(settings));
     }
     void init() {
-        ProgramSettings().clear();
+        SettingsFile().clear();
         folder_ = std::make_unique<QTemporaryDir>();
     }
     void cleanup() {
