@@ -191,7 +191,8 @@ void TeamBoardView::drawCard(QPainter& painter, BoardSpot spot, const QRect& rec
     if (person < 0) {
         // An empty place, or the column's end: a frame to drop on.
         painter.setPen(QPen(colors.color(QPalette::Mid), 1, Qt::DashLine));
-        painter.setBrush(target ? colors.color(QPalette::Highlight).lighter(170) : Qt::NoBrush);
+        painter.setBrush(target ? QBrush(colors.color(QPalette::Highlight).lighter(170))
+                                : QBrush(Qt::NoBrush));
         painter.drawRect(rect.adjusted(0, 0, -1, -1));
         if (focused || target) {
             painter.setPen(QPen(colors.color(QPalette::Highlight), 2));
@@ -219,7 +220,7 @@ void TeamBoardView::drawCard(QPainter& painter, BoardSpot spot, const QRect& rec
                                         Qt::ElideRight, text.width()));
     QStringList second;
     if (const std::optional<double> points = board_.Points(person))
-        second << QStringLiteral("%1 points").arg(*points, 0, 'f', 1);
+        second << QStringLiteral("%1 points").arg(std::round(*points), 0, 'f', 0);
     if (board_.ByHand(person))
         second << QStringLiteral("placed by hand");
     painter.setPen(colors.color(QPalette::PlaceholderText));
