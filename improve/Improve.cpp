@@ -201,7 +201,8 @@ private:
         std::vector<WideSum> welcomes, own;
         std::vector<double> welcomesEstimate, ownEstimate;
         std::vector<int> held; // per structure position
-        int filledAtStart = 0; // of the structure's places
+        int filled = 0;        // of the structure's places
+        int filledAtStart = 0; // the least it may fill
     };
     struct Place {
         int team;
@@ -235,6 +236,7 @@ private:
             const bool bench = static_cast<int>(t) == bench_;
             team.pairWeight = !bench && team.members > 1 ? 1.0 / (team.members - 1) : 0.0;
             team.requiredWeight = bench ? 0.0 : team.members > 1 ? 1.0 : 2.0;
+            team.filled = Filled(team.held);
             Refresh(static_cast<int>(t));
         }
     }
@@ -333,6 +335,9 @@ private:
             leaving_[p] = 2 * static_cast<double>(self_[p]) - TouchEstimate(team, p);
     }
 
+    // Whether x and y may trade places: neither team may end up filling fewer of the
+    // structure's places than it did at the start. A team above that may give some up, so
+    // that the search can pass between teams that fill the structure in other ways.
     bool Allowed(int x, int y) const {
         const Person& px = persons_[x];
         const Person& py = persons_[y];
@@ -341,8 +346,10 @@ private:
         const auto keeps = [&](int team, int out, int in) {
             if (team == bench_)
                 return true;
-            const std::vector<int>& held = teams_[team].held;
-            return rule_.Spare(held, out) || rule_.Lacks(held, in);
+            const Team& t = teams_[team];
+            const int lost = rule_.Spare(t.held, out) ? 0 : 1;
+            const int won = rule_.Lacks(t.held, in) ? 1 : 0;
+            return t.filled - lost + won >= t.filledAtStart;
         };
         return keeps(px.team, px.id, py.id) && keeps(py.team, py.id, px.id);
     }
@@ -445,6 +452,8 @@ private:
             --a.held[px.id], ++b.held[px.id];
         if (py.id >= 0)
             --b.held[py.id], ++a.held[py.id];
+        a.filled = Filled(a.held);
+        b.filled = Filled(b.held);
         std::replace(a.movable.begin(), a.movable.end(), x, y);
         std::replace(b.movable.begin(), b.movable.end(), y, x);
         std::swap(px.team, py.team);
@@ -617,6 +626,8 @@ private:
             --a.held[px.id], ++b.held[px.id];
         if (py.id >= 0)
             --b.held[py.id], ++a.held[py.id];
+        a.filled = Filled(a.held);
+        b.filled = Filled(b.held);
         a.movable[at[x]] = y;
         b.movable[at[y]] = x;
         std::swap(at[x], at[y]);

@@ -55,8 +55,8 @@ struct Improvement {
 // moving people between teams, in place in input.Teams.TeamGrid. Only people the
 // recommendation placed move, and people in play (input.BaselinePool) but in no place may
 // take the place of one of them, who then leaves the teams; everyone placed by hand stays,
-// every team keeps its number of members, and no move lowers how many of the structure's
-// places a team fills (so a team that met the structure still meets it). The teams taken
+// every team keeps its number of members, and no team ends filling fewer of the
+// structure's places than it did (so a team that met the structure still meets it). The teams taken
 // have a sum exactly above the start's, or the start's teams stay: the sum never falls.
 // The search goes past local optima within limits.Work; the teams depend on the input
 // and the work alone, and the time budget and the stop request only cut it short (End
