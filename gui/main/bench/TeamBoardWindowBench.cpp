@@ -1,0 +1,98 @@
+// The team board's window on 1,000 people in 200 teams of five, the whole way a user meets
+// it: opened and drawn (the target is 300 ms), a card moved and the board drawn again
+// (5 ms), and a scroll across the board drawn (smooth: well under a frame).
+
+#include "gui/main/TeamBoardWindow.h"
+#include "session/Flows.h"
+#include "session/Primary.h"
+#include "support/Teams.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QPixmap>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+using namespace qc;
+
+// A pool of 1,000 with its recommendation, once for every benchmark.
+Primary& Recommended() {
+    static QTemporaryDir folder;
+    static const std::unique_ptr<Primary> p = [] {
+        auto made = std::make_unique<Primary>();
+        test::PrepareRecommendation(*made, (folder.path() + "/Board.qcp").toStdString(), 990, 200,
+                                    5);
+        if (!Recommend(*made))
+            throw std::runtime_error("the recommendation failed");
+        return made;
+    }();
+    return *p;
+}
+
+// Draws the board as the screen would, now: into a picture, as the offscreen platform
+// shows nothing.
+void Draw(ui::TeamBoardWindow& window) {
+    const QPixmap drawn = window.picBoard->viewport()->grab();
+    benchmark::DoNotOptimize(drawn.cacheKey());
+}
+
+void OpenTheBoardWindow(benchmark::State& state) {
+    Primary& p = Recommended();
+    for (auto _ : state) {
+        ui::TeamBoardWindow window(p, nullptr);
+        window.resize(1200, 700);
+        window.show();
+        Draw(window);
+        window.discard();
+    }
+}
+BENCHMARK(OpenTheBoardWindow)->Unit(benchmark::kMillisecond);
+
+void MoveACardAndDraw(benchmark::State& state) {
+    Primary& p = Recommended();
+    ui::TeamBoardWindow window(p, nullptr);
+    window.resize(1200, 700);
+    window.show();
+    int team = 0;
+    for (auto _ : state) {
+        emit window.picBoard->moveRequested({team, 1}, {(team + 1) % 200, 2});
+        Draw(window);
+        team = (team + 2) % 199;
+    }
+    window.discard();
+}
+BENCHMARK(MoveACardAndDraw)->Unit(benchmark::kMicrosecond);
+
+void ScrollAcrossAndDraw(benchmark::State& state) {
+    Primary& p = Recommended();
+    ui::TeamBoardWindow window(p, nullptr);
+    window.resize(1200, 700);
+    window.show();
+    QScrollBar* across = window.picBoard->horizontalScrollBar();
+    int step = 0;
+    for (auto _ : state) {
+        across->setValue((step++ * 97) % (across->maximum() + 1));
+        Draw(window);
+    }
+    window.discard();
+}
+BENCHMARK(ScrollAcrossAndDraw)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
