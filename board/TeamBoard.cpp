@@ -1,5 +1,6 @@
 #include "board/TeamBoard.h"
 
+#include "output/TeamListing.h"
 #include "simulator/Expected.h"
 #include "simulator/Scores.h"
 
@@ -61,7 +62,7 @@ void TeamBoard::Reindex() {
 }
 
 std::string TeamBoard::Label(int person) const {
-    return PersonLabel(records_[person]);
+    return ListedLabel(records_[person]);
 }
 
 std::optional<double> TeamBoard::Points(int person) const {

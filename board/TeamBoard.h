@@ -44,7 +44,7 @@ public:
     BoardSpot SpotOf(int person) const { return spots_[person]; }
 
     const ProfileRecord& Record(int person) const { return records_[person]; }
-    // As every listing writes them: "Last, First (Position)".
+    // As every listing writes them: "Last, First (Position)", control characters as "?".
     std::string Label(int person) const;
     // Placed by hand in the session's teams: the mark stays wherever they are moved.
     bool ByHand(int person) const { return byHand_[person] != 0; }

@@ -18,6 +18,10 @@ std::string Visible(std::string text) {
 
 } // namespace
 
+std::string ListedLabel(const ProfileRecord& record) {
+    return Visible(PersonLabel(record));
+}
+
 TeamsListing ListTeams(const TeamState& teams) {
     TeamsListing listing;
     listing.Headed = teams.TeamCount != 1;
@@ -27,8 +31,7 @@ TeamsListing ListTeams(const TeamState& teams) {
         std::vector<std::string>& members = listing.Teams[t];
         members.reserve(places.Slots());
         for (int s = 0; s < places.Slots(); ++s)
-            members.push_back(places.Occupied(t, s) ? Visible(PersonLabel(places.At(t, s)))
-                                                    : "NONE");
+            members.push_back(places.Occupied(t, s) ? ListedLabel(places.At(t, s)) : "NONE");
     }
     return listing;
 }
@@ -91,7 +94,7 @@ std::vector<std::string> PoolListing(const ProfileTable& records, const std::str
     lines.emplace_back();
     lines.emplace_back();
     for (const ProfileRecord& record : records)
-        lines.push_back("\t" + Visible(PersonLabel(record)));
+        lines.push_back("\t" + ListedLabel(record));
     lines.emplace_back();
     lines.emplace_back();
     lines.push_back("Total Profiles: " + std::to_string(total));

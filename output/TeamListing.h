@@ -17,6 +17,9 @@ struct TeamsListing {
 };
 
 TeamsListing ListTeams(const TeamState& teams);
+// A person as the listings show them: PersonLabel with every control character (a line
+// break in a name) shown as "?".
+std::string ListedLabel(const ProfileRecord& record);
 
 // The results box text: CR LF line breaks, no break after the last line.
 std::string ResultsTextOf(const TeamState& teams);

@@ -1,4 +1,5 @@
 #include "board/TeamBoard.h"
+#include "output/TeamListing.h"
 #include "simulator/Expected.h"
 
 #include "support/Teams.h"
@@ -79,7 +80,7 @@ TEST(TeamBoard, OpensWithTheSessionsTeamsAndThePeopleLeftOut) {
             EXPECT_EQ(board.ByHand(person), !session.Teams.TeamGrid.Recommended(t, s));
             EXPECT_EQ(board.SpotOf(person), (BoardSpot{t, s}));
         }
-    EXPECT_EQ(board.Label(board.At(0, 0)), PersonLabel(session.Teams.TeamGrid.At(0, 0)));
+    EXPECT_EQ(board.Label(board.At(0, 0)), ListedLabel(session.Teams.TeamGrid.At(0, 0)));
     EXPECT_FALSE(board.Changed());
     EXPECT_FALSE(board.CanUndo());
     ExpectFiguresFromScratch(board, session);
