@@ -642,6 +642,35 @@ private slots:
         QCOMPARE(listed(), 2);
     }
 
+    // Closing the board with changes asks: Yes applies them, No leaves the teams.
+    void closingTheTeamBoardWithChangesAsksWhetherToApplyThem_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes") << true;
+        QTest::newRow("no") << false;
+    }
+
+    void closingTheTeamBoardWithChangesAsksWhetherToApplyThem() {
+        QFETCH(bool, yes);
+        openVariedPool(14, 4, 3);
+        recommendAll();
+        const ProfileRecord first = p_->Teams.TeamGrid.At(0, 0);
+        const ProfileRecord second = p_->Teams.TeamGrid.At(1, 0);
+        ScriptedDialogs dialogs;
+        dialogs.expectAskOrCancel(QStringLiteral("Apply the changes to the teams?"),
+                                  yes ? Dialogs::Answer::Yes : Dialogs::Answer::No);
+        ModalDriver board("frmTeamBoard", [](QWidget* d) {
+            auto* window = qobject_cast<TeamBoardWindow*>(d);
+            QVERIFY(window);
+            emit window->picBoard->moveRequested({0, 0}, {1, 0});
+            window->close(); // the close box
+        });
+        action("mnuTeamBoard")->trigger();
+        QVERIFY(board.acted());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        QCOMPARE(p_->Teams.TeamGrid.At(0, 0), yes ? second : first);
+        QCOMPARE(p_->Teams.TeamGrid.At(1, 0), yes ? first : second);
+    }
+
     // The board is a window of its own size: the size it was left at comes back.
     void theTeamBoardRemembersItsSize() {
         openVariedPool(14, 4, 3);
