@@ -448,18 +448,28 @@ private:
             b.welcomes[d] -= welcomes;
             b.own[d] -= own;
         }
+        std::replace(a.movable.begin(), a.movable.end(), x, y);
+        std::replace(b.movable.begin(), b.movable.end(), y, x);
+        Exchange(x, y);
+        Refresh(px.team);
+        Refresh(py.team);
+    }
+
+    // Gives x's team and place to y and y's to x, with the positions each team holds and
+    // the structure's places it fills; the teams' lists and sums are the caller's.
+    void Exchange(int x, int y) {
+        Person& px = persons_[x];
+        Person& py = persons_[y];
+        Team& a = teams_[px.team];
+        Team& b = teams_[py.team];
         if (px.id >= 0)
             --a.held[px.id], ++b.held[px.id];
         if (py.id >= 0)
             --b.held[py.id], ++a.held[py.id];
         a.filled = Filled(a.held);
         b.filled = Filled(b.held);
-        std::replace(a.movable.begin(), a.movable.end(), x, y);
-        std::replace(b.movable.begin(), b.movable.end(), y, x);
         std::swap(px.team, py.team);
         std::swap(px.slot, py.slot);
-        Refresh(px.team);
-        Refresh(py.team);
     }
 
     // Descends from the current teams until no swap of the people waiting to be looked at
@@ -618,21 +628,10 @@ private:
     // Moves x and y between their teams' lists, as the annealing keeps them: `at` holds
     // each person's index in their team's movable list.
     void Trade(std::vector<int>& at, int x, int y) {
-        Person& px = persons_[x];
-        Person& py = persons_[y];
-        Team& a = teams_[px.team];
-        Team& b = teams_[py.team];
-        if (px.id >= 0)
-            --a.held[px.id], ++b.held[px.id];
-        if (py.id >= 0)
-            --b.held[py.id], ++a.held[py.id];
-        a.filled = Filled(a.held);
-        b.filled = Filled(b.held);
-        a.movable[at[x]] = y;
-        b.movable[at[y]] = x;
+        teams_[persons_[x].team].movable[at[x]] = y;
+        teams_[persons_[y].team].movable[at[y]] = x;
         std::swap(at[x], at[y]);
-        std::swap(px.team, py.team);
-        std::swap(px.slot, py.slot);
+        Exchange(x, y);
     }
 
     // A number below n, evenly, from one draw.
@@ -1044,13 +1043,19 @@ std::string GainShown(std::optional<double> gain, bool tenths) {
         return GainText(std::nullopt) + "%";
     if (!tenths)
         return GainText(RoundHalfAway(static_cast<float>(*gain))) + "%";
+    return GainTenths(gain);
+}
+
+} // namespace
+
+std::string GainTenths(std::optional<double> gain) {
+    if (!gain)
+        return GainText(std::nullopt) + "%";
     const double tenth = std::round(*gain * 10) / 10;
     char text[64];
     std::snprintf(text, sizeof text, "%s%.1f%%", tenth > 0 ? "+" : "", tenth == 0 ? 0.0 : tenth);
     return text;
 }
-
-} // namespace
 
 std::string ImprovementMessage(const Improvement& improvement) {
     const std::optional<double>& before = improvement.GainBefore;

@@ -15,7 +15,6 @@
 #include "gui/simulator/SimulatorWindow.h"
 #include "gui/toolkit/BusyCursor.h"
 #include "gui/toolkit/Dialogs.h"
-#include "gui/toolkit/LongWork.h"
 #include "gui/toolkit/Printer.h"
 #include "gui/toolkit/Tell.h"
 #include "gui/toolkit/Widgets.h"

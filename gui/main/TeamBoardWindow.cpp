@@ -27,15 +27,8 @@ namespace {
 
 const QString GeometryKey = QStringLiteral("TeamBoard/Geometry");
 
-// A gain in percent to a tenth, signed as the listings sign it; "INFINITE%" where it
-// cannot be stated.
 QString GainShown(std::optional<double> gain) {
-    if (!gain || !std::isfinite(*gain))
-        return QStringLiteral("INFINITE%");
-    const double tenth = std::round(*gain * 10) / 10;
-    return QStringLiteral("%1%2%")
-        .arg(tenth > 0 ? "+" : "")
-        .arg(tenth == 0 ? 0.0 : tenth, 0, 'f', 1);
+    return QString::fromStdString(GainTenths(gain));
 }
 
 QString Joined(const std::vector<std::string>& names) {
@@ -53,7 +46,6 @@ TeamBoardView::TeamBoardView(const TeamBoard& board, QWidget* parent)
     : QAbstractScrollArea(parent), board_(board) {
     setObjectName(QStringLiteral("picBoard"));
     setFocusPolicy(Qt::StrongFocus);
-    viewport()->setMouseTracking(false);
     layOut();
 }
 

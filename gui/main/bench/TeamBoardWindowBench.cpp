@@ -41,12 +41,17 @@ void Draw(ui::TeamBoardWindow& window) {
     benchmark::DoNotOptimize(drawn.cacheKey());
 }
 
+// Shown at a size where a few teams are in view and most are not.
+void Show(ui::TeamBoardWindow& window) {
+    window.resize(1200, 700);
+    window.show();
+}
+
 void OpenTheBoardWindow(benchmark::State& state) {
     Primary& p = Recommended();
     for (auto _ : state) {
         ui::TeamBoardWindow window(p, nullptr);
-        window.resize(1200, 700);
-        window.show();
+        Show(window);
         Draw(window);
         window.discard();
     }
@@ -56,8 +61,7 @@ BENCHMARK(OpenTheBoardWindow)->Unit(benchmark::kMillisecond);
 void MoveACardAndDraw(benchmark::State& state) {
     Primary& p = Recommended();
     ui::TeamBoardWindow window(p, nullptr);
-    window.resize(1200, 700);
-    window.show();
+    Show(window);
     int team = 0;
     for (auto _ : state) {
         emit window.picBoard->moveRequested({team, 1}, {(team + 1) % 200, 2});
@@ -71,8 +75,7 @@ BENCHMARK(MoveACardAndDraw)->Unit(benchmark::kMicrosecond);
 void ScrollAcrossAndDraw(benchmark::State& state) {
     Primary& p = Recommended();
     ui::TeamBoardWindow window(p, nullptr);
-    window.resize(1200, 700);
-    window.show();
+    Show(window);
     QScrollBar* across = window.picBoard->horizontalScrollBar();
     int step = 0;
     for (auto _ : state) {
