@@ -5,6 +5,8 @@
 #include "simulator/Scores.h"
 
 #include <algorithm>
+#include <array>
+#include <barrier>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -13,12 +15,35 @@
 #include <map>
 #include <numeric>
 #include <span>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 namespace qc {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Random numbers, the same sequence on every machine (splitmix64).
+class Random {
+public:
+    explicit Random(std::uint64_t seed = 0) : state_(seed) {}
+    std::uint64_t Next() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    // A number below n, evenly, from one draw.
+    std::size_t Below(std::size_t n) {
+        return static_cast<std::size_t>((static_cast<unsigned __int128>(Next()) * n) >> 64);
+    }
+    // In [0, 1).
+    double Unit() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+
+private:
+    std::uint64_t state_;
+};
 
 // The sum of expected points, in units of 500 / (defined attributes), is the sum over
 // teams of V = P / (n - 1) + R for a team of n >= 2 and V = 2R for a member alone, where P
@@ -35,10 +60,12 @@ using Clock = std::chrono::steady_clock;
 //
 // The search descends to a local optimum, then anneals: random allowed swaps, every gain
 // taken and a loss with a chance that falls as it cools, keeping the best teams seen, and
-// from those descends once more. Its work is counted in swaps weighed, and the cooling
-// follows the work, so the same input gives the same teams on any machine; the clock and
-// the stop request only cut it short. Where few people can move, an exact search over
-// every allowed placement proves the best.
+// from those descends once more. The annealing weighs the swaps between two teams together
+// and runs on two threads, each on its own half of the teams, dealt afresh every few
+// thousand swaps. Its work is counted in swaps weighed, and the cooling and the dealing
+// follow the work, so the same input gives the same teams on any machine and with any
+// number of cores; the clock and the stop request only cut it short. Where few people can
+// move, an exact search over every allowed placement proves the best.
 class Improver {
 public:
     Improver(SimulationInput& input, const std::vector<uint8_t>& defined,
@@ -281,15 +308,26 @@ private:
         if (++sinceCheck_ < 64)
             return false;
         sinceCheck_ = 0;
+        return MustEndNow();
+    }
+
+    // The same between the annealing's epochs, which are short enough to look each time.
+    bool EpochMustEnd() {
+        if (work_ >= limits_->Work)
+            return true;
+        return MustEndNow();
+    }
+
+    bool MustEndNow() {
         const Clock::time_point now = Clock::now();
         if (now >= deadline_ || (limits_->Stop && limits_->Stop->load(std::memory_order_relaxed)))
             return interrupted_ = true;
         if (limits_->Progress && now >= nextReport_) {
             nextReport_ = now + std::chrono::milliseconds(100);
-            if (bestChanged_ && atBest_) {
+            if (bestChanged_) {
                 // The gain of the best teams is what the window shows; worked out only for
-                // a window, only as often as it looks, and while the teams are the best.
-                Write(Places());
+                // a window, and only as often as it looks.
+                Write(annealing_ ? best_ : Places());
                 bestGain_ = (*gainOfGrid_)();
                 bestChanged_ = false;
             }
@@ -462,14 +500,21 @@ private:
         Person& py = persons_[y];
         Team& a = teams_[px.team];
         Team& b = teams_[py.team];
-        if (px.id >= 0)
-            --a.held[px.id], ++b.held[px.id];
-        if (py.id >= 0)
-            --b.held[py.id], ++a.held[py.id];
-        a.filled = Filled(a.held);
-        b.filled = Filled(b.held);
+        Exchange(a.held, a.filled, b.held, b.filled, px.id, py.id);
         std::swap(px.team, py.team);
         std::swap(px.slot, py.slot);
+    }
+
+    // Someone of position idX leaving team a for b, and someone of idY the other way: the
+    // positions each holds and the structure's places it fills.
+    void Exchange(std::span<int> heldA, int& filledA, std::span<int> heldB, int& filledB, int idX,
+                  int idY) const {
+        if (idX >= 0)
+            --heldA[idX], ++heldB[idX];
+        if (idY >= 0)
+            --heldB[idY], ++heldA[idY];
+        filledA = Filled(heldA);
+        filledB = Filled(heldB);
     }
 
     // Descends from the current teams until no swap of the people waiting to be looked at
@@ -520,14 +565,6 @@ private:
         }
     }
 
-    std::uint64_t Random() {
-        // splitmix64: the same sequence on every machine.
-        std::uint64_t z = (random_ += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-
     ImproveEnd Search() {
         queued_.assign(persons_.size(), false);
         current_ = 0;
@@ -556,45 +593,79 @@ private:
     // then own levels, per team the sums of both. They are whole numbers in doubles, well
     // inside their exact range, so that no error builds up over millions of swaps; the
     // exact sums and the descent's terms are rebuilt from the places once the annealing
-    // ends. With d = y's levels less x's, a team's P = SW . SO - the members' w . o changes
-    // by SW . d_o + d_w . SO + d_w . d_o - (s_y - s_x) where y comes in, and likewise with d
-    // negated where x does.
+    // ends.
+    //
+    // With M(x, y) = w_x . o_y + w_y . o_x, a team's P changes by C(y) - M(x, y) - C(x) +
+    // 2 s_x when y takes x's place, C(p) = w_p . SO + o_p . SW being p's ties to the team as
+    // it stands. So the gain of swapping x of team a for y of team b splits into a term of
+    // x, one of y and one of the pair:
+    //     Lean(x) + 2 k_a s_x - (r_a - r_b) R_x
+    //   - Lean(y) + 2 k_b s_y + (r_a - r_b) R_y
+    //   - (k_a + k_b) M(x, y),
+    // with Lean(p) = w_p . (k_b SO_b - k_a SO_a) + o_p . (k_b SW_b - k_a SW_a). Every swap
+    // between n people of a and m of b then costs n + m leans and n m values of M, instead
+    // of n m weighings of both teams' sums.
     struct Heat {
         static constexpr std::size_t kLanes = 4;
+        // The longest row: welcomes and own levels of every attribute, each in whole lanes.
+        static constexpr std::size_t kRow = 2 * ((AttributeCount + kLanes - 1) / kLanes * kLanes);
         std::size_t width = 0; // of one half, a multiple of the lanes
         std::vector<double> people, teams;
         std::vector<double> self, required;             // per person
         std::vector<double> pairWeight, requiredWeight; // per team
 
-        double Gain(int a, int b, int x, int y) const {
-            const double* px = &people[static_cast<std::size_t>(x) * 2 * width];
-            const double* py = &people[static_cast<std::size_t>(y) * 2 * width];
-            const double* ta = &teams[static_cast<std::size_t>(a) * 2 * width];
-            const double* tb = &teams[static_cast<std::size_t>(b) * 2 * width];
+        const double* Person(int p) const {
+            return &people[static_cast<std::size_t>(p) * 2 * width];
+        }
+        double* Team(int t) { return &teams[static_cast<std::size_t>(t) * 2 * width]; }
+
+        // k_b b's sums - k_a a's sums, own levels first to meet a person's welcomes.
+        void Shift(int a, int b, const double* ta, const double* tb, double* shift) const {
             const double ka = pairWeight[a];
             const double kb = pairWeight[b];
-            // In lanes, so that the compiler can keep them in vector registers.
-            double linear[kLanes] = {};
-            double cross[kLanes] = {};
-            for (std::size_t d = 0; d < width; d += kLanes)
-                for (std::size_t l = 0; l < kLanes; ++l) {
-                    const double dw = py[d + l] - px[d + l];
-                    const double dOwn = py[width + d + l] - px[width + d + l];
-                    linear[l] += dOwn * (ka * ta[d + l] - kb * tb[d + l]) +
-                                 dw * (ka * ta[width + d + l] - kb * tb[width + d + l]);
-                    cross[l] += dw * dOwn;
-                }
-            const double sumLinear = (linear[0] + linear[1]) + (linear[2] + linear[3]);
-            const double sumCross = (cross[0] + cross[1]) + (cross[2] + cross[3]);
-            return sumLinear + (ka + kb) * sumCross + (kb - ka) * (self[y] - self[x]) +
-                   (requiredWeight[a] - requiredWeight[b]) * (required[y] - required[x]);
+            for (std::size_t d = 0; d < width; ++d) {
+                shift[d] = kb * tb[width + d] - ka * ta[width + d];
+                shift[width + d] = kb * tb[d] - ka * ta[d];
+            }
         }
-        void Swap(int a, int b, int x, int y) {
-            const std::size_t row = 2 * width;
-            double* ta = &teams[static_cast<std::size_t>(a) * row];
-            double* tb = &teams[static_cast<std::size_t>(b) * row];
-            const double* lx = &people[static_cast<std::size_t>(x) * row];
-            const double* ly = &people[static_cast<std::size_t>(y) * row];
+        // In lanes, so that the compiler can keep them in vector registers; the sums are of
+        // whole numbers, so their order changes nothing.
+        double Lean(int p, const double* shift) const {
+            const double* z = Person(p);
+            double lanes[kLanes] = {};
+            for (std::size_t d = 0; d < 2 * width; d += kLanes)
+                for (std::size_t l = 0; l < kLanes; ++l)
+                    lanes[l] += z[d + l] * shift[d + l];
+            return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+        }
+        double Between(int x, int y) const {
+            const double* px = Person(x);
+            const double* py = Person(y);
+            double lanes[kLanes] = {};
+            for (std::size_t d = 0; d < width; d += kLanes)
+                for (std::size_t l = 0; l < kLanes; ++l)
+                    lanes[l] += px[d + l] * py[width + d + l] + py[d + l] * px[width + d + l];
+            return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+        }
+        // The terms of x (of team a, going to b) and of y (of b, going to a) alone.
+        double OfLeaving(int a, int b, int x, double lean) const {
+            return lean + 2 * pairWeight[a] * self[x] -
+                   (requiredWeight[a] - requiredWeight[b]) * required[x];
+        }
+        double OfComing(int a, int b, int y, double lean) const {
+            return -lean + 2 * pairWeight[b] * self[y] +
+                   (requiredWeight[a] - requiredWeight[b]) * required[y];
+        }
+        double Gain(int a, int b, int x, int y) {
+            std::array<double, kRow> shift;
+            Shift(a, b, Team(a), Team(b), shift.data());
+            return OfLeaving(a, b, x, Lean(x, shift.data())) +
+                   OfComing(a, b, y, Lean(y, shift.data())) -
+                   (pairWeight[a] + pairWeight[b]) * Between(x, y);
+        }
+        // x of the team of sums ta trades places with y of tb.
+        static void Swap(double* ta, double* tb, const double* lx, const double* ly,
+                         std::size_t row) {
             for (std::size_t d = 0; d < row; ++d) {
                 const double delta = ly[d] - lx[d];
                 ta[d] += delta;
@@ -625,108 +696,301 @@ private:
         return heat;
     }
 
-    // Moves x and y between their teams' lists, as the annealing keeps them: `at` holds
-    // each person's index in their team's movable list.
-    void Trade(std::vector<int>& at, int x, int y) {
-        teams_[persons_[x].team].movable[at[x]] = y;
-        teams_[persons_[y].team].movable[at[y]] = x;
-        std::swap(at[x], at[y]);
-        Exchange(x, y);
-    }
-
-    // A number below n, evenly, from one draw.
-    std::size_t Below(std::size_t n) {
-        return static_cast<std::size_t>((static_cast<unsigned __int128>(Random()) * n) >> 64);
-    }
-
     // A random allowed swap of two movable people of different teams (the bench among
     // them), or none after a few tries.
     std::optional<std::pair<int, int>> RandomSwap() {
         for (int tries = 0; tries < 8; ++tries) {
-            const int x = movable_[Below(movable_.size())];
+            const int x = movable_[random_.Below(movable_.size())];
             const std::vector<int>& partners = PartnerTeams(x);
             if (partners.empty())
                 continue;
-            const int teamB = partners[Below(partners.size())];
+            const int teamB = partners[random_.Below(partners.size())];
             const std::vector<int>& candidates = teams_[teamB].movable;
             if (teamB == persons_[x].team || candidates.empty())
                 continue;
-            const int y = candidates[Below(candidates.size())];
+            const int y = candidates[random_.Below(candidates.size())];
             if (Allowed(x, y))
                 return std::pair{x, y};
         }
         return std::nullopt;
     }
 
-    double UnitRandom() { return static_cast<double>(Random() >> 11) * 0x1.0p-53; }
+    // One thread's part of an epoch of the annealing: swaps between its own teams only,
+    // with its own random numbers, on its own copy of those teams, so that two walks never
+    // write the same memory. What it reaches is measured from the epoch's start.
+    static constexpr std::size_t kBlockSide = 8; // people of a team in one block, at most
+    struct alignas(64) Walk {   // on cache lines of its own: each thread writes its own
+        std::vector<int> teams; // the teams it was dealt; below, by their index here
+        Random random;
+        double change = 0; // of the sum
+        double best = 0;   // the most `change` reached, the start's 0 included
+        std::vector<std::pair<int, int>> sinceBest; // the swaps taken since the best
+        // Per team: its sums as the annealing reads them, where its movable people start in
+        // `members` and how many they are, the positions it holds and the structure's
+        // places it fills.
+        std::vector<double> sums;
+        std::vector<int> members, start, count, held, filled;
+        // Per person (of the whole search, only the walk's own used): their index in
+        // `members` and their place.
+        std::vector<int> at, slot;
+        // A block's, kept in the walk rather than on the heap, where they could share a
+        // cache line with the other walk's.
+        std::array<int, kBlockSide> xs, ys, idX, idY, lostX, wonX, lostY, wonY;
+        std::array<double, kBlockSide> fromX, fromY;
+        std::array<double, Heat::kRow> shift;
+    };
+    static constexpr std::uint64_t kEpochWork = 1 << 15; // of each walk
+    static constexpr std::size_t kSplitTeams = 16;       // teams enough for two walks
 
-    // Simulated annealing over the rest of the work: random swaps, every gain taken and a
-    // loss with a chance that falls as the temperature does, cooling geometrically with
-    // the work done. The best teams seen are set aside when the search first leaves them.
-    // Ends on the best teams seen, with the exact sums rebuilt.
+    // Simulated annealing over the rest of the work, in epochs: in each, the teams are dealt
+    // at random to two walks (one on few teams), and each takes random blocks of swaps
+    // between two of its teams, every gain taken and a loss with a chance that falls as the
+    // temperature does, cooling geometrically with the work done. The walks run side by side
+    // where a second thread can be had, and in turn where not, with the same outcome. Each
+    // walk's best of an epoch joins the others'; the annealing ends on the best teams seen,
+    // with the exact sums rebuilt.
     void Anneal() {
         if (work_ >= limits_->Work)
             return;
         Heat heat = Heated();
-        AnnealWith(heat);
-        Restore(atBest_ ? Places() : best_);
-        current_ = bestSum_;
-        atBest_ = true;
-    }
-
-    void AnnealWith(Heat& heat) {
-        std::vector<int> at(persons_.size(), -1);
-        for (const Team& team : teams_)
-            for (std::size_t k = 0; k < team.movable.size(); ++k)
-                at[team.movable[k]] = static_cast<int>(k);
-        const auto gainOf = [&](int x, int y) {
-            return heat.Gain(persons_[x].team, persons_[y].team, x, y);
-        };
         // Starting where a typical loss is taken one time in twenty, and ending thirty times
         // colder. Measured on pools of 100 and 1,000 people in teams of five, over seeds:
         // hotter starts spend the work undoing the descent's teams, and a colder end only
         // spends what the last descent does better.
         std::vector<double> losses;
         for (int k = 0; k < 200; ++k)
-            if (const auto swap = RandomSwap())
-                if (const double gain = gainOf(swap->first, swap->second); gain < 0)
+            if (const auto swap = RandomSwap()) {
+                const auto [x, y] = *swap;
+                if (const double gain = heat.Gain(persons_[x].team, persons_[y].team, x, y);
+                    gain < 0)
                     losses.push_back(-gain);
+            }
         if (losses.empty())
             return;
         std::ranges::nth_element(losses, losses.begin() + losses.size() / 2);
         const double hottest = losses[losses.size() / 2] / std::log(20.0);
         const double coolest = hottest / 30;
+
+        std::vector<Walk> walks(allOrBench_.size() >= kSplitTeams ? 2 : 1);
+        // Everything a walk writes is allocated here, before any thread starts, so that an
+        // epoch allocates nothing and cannot fail half-way.
+        const std::size_t row = 2 * heat.width;
+        for (Walk& walk : walks) {
+            walk.random = Random(random_.Next());
+            walk.teams.reserve(allOrBench_.size());
+            walk.sinceBest.reserve(kEpochWork);
+            walk.sums.resize(allOrBench_.size() * row);
+            walk.members.resize(persons_.size());
+            for (std::vector<int>* perTeam : {&walk.start, &walk.count, &walk.filled})
+                perTeam->resize(allOrBench_.size());
+            walk.held.resize(allOrBench_.size() * kinds_);
+            walk.at.resize(persons_.size());
+            walk.slot.resize(persons_.size());
+        }
         const std::uint64_t first = work_;
         const double span = static_cast<double>(limits_->Work - first);
-        const double scale = std::max(1e-9 * std::abs(bestSum_), 1e-12);
         double temperature = hottest;
-        atBest_ = true;
-        while (!MustEnd()) {
-            ++work_;
-            if ((work_ & 1023) == 0)
-                temperature = hottest * std::pow(coolest / hottest,
-                                                 static_cast<double>(work_ - first) / span);
-            const auto swap = RandomSwap();
-            if (!swap)
-                continue;
-            const auto [x, y] = *swap;
-            const double gain = gainOf(x, y);
-            if (gain <= 0 && UnitRandom() >= std::exp(gain / temperature))
-                continue;
-            if (atBest_ && gain < 0) {
-                // Leaving the best teams seen: set them aside first.
-                best_ = Places();
-                atBest_ = false;
-            }
-            heat.Swap(persons_[x].team, persons_[y].team, x, y);
-            Trade(at, x, y);
-            current_ += gain;
-            if (current_ > bestSum_ + scale) {
-                bestSum_ = current_;
-                atBest_ = true;
-                ReportBest();
+        const auto runEpoch = [&](Walk& walk) { WalkEpoch(walk, heat, temperature); };
+
+        // The second walk's thread waits at the barrier for each epoch.
+        std::barrier sync(2);
+        bool finished = false;
+        std::jthread helper;
+        if (walks.size() == 2 && limits_->Threads > 1) {
+            try {
+                helper = std::jthread([&] {
+                    for (;;) {
+                        sync.arrive_and_wait();
+                        if (finished)
+                            return;
+                        runEpoch(walks[1]);
+                        sync.arrive_and_wait();
+                    }
+                });
+            } catch (const std::system_error&) {
+                // No second thread: the walks take turns.
             }
         }
+        annealing_ = true;
+        std::vector<int> dealt = allOrBench_;
+        do {
+            temperature =
+                hottest * std::pow(coolest / hottest, static_cast<double>(work_ - first) / span);
+            for (std::size_t k = dealt.size(); k > 1; --k)
+                std::swap(dealt[k - 1], dealt[random_.Below(k)]);
+            const std::size_t half = (dealt.size() + 1) / walks.size();
+            for (std::size_t w = 0; w < walks.size(); ++w) {
+                const auto from = dealt.begin() + static_cast<std::ptrdiff_t>(w * half);
+                walks[w].teams.assign(from, w + 1 == walks.size() ? dealt.end() : from + half);
+            }
+            if (helper.joinable()) {
+                sync.arrive_and_wait();
+                runEpoch(walks[0]);
+                sync.arrive_and_wait();
+            } else {
+                for (Walk& walk : walks)
+                    runEpoch(walk);
+            }
+            work_ += walks.size() * kEpochWork;
+            double reached = current_;
+            for (const Walk& walk : walks) {
+                reached += walk.best;
+                current_ += walk.change;
+            }
+            if (reached > bestSum_ + std::max(1e-9 * std::abs(bestSum_), 1e-12)) {
+                bestSum_ = reached;
+                for (const Walk& walk : walks)
+                    WalkBest(walk, best_);
+                ReportBest();
+            }
+        } while (!EpochMustEnd());
+        if (helper.joinable()) {
+            finished = true;
+            sync.arrive_and_wait();
+        }
+        annealing_ = false;
+        Restore(best_);
+        current_ = bestSum_;
+    }
+
+    // Copies the walk's teams in, takes random blocks of swaps for kEpochWork swaps weighed
+    // and copies them back out.
+    void WalkEpoch(Walk& walk, Heat& heat, double temperature) {
+        const std::size_t row = 2 * heat.width;
+        walk.change = walk.best = 0;
+        walk.sinceBest.clear();
+        std::size_t member = 0;
+        for (std::size_t i = 0; i < walk.teams.size(); ++i) {
+            const Team& team = teams_[walk.teams[i]];
+            std::copy_n(heat.Team(walk.teams[i]), row, &walk.sums[i * row]);
+            walk.start[i] = static_cast<int>(member);
+            walk.count[i] = static_cast<int>(team.movable.size());
+            for (const int p : team.movable) {
+                walk.at[p] = static_cast<int>(member);
+                walk.slot[p] = persons_[p].slot;
+                walk.members[member++] = p;
+            }
+            std::ranges::copy(team.held, walk.held.data() + i * kinds_);
+            walk.filled[i] = team.filled;
+        }
+        std::uint64_t done = 0;
+        while (done < kEpochWork)
+            done += Block(walk, heat, temperature);
+        for (std::size_t i = 0; i < walk.teams.size(); ++i) {
+            const int t = walk.teams[i];
+            Team& team = teams_[t];
+            std::copy_n(&walk.sums[i * row], row, heat.Team(t));
+            std::copy_n(walk.members.data() + walk.start[i], walk.count[i], team.movable.begin());
+            for (const int p : team.movable) {
+                persons_[p].team = t;
+                persons_[p].slot = walk.slot[p];
+            }
+            std::copy_n(walk.held.data() + i * kinds_, kinds_, team.held.begin());
+            team.filled = walk.filled[i];
+        }
+    }
+
+    // Where the walk's people were at its best: where they are, with the swaps taken since
+    // undone.
+    void WalkBest(const Walk& walk, std::vector<Place>& places) const {
+        for (const int t : walk.teams)
+            for (const int p : teams_[t].movable)
+                places[p] = {persons_[p].team, persons_[p].slot};
+        for (auto it = walk.sinceBest.rbegin(); it != walk.sinceBest.rend(); ++it)
+            std::swap(places[it->first], places[it->second]);
+    }
+
+    // Two of the walk's teams at random, and the swaps between at most kBlockSide people of
+    // each weighed in turn from a random one until one is taken. Returns the work done: the
+    // allowed swaps weighed, and one for the block.
+    std::uint64_t Block(Walk& walk, Heat& heat, double temperature) {
+        const std::size_t teams = walk.teams.size();
+        if (teams < 2)
+            return kEpochWork; // nothing to swap
+        const std::size_t ia = walk.random.Below(teams);
+        const std::size_t ib = walk.random.Below(teams);
+        const int a = walk.teams[ia];
+        const int b = walk.teams[ib];
+        if (ia == ib ||
+            (a != bench_ && b != bench_ && teams_[a].members == 1 && teams_[b].members == 1))
+            return 1; // two people alone: a swap changes nothing
+        const std::size_t n = Pick(walk, ia, walk.xs);
+        const std::size_t m = Pick(walk, ib, walk.ys);
+        const std::size_t row = 2 * heat.width;
+        double* sumsA = &walk.sums[ia * row];
+        double* sumsB = &walk.sums[ib * row];
+        const std::span<int> heldA(walk.held.data() + ia * kinds_, kinds_);
+        const std::span<int> heldB(walk.held.data() + ib * kinds_, kinds_);
+        heat.Shift(a, b, sumsA, sumsB, walk.shift.data());
+        // Which swaps keep the structure (see Allowed): what each person's leaving does to
+        // their team, and their coming to the other.
+        for (std::size_t i = 0; i < n; ++i) {
+            const int x = walk.xs[i];
+            walk.fromX[i] = heat.OfLeaving(a, b, x, heat.Lean(x, walk.shift.data()));
+            walk.idX[i] = persons_[x].id;
+            walk.lostX[i] = rule_.Spare(heldA, walk.idX[i]) ? 0 : 1;
+            walk.wonX[i] = rule_.Lacks(heldB, walk.idX[i]) ? 1 : 0;
+        }
+        for (std::size_t j = 0; j < m; ++j) {
+            const int y = walk.ys[j];
+            walk.fromY[j] = heat.OfComing(a, b, y, heat.Lean(y, walk.shift.data()));
+            walk.idY[j] = persons_[y].id;
+            walk.lostY[j] = rule_.Spare(heldB, walk.idY[j]) ? 0 : 1;
+            walk.wonY[j] = rule_.Lacks(heldA, walk.idY[j]) ? 1 : 0;
+        }
+        const int bound = static_cast<int>(n + m); // more than any loss of places
+        const int spareA = a == bench_ ? bound : walk.filled[ia] - teams_[a].filledAtStart;
+        const int spareB = b == bench_ ? bound : walk.filled[ib] - teams_[b].filledAtStart;
+        const double k = heat.pairWeight[a] + heat.pairWeight[b];
+        const std::size_t startX = walk.random.Below(n);
+        const std::size_t startY = walk.random.Below(m);
+        std::uint64_t done = 1;
+        for (std::size_t i0 = 0, i = startX; i0 < n; ++i0, i = i + 1 == n ? 0 : i + 1) {
+            const int x = walk.xs[i];
+            for (std::size_t j0 = 0, j = startY; j0 < m; ++j0, j = j + 1 == m ? 0 : j + 1) {
+                const int y = walk.ys[j];
+                if (walk.idX[i] != walk.idY[j] && (walk.wonY[j] - walk.lostX[i] < -spareA ||
+                                                   walk.wonX[i] - walk.lostY[j] < -spareB))
+                    continue;
+                ++done;
+                const double gain = walk.fromX[i] + walk.fromY[j] - k * heat.Between(x, y);
+                // Losses of more than thirty times the temperature, taken less than once in
+                // ten trillion times, are not drawn for.
+                if (gain <= 0 && (gain < -30 * temperature ||
+                                  walk.random.Unit() >= std::exp(gain / temperature)))
+                    continue;
+                Heat::Swap(sumsA, sumsB, heat.Person(x), heat.Person(y), row);
+                walk.members[walk.at[x]] = y;
+                walk.members[walk.at[y]] = x;
+                std::swap(walk.at[x], walk.at[y]);
+                std::swap(walk.slot[x], walk.slot[y]);
+                Exchange(heldA, walk.filled[ia], heldB, walk.filled[ib], walk.idX[i], walk.idY[j]);
+                walk.change += gain;
+                if (walk.change > walk.best) {
+                    walk.best = walk.change;
+                    walk.sinceBest.clear();
+                } else {
+                    walk.sinceBest.emplace_back(x, y);
+                }
+                return done;
+            }
+        }
+        return done;
+    }
+
+    // The movable people of the walk's team i a block weighs: all, or kBlockSide of them in
+    // a row from a random one.
+    std::size_t Pick(Walk& walk, std::size_t i, std::array<int, kBlockSide>& chosen) {
+        const int* members = walk.members.data() + walk.start[i];
+        const auto count = static_cast<std::size_t>(walk.count[i]);
+        if (count <= kBlockSide) {
+            std::copy_n(members, count, chosen.begin());
+            return count;
+        }
+        const std::size_t first = walk.random.Below(count);
+        for (std::size_t k = 0; k < kBlockSide; ++k)
+            chosen[k] = members[(first + k) % count];
+        return kBlockSide;
     }
 
     // The window's figure follows the best sum's rise; the teams themselves are set aside
@@ -1027,8 +1291,8 @@ private:
     bool exactCut_ = false;
     bool bestChanged_ = false;
     bool polishing_ = false; // the last descent, which the work does not end
-    bool atBest_ = true;     // the teams as they stand are the best seen
-    std::uint64_t random_ = 0x5EED;
+    bool annealing_ = false; // the best teams seen are set aside, not those standing
+    Random random_{0x5EED};
     std::vector<bool> queued_;
     std::uint64_t swaps_ = 0; // taken by the descents
     double current_ = 0;      // the sum's estimated rise since the start

@@ -15,10 +15,10 @@ namespace qc {
 inline constexpr std::chrono::milliseconds DefaultImproveBudget{2000};
 // The search's work, in steps that cost the same on every machine (one step: a candidate
 // move weighed), so that the same input gives the same teams everywhere. The time budget
-// only cuts the work short: this much takes about 1.5 s on 1,000 people in teams of five on
-// a two-core machine of 2026, inside the default budget; a slower machine ends it early
+// only cuts the work short: this much takes 1.0 to 1.5 s on 1,000 people in teams of five
+// on a two-core machine of 2026, inside the default budget; a slower machine ends it early
 // and says so.
-inline constexpr std::uint64_t DefaultImproveWork = 12'000'000;
+inline constexpr std::uint64_t DefaultImproveWork = 48'000'000;
 
 // How the search stands, for a window that shows it while it runs.
 struct ImproveProgress {
@@ -30,6 +30,8 @@ struct ImproveLimits {
     std::chrono::milliseconds Budget = DefaultImproveBudget;
     const std::atomic<bool>* Stop = nullptr; // set from another thread to stop early
     std::uint64_t Work = DefaultImproveWork;
+    // How many threads the search may run on; the teams do not depend on it.
+    int Threads = 2;
     // Called from the working thread a few times a second; may be empty.
     std::function<void(const ImproveProgress&)> Progress{};
 };

@@ -71,12 +71,26 @@ const Shape Shapes[] = {
     {"one team", 6, 1, 6, 0, {}, 8},
 };
 
+// Teams enough for the search to run in two halves, with work enough for the halves to
+// be dealt again many times.
+const Shape ManyTeams{"eighteen teams of three, a structure, people by hand and waiting",
+                      54,
+                      18,
+                      3,
+                      4,
+                      {"Manager", "Clerk"},
+                      9};
+constexpr std::uint64_t ManyTeamsWork = 1'000'000;
+
 TEST(ImproveTeams, KeepsEveryRuleAndNeverLowersTheSum) {
-    for (const Shape& shape : Shapes) {
+    std::vector<Shape> shapes(std::begin(Shapes), std::end(Shapes));
+    shapes.push_back(ManyTeams);
+    for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
         const SimulationInput before = RandomTeams(shape);
         SimulationInput improved = before;
-        const Improvement result = ImproveTeams(improved, shape.structure, Work());
+        const std::uint64_t work = shape.teams == ManyTeams.teams ? ManyTeamsWork : 100'000;
+        const Improvement result = ImproveTeams(improved, shape.structure, Work(work));
         ASSERT_TRUE(result.Finished());
 
         const TeamGrid& was = before.Teams.TeamGrid;
@@ -130,7 +144,7 @@ TEST(ImproveTeams, KeepsEveryRuleAndNeverLowersTheSum) {
         EXPECT_DOUBLE_EQ(*result.GainAfter, *ExpectedGain(improved));
 
         SimulationInput again = before;
-        const Improvement second = ImproveTeams(again, shape.structure, Work());
+        const Improvement second = ImproveTeams(again, shape.structure, Work(work));
         EXPECT_EQ(Labels(again), Labels(improved)) << "the same input gives the same teams";
         EXPECT_EQ(second.Moved, result.Moved);
     }
@@ -327,6 +341,23 @@ TEST(ImproveTeams, ATinyBudgetEndsEarlyAndTheSameWorkGivesTheSameTeams) {
     EXPECT_EQ(second.Moved, first.Moved);
     EXPECT_EQ(Labels(once), Labels(twice));
     EXPECT_GT(ExpectedSum(once), ExpectedSum(smaller));
+}
+
+// The search runs in two halves side by side where it can; the teams are the same on one
+// thread, as on a machine of one core.
+TEST(ImproveTeams, TheTeamsDoNotDependOnTheThreads) {
+    const SimulationInput start = RandomTeams(ManyTeams);
+    std::vector<std::vector<std::string>> teams;
+    for (const int threads : {1, 2}) {
+        SimulationInput improved = start;
+        ImproveLimits limits = Work(ManyTeamsWork);
+        limits.Threads = threads;
+        const Improvement result = ImproveTeams(improved, ManyTeams.structure, limits);
+        EXPECT_EQ(result.End, ImproveEnd::Searched);
+        EXPECT_GT(result.Moved, 0);
+        teams.push_back(Labels(improved));
+    }
+    EXPECT_EQ(teams[0], teams[1]);
 }
 
 TEST(ImprovementMessage, TellsTheGainOnceAndHowTheSearchEnded) {
