@@ -10,6 +10,7 @@
 #include <limits>
 #include <map>
 #include <string>
+#include <thread>
 
 namespace qc {
 namespace {
@@ -256,6 +257,31 @@ TEST(ImproveTeams, StopsWhenAskedOrOutOfTime) {
     EXPECT_EQ(Labels(teams), before);
     EXPECT_EQ(ImprovementMessage(late).find("No swap"), std::string::npos)
         << "a search cut short does not say that no swap helps";
+}
+
+// A stop asked while the search runs on two threads ends it soon, with teams that keep
+// every rule and a sum no lower than the start's.
+TEST(ImproveTeams, AStopDuringTheSearchEndsItWithTheBestTeamsFound) {
+    const SimulationInput start = RandomTeams(ManyTeams);
+    SimulationInput improved = start;
+    std::atomic<bool> stop{false};
+    ImproveLimits limits = Work(std::uint64_t{1} << 50);
+    limits.Budget = std::chrono::seconds(20);
+    limits.Stop = &stop;
+    std::jthread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        stop = true;
+    });
+    const auto began = std::chrono::steady_clock::now();
+    const Improvement result = ImproveTeams(improved, ManyTeams.structure, limits);
+    // Long before the budget: the stop, not the clock, ended it.
+    EXPECT_LT(std::chrono::steady_clock::now() - began, limits.Budget / 2);
+    EXPECT_EQ(result.End, ImproveEnd::Stopped);
+    EXPECT_GE(ExpectedSum(improved), ExpectedSum(start));
+    const std::vector<int> filledBefore = Filled(start, ManyTeams.structure);
+    const std::vector<int> filledAfter = Filled(improved, ManyTeams.structure);
+    for (std::size_t t = 0; t < filledBefore.size(); ++t)
+        EXPECT_GE(filledAfter[t], filledBefore[t]) << "structure of team " << t;
 }
 
 // The best sum over every allowed placement: each place the recommendation filled given
