@@ -647,20 +647,16 @@ private:
                     lanes[l] += px[d + l] * py[width + d + l] + py[d + l] * px[width + d + l];
             return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
         }
-        // The terms of x (of team a, going to b) and of y (of b, going to a) alone.
-        double OfLeaving(int a, int b, int x, double lean) const {
-            return lean + 2 * pairWeight[a] * self[x] -
-                   (requiredWeight[a] - requiredWeight[b]) * required[x];
-        }
-        double OfComing(int a, int b, int y, double lean) const {
-            return -lean + 2 * pairWeight[b] * self[y] +
-                   (requiredWeight[a] - requiredWeight[b]) * required[y];
+        // The term of p alone, moving from team `from` to `to`, given its lean (negated for
+        // y, who moves from b to a).
+        double Alone(int from, int to, int p, double lean) const {
+            return lean + 2 * pairWeight[from] * self[p] -
+                   (requiredWeight[from] - requiredWeight[to]) * required[p];
         }
         double Gain(int a, int b, int x, int y) {
             std::array<double, kRow> shift;
             Shift(a, b, Team(a), Team(b), shift.data());
-            return OfLeaving(a, b, x, Lean(x, shift.data())) +
-                   OfComing(a, b, y, Lean(y, shift.data())) -
+            return Alone(a, b, x, Lean(x, shift.data())) + Alone(b, a, y, -Lean(y, shift.data())) -
                    (pairWeight[a] + pairWeight[b]) * Between(x, y);
         }
         // x of the team of sums ta trades places with y of tb.
@@ -734,9 +730,14 @@ private:
         // `members` and their place.
         std::vector<int> at, slot;
         // A block's, kept in the walk rather than on the heap, where they could share a
-        // cache line with the other walk's.
-        std::array<int, kBlockSide> xs, ys, idX, idY, lostX, wonX, lostY, wonY;
-        std::array<double, kBlockSide> fromX, fromY;
+        // cache line with the other walk's: per person of either team, their term alone, their
+        // position, and whether their leaving loses their team a place of the structure and
+        // their coming wins the other one.
+        struct Side {
+            std::array<int, kBlockSide> people, id, lost, won;
+            std::array<double, kBlockSide> alone;
+        };
+        Side x, y;
         std::array<double, Heat::kRow> shift;
     };
     static constexpr std::uint64_t kEpochWork = 1 << 15; // of each walk
@@ -914,8 +915,8 @@ private:
         if (ia == ib ||
             (a != bench_ && b != bench_ && teams_[a].members == 1 && teams_[b].members == 1))
             return 1; // two people alone: a swap changes nothing
-        const std::size_t n = Pick(walk, ia, walk.xs);
-        const std::size_t m = Pick(walk, ib, walk.ys);
+        const std::size_t n = Pick(walk, ia, walk.x.people);
+        const std::size_t m = Pick(walk, ib, walk.y.people);
         const std::size_t row = 2 * heat.width;
         double* sumsA = &walk.sums[ia * row];
         double* sumsB = &walk.sums[ib * row];
@@ -924,20 +925,19 @@ private:
         heat.Shift(a, b, sumsA, sumsB, walk.shift.data());
         // Which swaps keep the structure (see Allowed): what each person's leaving does to
         // their team, and their coming to the other.
-        for (std::size_t i = 0; i < n; ++i) {
-            const int x = walk.xs[i];
-            walk.fromX[i] = heat.OfLeaving(a, b, x, heat.Lean(x, walk.shift.data()));
-            walk.idX[i] = persons_[x].id;
-            walk.lostX[i] = rule_.Spare(heldA, walk.idX[i]) ? 0 : 1;
-            walk.wonX[i] = rule_.Lacks(heldB, walk.idX[i]) ? 1 : 0;
-        }
-        for (std::size_t j = 0; j < m; ++j) {
-            const int y = walk.ys[j];
-            walk.fromY[j] = heat.OfComing(a, b, y, heat.Lean(y, walk.shift.data()));
-            walk.idY[j] = persons_[y].id;
-            walk.lostY[j] = rule_.Spare(heldB, walk.idY[j]) ? 0 : 1;
-            walk.wonY[j] = rule_.Lacks(heldA, walk.idY[j]) ? 1 : 0;
-        }
+        const auto weigh = [&](Walk::Side& side, std::size_t count, int from, int to,
+                               std::span<const int> heldFrom, std::span<const int> heldTo,
+                               double sign) {
+            for (std::size_t i = 0; i < count; ++i) {
+                const int p = side.people[i];
+                side.alone[i] = heat.Alone(from, to, p, sign * heat.Lean(p, walk.shift.data()));
+                side.id[i] = persons_[p].id;
+                side.lost[i] = rule_.Spare(heldFrom, side.id[i]) ? 0 : 1;
+                side.won[i] = rule_.Lacks(heldTo, side.id[i]) ? 1 : 0;
+            }
+        };
+        weigh(walk.x, n, a, b, heldA, heldB, 1);
+        weigh(walk.y, m, b, a, heldB, heldA, -1);
         const int bound = static_cast<int>(n + m); // more than any loss of places
         const int spareA = a == bench_ ? bound : walk.filled[ia] - teams_[a].filledAtStart;
         const int spareB = b == bench_ ? bound : walk.filled[ib] - teams_[b].filledAtStart;
@@ -946,14 +946,14 @@ private:
         const std::size_t startY = walk.random.Below(m);
         std::uint64_t done = 1;
         for (std::size_t i0 = 0, i = startX; i0 < n; ++i0, i = i + 1 == n ? 0 : i + 1) {
-            const int x = walk.xs[i];
+            const int x = walk.x.people[i];
             for (std::size_t j0 = 0, j = startY; j0 < m; ++j0, j = j + 1 == m ? 0 : j + 1) {
-                const int y = walk.ys[j];
-                if (walk.idX[i] != walk.idY[j] && (walk.wonY[j] - walk.lostX[i] < -spareA ||
-                                                   walk.wonX[i] - walk.lostY[j] < -spareB))
+                const int y = walk.y.people[j];
+                if (walk.x.id[i] != walk.y.id[j] && (walk.y.won[j] - walk.x.lost[i] < -spareA ||
+                                                     walk.x.won[i] - walk.y.lost[j] < -spareB))
                     continue;
                 ++done;
-                const double gain = walk.fromX[i] + walk.fromY[j] - k * heat.Between(x, y);
+                const double gain = walk.x.alone[i] + walk.y.alone[j] - k * heat.Between(x, y);
                 // Losses of more than thirty times the temperature, taken less than once in
                 // ten trillion times, are not drawn for.
                 if (gain <= 0 && (gain < -30 * temperature ||
@@ -964,7 +964,8 @@ private:
                 walk.members[walk.at[y]] = x;
                 std::swap(walk.at[x], walk.at[y]);
                 std::swap(walk.slot[x], walk.slot[y]);
-                Exchange(heldA, walk.filled[ia], heldB, walk.filled[ib], walk.idX[i], walk.idY[j]);
+                Exchange(heldA, walk.filled[ia], heldB, walk.filled[ib], walk.x.id[i],
+                         walk.y.id[j]);
                 walk.change += gain;
                 if (walk.change > walk.best) {
                     walk.best = walk.change;
