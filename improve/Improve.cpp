@@ -741,7 +741,51 @@ private:
         std::array<double, Heat::kRow> shift;
     };
     static constexpr std::uint64_t kEpochWork = 1 << 15; // of each walk
-    static constexpr std::size_t kSplitTeams = 16;       // teams enough for two walks
+
+    // A second thread that runs one epoch of a walk each time this one runs another
+    // alongside, waiting at a barrier in between. However the epochs end, an exception from
+    // the progress report included, it is let go before it is joined. Without a thread to
+    // be had, it is not Running and the walks take turns.
+    class Helper {
+    public:
+        explicit Helper(std::function<void()> epoch) : epoch_(std::move(epoch)) {
+            try {
+                thread_ = std::jthread([this] {
+                    for (;;) {
+                        sync_.arrive_and_wait();
+                        if (finished_)
+                            return;
+                        epoch_();
+                        sync_.arrive_and_wait();
+                    }
+                });
+            } catch (const std::system_error&) {
+            }
+        }
+        Helper(const Helper&) = delete;
+        Helper& operator=(const Helper&) = delete;
+        ~Helper() {
+            if (thread_.joinable()) {
+                finished_ = true;
+                sync_.arrive_and_wait();
+            }
+        }
+        bool Running() const { return thread_.joinable(); }
+        // Runs `own` here while the helper runs its epoch; returns when both are done.
+        // `own` must not throw, or the helper would wait for it for ever.
+        template <class F> void Alongside(F&& own) {
+            sync_.arrive_and_wait();
+            own();
+            sync_.arrive_and_wait();
+        }
+
+    private:
+        std::function<void()> epoch_;
+        std::barrier<> sync_{2};
+        bool finished_ = false;
+        std::jthread thread_; // last: started once the rest exists, joined before it goes
+    };
+    static constexpr std::size_t kSplitTeams = 16; // teams enough for two walks
 
     // Simulated annealing over the rest of the work, in epochs: in each, the teams are dealt
     // at random to two walks (one on few teams), and each takes random blocks of swaps
@@ -793,25 +837,9 @@ private:
         double temperature = hottest;
         const auto runEpoch = [&](Walk& walk) { WalkEpoch(walk, heat, temperature); };
 
-        // The second walk's thread waits at the barrier for each epoch.
-        std::barrier sync(2);
-        bool finished = false;
-        std::jthread helper;
-        if (walks.size() == 2 && limits_->Threads > 1) {
-            try {
-                helper = std::jthread([&] {
-                    for (;;) {
-                        sync.arrive_and_wait();
-                        if (finished)
-                            return;
-                        runEpoch(walks[1]);
-                        sync.arrive_and_wait();
-                    }
-                });
-            } catch (const std::system_error&) {
-                // No second thread: the walks take turns.
-            }
-        }
+        std::optional<Helper> helper;
+        if (walks.size() == 2 && limits_->Threads > 1)
+            helper.emplace([&] { runEpoch(walks[1]); });
         annealing_ = true;
         std::vector<int> dealt = allOrBench_;
         do {
@@ -824,10 +852,8 @@ private:
                 const auto from = dealt.begin() + static_cast<std::ptrdiff_t>(w * half);
                 walks[w].teams.assign(from, w + 1 == walks.size() ? dealt.end() : from + half);
             }
-            if (helper.joinable()) {
-                sync.arrive_and_wait();
-                runEpoch(walks[0]);
-                sync.arrive_and_wait();
+            if (helper && helper->Running()) {
+                helper->Alongside([&] { runEpoch(walks[0]); });
             } else {
                 for (Walk& walk : walks)
                     runEpoch(walk);
@@ -845,10 +871,7 @@ private:
                 ReportBest();
             }
         } while (!EpochMustEnd());
-        if (helper.joinable()) {
-            finished = true;
-            sync.arrive_and_wait();
-        }
+        helper.reset();
         annealing_ = false;
         Restore(best_);
         current_ = bestSum_;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -282,6 +283,20 @@ TEST(ImproveTeams, AStopDuringTheSearchEndsItWithTheBestTeamsFound) {
     const std::vector<int> filledAfter = Filled(improved, ManyTeams.structure);
     for (std::size_t t = 0; t < filledBefore.size(); ++t)
         EXPECT_GE(filledAfter[t], filledBefore[t]) << "structure of team " << t;
+}
+
+// An exception from the progress report, while the search runs on two threads, comes out
+// of the call rather than leaving the second thread waiting for ever.
+TEST(ImproveTeams, AFailingProgressReportEndsTheSearchWithItsException) {
+    SimulationInput teams = RandomTeams(ManyTeams);
+    ImproveLimits limits = Work(std::uint64_t{1} << 50);
+    limits.Budget = std::chrono::seconds(20);
+    int reports = 0;
+    limits.Progress = [&](const ImproveProgress&) {
+        if (++reports == 3) // well into the annealing, a tenth of a second apart
+            throw std::runtime_error("the window went away");
+    };
+    EXPECT_THROW(ImproveTeams(teams, ManyTeams.structure, limits), std::runtime_error);
 }
 
 // The best sum over every allowed placement: each place the recommendation filled given
