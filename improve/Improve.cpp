@@ -385,12 +385,15 @@ private:
             if (team == bench_)
                 return true;
             const Team& t = teams_[team];
-            const int lost = rule_.Spare(t.held, out) ? 0 : 1;
-            const int won = rule_.Lacks(t.held, in) ? 1 : 0;
-            return t.filled - lost + won >= t.filledAtStart;
+            return t.filled - Lost(t.held, out) + Won(t.held, in) >= t.filledAtStart;
         };
         return keeps(px.team, px.id, py.id) && keeps(py.team, py.id, px.id);
     }
+
+    // The structure's places a team holding `held` fills fewer when someone of position id
+    // leaves it, and more when one comes.
+    int Lost(std::span<const int> held, int id) const { return rule_.Spare(held, id) ? 0 : 1; }
+    int Won(std::span<const int> held, int id) const { return rule_.Lacks(held, id) ? 1 : 0; }
 
     // The teams whose movable people x may trade places with.
     const std::vector<int>& PartnerTeams(int x) const {
@@ -614,10 +617,9 @@ private:
         std::vector<double> self, required;             // per person
         std::vector<double> pairWeight, requiredWeight; // per team
 
-        const double* Person(int p) const {
-            return &people[static_cast<std::size_t>(p) * 2 * width];
-        }
-        double* Team(int t) { return &teams[static_cast<std::size_t>(t) * 2 * width]; }
+        std::size_t Row() const { return 2 * width; }
+        const double* Person(int p) const { return &people[static_cast<std::size_t>(p) * Row()]; }
+        double* Team(int t) { return &teams[static_cast<std::size_t>(t) * Row()]; }
 
         // k_b b's sums - k_a a's sums, own levels first to meet a person's welcomes.
         void Shift(int a, int b, const double* ta, const double* tb, double* shift) const {
@@ -633,7 +635,7 @@ private:
         double Lean(int p, const double* shift) const {
             const double* z = Person(p);
             double lanes[kLanes] = {};
-            for (std::size_t d = 0; d < 2 * width; d += kLanes)
+            for (std::size_t d = 0; d < Row(); d += kLanes)
                 for (std::size_t l = 0; l < kLanes; ++l)
                     lanes[l] += z[d + l] * shift[d + l];
             return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
@@ -660,9 +662,10 @@ private:
                    (pairWeight[a] + pairWeight[b]) * Between(x, y);
         }
         // x of the team of sums ta trades places with y of tb.
-        static void Swap(double* ta, double* tb, const double* lx, const double* ly,
-                         std::size_t row) {
-            for (std::size_t d = 0; d < row; ++d) {
+        void Swap(double* ta, double* tb, int x, int y) const {
+            const double* lx = Person(x);
+            const double* ly = Person(y);
+            for (std::size_t d = 0; d < Row(); ++d) {
                 const double delta = ly[d] - lx[d];
                 ta[d] += delta;
                 tb[d] -= delta;
@@ -673,7 +676,7 @@ private:
     Heat Heated() const {
         Heat heat;
         heat.width = (width_ + Heat::kLanes - 1) / Heat::kLanes * Heat::kLanes;
-        const std::size_t row = 2 * heat.width;
+        const std::size_t row = heat.Row();
         heat.people.assign(persons_.size() * row, 0);
         heat.teams.assign(teams_.size() * row, 0);
         for (std::size_t p = 0; p < persons_.size(); ++p) {
@@ -819,7 +822,7 @@ private:
         std::vector<Walk> walks(allOrBench_.size() >= kSplitTeams ? 2 : 1);
         // Everything a walk writes is allocated here, before any thread starts, so that an
         // epoch allocates nothing and cannot fail half-way.
-        const std::size_t row = 2 * heat.width;
+        const std::size_t row = heat.Row();
         for (Walk& walk : walks) {
             walk.random = Random(random_.Next());
             walk.teams.reserve(allOrBench_.size());
@@ -880,7 +883,7 @@ private:
     // Copies the walk's teams in, takes random blocks of swaps for kEpochWork swaps weighed
     // and copies them back out.
     void WalkEpoch(Walk& walk, Heat& heat, double temperature) {
-        const std::size_t row = 2 * heat.width;
+        const std::size_t row = heat.Row();
         walk.change = walk.best = 0;
         walk.sinceBest.clear();
         std::size_t member = 0;
@@ -940,7 +943,7 @@ private:
             return 1; // two people alone: a swap changes nothing
         const std::size_t n = Pick(walk, ia, walk.x.people);
         const std::size_t m = Pick(walk, ib, walk.y.people);
-        const std::size_t row = 2 * heat.width;
+        const std::size_t row = heat.Row();
         double* sumsA = &walk.sums[ia * row];
         double* sumsB = &walk.sums[ib * row];
         const std::span<int> heldA(walk.held.data() + ia * kinds_, kinds_);
@@ -955,8 +958,8 @@ private:
                 const int p = side.people[i];
                 side.alone[i] = heat.Alone(from, to, p, sign * heat.Lean(p, walk.shift.data()));
                 side.id[i] = persons_[p].id;
-                side.lost[i] = rule_.Spare(heldFrom, side.id[i]) ? 0 : 1;
-                side.won[i] = rule_.Lacks(heldTo, side.id[i]) ? 1 : 0;
+                side.lost[i] = Lost(heldFrom, side.id[i]);
+                side.won[i] = Won(heldTo, side.id[i]);
             }
         };
         weigh(walk.x, n, a, b, heldA, heldB, 1);
@@ -982,7 +985,7 @@ private:
                 if (gain <= 0 && (gain < -30 * temperature ||
                                   walk.random.Unit() >= std::exp(gain / temperature)))
                     continue;
-                Heat::Swap(sumsA, sumsB, heat.Person(x), heat.Person(y), row);
+                heat.Swap(sumsA, sumsB, x, y);
                 walk.members[walk.at[x]] = y;
                 walk.members[walk.at[y]] = x;
                 std::swap(walk.at[x], walk.at[y]);
@@ -1327,11 +1330,9 @@ private:
 
 // A gain as the report shows it, or to a tenth where that is what tells two apart.
 std::string GainShown(std::optional<double> gain, bool tenths) {
-    if (!gain)
-        return GainText(std::nullopt) + "%";
-    if (!tenths)
-        return GainText(RoundHalfAway(static_cast<float>(*gain))) + "%";
-    return GainTenths(gain);
+    if (!gain || tenths)
+        return GainTenths(gain);
+    return GainText(RoundHalfAway(static_cast<float>(*gain))) + "%";
 }
 
 } // namespace

@@ -85,14 +85,15 @@ const Shape ManyTeams{"eighteen teams of three, a structure, people by hand and 
 constexpr std::uint64_t ManyTeamsWork = 1'000'000;
 
 TEST(ImproveTeams, KeepsEveryRuleAndNeverLowersTheSum) {
-    std::vector<Shape> shapes(std::begin(Shapes), std::end(Shapes));
-    shapes.push_back(ManyTeams);
-    for (const Shape& shape : shapes) {
+    std::vector<std::pair<Shape, ImproveLimits>> cases;
+    for (const Shape& shape : Shapes)
+        cases.emplace_back(shape, Work());
+    cases.emplace_back(ManyTeams, Work(ManyTeamsWork));
+    for (const auto& [shape, limits] : cases) {
         SCOPED_TRACE(shape.name);
         const SimulationInput before = RandomTeams(shape);
         SimulationInput improved = before;
-        const std::uint64_t work = shape.teams == ManyTeams.teams ? ManyTeamsWork : 100'000;
-        const Improvement result = ImproveTeams(improved, shape.structure, Work(work));
+        const Improvement result = ImproveTeams(improved, shape.structure, limits);
         ASSERT_TRUE(result.Finished());
 
         const TeamGrid& was = before.Teams.TeamGrid;
@@ -146,7 +147,7 @@ TEST(ImproveTeams, KeepsEveryRuleAndNeverLowersTheSum) {
         EXPECT_DOUBLE_EQ(*result.GainAfter, *ExpectedGain(improved));
 
         SimulationInput again = before;
-        const Improvement second = ImproveTeams(again, shape.structure, Work(work));
+        const Improvement second = ImproveTeams(again, shape.structure, limits);
         EXPECT_EQ(Labels(again), Labels(improved)) << "the same input gives the same teams";
         EXPECT_EQ(second.Moved, result.Moved);
     }
