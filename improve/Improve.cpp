@@ -593,10 +593,13 @@ private:
     }
 
     // What the annealing reads to weigh a swap, side by side: per person their welcomes
-    // then own levels, per team the sums of both. They are whole numbers in doubles, well
-    // inside their exact range, so that no error builds up over millions of swaps; the
-    // exact sums and the descent's terms are rebuilt from the places once the annealing
-    // ends.
+    // then own levels, per team the sums of both. A person's row is in single precision,
+    // twice as many to an instruction and half the memory: exact up to 2^24, and a larger
+    // level is rounded once, so the annealing weighs a pool a few parts in ten million from
+    // the real one. The teams' sums, changed by every swap, are in doubles, where those
+    // whole numbers are exact, so that no error builds up over millions of swaps. The exact
+    // sums and the descent's terms are rebuilt from the places once the annealing ends, and
+    // only teams better in exact integers are kept.
     //
     // With M(x, y) = w_x . o_y + w_y . o_x, a team's P changes by C(y) - M(x, y) - C(x) +
     // 2 s_x when y takes x's place, C(p) = w_p . SO + o_p . SW being p's ties to the team as
@@ -613,37 +616,38 @@ private:
         // The longest row: welcomes and own levels of every attribute, each in whole lanes.
         static constexpr std::size_t kRow = 2 * ((AttributeCount + kLanes - 1) / kLanes * kLanes);
         std::size_t width = 0; // of one half, a multiple of the lanes
-        std::vector<double> people, teams;
+        std::vector<float> people;
+        std::vector<double> teams;
         std::vector<double> self, required;             // per person
         std::vector<double> pairWeight, requiredWeight; // per team
 
         std::size_t Row() const { return 2 * width; }
-        const double* Person(int p) const { return &people[static_cast<std::size_t>(p) * Row()]; }
+        const float* Person(int p) const { return &people[static_cast<std::size_t>(p) * Row()]; }
         double* Team(int t) { return &teams[static_cast<std::size_t>(t) * Row()]; }
 
         // k_b b's sums - k_a a's sums, own levels first to meet a person's welcomes.
-        void Shift(int a, int b, const double* ta, const double* tb, double* shift) const {
+        void Shift(int a, int b, const double* ta, const double* tb, float* shift) const {
             const double ka = pairWeight[a];
             const double kb = pairWeight[b];
             for (std::size_t d = 0; d < width; ++d) {
-                shift[d] = kb * tb[width + d] - ka * ta[width + d];
-                shift[width + d] = kb * tb[d] - ka * ta[d];
+                shift[d] = static_cast<float>(kb * tb[width + d] - ka * ta[width + d]);
+                shift[width + d] = static_cast<float>(kb * tb[d] - ka * ta[d]);
             }
         }
-        // In lanes, so that the compiler can keep them in vector registers; the sums are of
-        // whole numbers, so their order changes nothing.
-        double Lean(int p, const double* shift) const {
-            const double* z = Person(p);
-            double lanes[kLanes] = {};
+        // In lanes, so that the compiler can keep them in vector registers, and in a fixed
+        // order, so that every machine rounds alike.
+        double Lean(int p, const float* shift) const {
+            const float* z = Person(p);
+            float lanes[kLanes] = {};
             for (std::size_t d = 0; d < Row(); d += kLanes)
                 for (std::size_t l = 0; l < kLanes; ++l)
                     lanes[l] += z[d + l] * shift[d + l];
             return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
         }
         double Between(int x, int y) const {
-            const double* px = Person(x);
-            const double* py = Person(y);
-            double lanes[kLanes] = {};
+            const float* px = Person(x);
+            const float* py = Person(y);
+            float lanes[kLanes] = {};
             for (std::size_t d = 0; d < width; d += kLanes)
                 for (std::size_t l = 0; l < kLanes; ++l)
                     lanes[l] += px[d + l] * py[width + d + l] + py[d + l] * px[width + d + l];
@@ -656,17 +660,17 @@ private:
                    (requiredWeight[from] - requiredWeight[to]) * required[p];
         }
         double Gain(int a, int b, int x, int y) {
-            std::array<double, kRow> shift;
+            std::array<float, kRow> shift;
             Shift(a, b, Team(a), Team(b), shift.data());
             return Alone(a, b, x, Lean(x, shift.data())) + Alone(b, a, y, -Lean(y, shift.data())) -
                    (pairWeight[a] + pairWeight[b]) * Between(x, y);
         }
         // x of the team of sums ta trades places with y of tb.
         void Swap(double* ta, double* tb, int x, int y) const {
-            const double* lx = Person(x);
-            const double* ly = Person(y);
+            const float* lx = Person(x);
+            const float* ly = Person(y);
             for (std::size_t d = 0; d < Row(); ++d) {
-                const double delta = ly[d] - lx[d];
+                const double delta = static_cast<double>(ly[d]) - lx[d];
                 ta[d] += delta;
                 tb[d] -= delta;
             }
@@ -739,9 +743,10 @@ private:
         struct Side {
             std::array<int, kBlockSide> people, id, lost, won;
             std::array<double, kBlockSide> alone;
+            std::uint32_t ready = 0; // a bit per person whose terms are worked out
         };
         Side x, y;
-        std::array<double, Heat::kRow> shift;
+        std::array<float, Heat::kRow> shift;
     };
     static constexpr std::uint64_t kEpochWork = 1 << 15; // of each walk
 
@@ -949,21 +954,23 @@ private:
         const std::span<int> heldA(walk.held.data() + ia * kinds_, kinds_);
         const std::span<int> heldB(walk.held.data() + ib * kinds_, kinds_);
         heat.Shift(a, b, sumsA, sumsB, walk.shift.data());
-        // Which swaps keep the structure (see Allowed): what each person's leaving does to
-        // their team, and their coming to the other.
-        const auto weigh = [&](Walk::Side& side, std::size_t count, int from, int to,
+        // A person's terms are worked out when the weighing first reaches them: most blocks
+        // take a swap among their first few, and the terms of the rest would be wasted. With
+        // the term alone go which swaps keep the structure (see Allowed): what the person's
+        // leaving does to their team, and their coming to the other.
+        const auto ready = [&](Walk::Side& side, std::size_t i, int from, int to,
                                std::span<const int> heldFrom, std::span<const int> heldTo,
                                double sign) {
-            for (std::size_t i = 0; i < count; ++i) {
-                const int p = side.people[i];
-                side.alone[i] = heat.Alone(from, to, p, sign * heat.Lean(p, walk.shift.data()));
-                side.id[i] = persons_[p].id;
-                side.lost[i] = Lost(heldFrom, side.id[i]);
-                side.won[i] = Won(heldTo, side.id[i]);
-            }
+            if (side.ready & (1u << i))
+                return;
+            side.ready |= 1u << i;
+            const int p = side.people[i];
+            side.alone[i] = heat.Alone(from, to, p, sign * heat.Lean(p, walk.shift.data()));
+            side.id[i] = persons_[p].id;
+            side.lost[i] = Lost(heldFrom, side.id[i]);
+            side.won[i] = Won(heldTo, side.id[i]);
         };
-        weigh(walk.x, n, a, b, heldA, heldB, 1);
-        weigh(walk.y, m, b, a, heldB, heldA, -1);
+        walk.x.ready = walk.y.ready = 0;
         const int bound = static_cast<int>(n + m); // more than any loss of places
         const int spareA = a == bench_ ? bound : walk.filled[ia] - teams_[a].filledAtStart;
         const int spareB = b == bench_ ? bound : walk.filled[ib] - teams_[b].filledAtStart;
@@ -973,8 +980,10 @@ private:
         std::uint64_t done = 1;
         for (std::size_t i0 = 0, i = startX; i0 < n; ++i0, i = i + 1 == n ? 0 : i + 1) {
             const int x = walk.x.people[i];
+            ready(walk.x, i, a, b, heldA, heldB, 1);
             for (std::size_t j0 = 0, j = startY; j0 < m; ++j0, j = j + 1 == m ? 0 : j + 1) {
                 const int y = walk.y.people[j];
+                ready(walk.y, j, b, a, heldB, heldA, -1);
                 if (walk.x.id[i] != walk.y.id[j] && (walk.y.won[j] - walk.x.lost[i] < -spareA ||
                                                      walk.x.won[i] - walk.y.lost[j] < -spareB))
                     continue;
