@@ -659,12 +659,6 @@ private:
             return lean + 2 * pairWeight[from] * self[p] -
                    (requiredWeight[from] - requiredWeight[to]) * required[p];
         }
-        double Gain(int a, int b, int x, int y) {
-            std::array<float, kRow> shift;
-            Shift(a, b, Team(a), Team(b), shift.data());
-            return Alone(a, b, x, Lean(x, shift.data())) + Alone(b, a, y, -Lean(y, shift.data())) -
-                   (pairWeight[a] + pairWeight[b]) * Between(x, y);
-        }
         // x of the team of sums ta trades places with y of tb.
         void Swap(double* ta, double* tb, int x, int y) const {
             const float* lx = Person(x);
@@ -793,7 +787,7 @@ private:
         bool finished_ = false;
         std::jthread thread_; // last: started once the rest exists, joined before it goes
     };
-    static constexpr std::size_t kSplitTeams = 16; // teams enough for two walks
+    static constexpr std::size_t kSplitTeams = 8; // teams enough for two walks
 
     // Simulated annealing over the rest of the work, in epochs: in each, the teams are dealt
     // at random to two walks (one on few teams), and each takes random blocks of swaps
@@ -806,23 +800,17 @@ private:
         if (work_ >= limits_->Work)
             return;
         Heat heat = Heated();
-        // Starting where a typical loss is taken one time in twenty, and ending thirty times
-        // colder. Measured on pools of 100 and 1,000 people in teams of five, over seeds:
-        // hotter starts spend the work undoing the descent's teams, and a colder end only
-        // spends what the last descent does better.
-        std::vector<double> losses;
-        for (int k = 0; k < 200; ++k)
-            if (const auto swap = RandomSwap()) {
-                const auto [x, y] = *swap;
-                if (const double gain = heat.Gain(persons_[x].team, persons_[y].team, x, y);
-                    gain < 0)
-                    losses.push_back(-gain);
-            }
-        if (losses.empty())
-            return;
-        std::ranges::nth_element(losses, losses.begin() + losses.size() / 2);
-        const double hottest = losses[losses.size() / 2] / std::log(20.0);
-        const double coolest = hottest / 30;
+        // The temperatures follow the spread of what a swap changes between its two people,
+        // which depends neither on the pool's size nor on how good the descent's teams are.
+        // Measured over seeds on pools of 40, 100 and 1,000 people in teams of five, the
+        // search gains in a narrow band, from a fifth of the spread to 2.3 times colder:
+        // work spent hotter only undoes the descent's teams, and work spent colder finds
+        // little that the last descent does not.
+        const double spread = PairSpread(heat);
+        if (!(spread > 0))
+            return; // no pair's term varies: what is left is each person's own, weighed
+        const double hottest = spread / 5;
+        const double coolest = hottest / 2.3;
 
         std::vector<Walk> walks(allOrBench_.size() >= kSplitTeams ? 2 : 1);
         // Everything a walk writes is allocated here, before any thread starts, so that an
@@ -883,6 +871,27 @@ private:
         annealing_ = false;
         Restore(best_);
         current_ = bestSum_;
+    }
+
+    // The standard deviation of the pair's term, (k_a + k_b) M(x, y), over random allowed
+    // swaps; 0 when too few are found to tell.
+    double PairSpread(const Heat& heat) {
+        std::vector<double> terms;
+        for (int k = 0; k < 200; ++k)
+            if (const auto swap = RandomSwap()) {
+                const auto [x, y] = *swap;
+                const int a = persons_[x].team;
+                const int b = persons_[y].team;
+                terms.push_back((heat.pairWeight[a] + heat.pairWeight[b]) * heat.Between(x, y));
+            }
+        if (terms.size() < 2)
+            return 0;
+        const double mean =
+            std::reduce(terms.begin(), terms.end()) / static_cast<double>(terms.size());
+        double squares = 0;
+        for (const double term : terms)
+            squares += (term - mean) * (term - mean);
+        return std::sqrt(squares / static_cast<double>(terms.size() - 1));
     }
 
     // Copies the walk's teams in, takes random blocks of swaps for kEpochWork swaps weighed

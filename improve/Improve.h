@@ -15,10 +15,10 @@ namespace qc {
 inline constexpr std::chrono::milliseconds DefaultImproveBudget{2000};
 // The search's work, in steps that cost the same on every machine (one step: a candidate
 // move weighed), so that the same input gives the same teams everywhere. The time budget
-// only cuts the work short: this much takes 1.0 to 1.5 s on 1,000 people in teams of five
+// only cuts the work short: this much takes 1.1 to 1.6 s on 1,000 people in teams of five
 // on a two-core machine of 2026, inside the default budget; a slower machine ends it early
 // and says so.
-inline constexpr std::uint64_t DefaultImproveWork = 48'000'000;
+inline constexpr std::uint64_t DefaultImproveWork = 80'000'000;
 
 // How the search stands, for a window that shows it while it runs.
 struct ImproveProgress {
