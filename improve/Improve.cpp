@@ -624,6 +624,7 @@ private:
         std::size_t Row() const { return 2 * width; }
         const float* Person(int p) const { return &people[static_cast<std::size_t>(p) * Row()]; }
         double* Team(int t) { return &teams[static_cast<std::size_t>(t) * Row()]; }
+        const double* Team(int t) const { return &teams[static_cast<std::size_t>(t) * Row()]; }
 
         // k_b b's sums - k_a a's sums, own levels first to meet a person's welcomes.
         void Shift(int a, int b, const double* ta, const double* tb, float* shift) const {
@@ -719,8 +720,9 @@ private:
     struct alignas(64) Walk {   // on cache lines of its own: each thread writes its own
         std::vector<int> teams; // the teams it was dealt; below, by their index here
         Random random;
-        double change = 0; // of the sum
-        double best = 0;   // the most `change` reached, the start's 0 included
+        double change = 0; // of the sum, in this epoch
+        double best = 0;   // the most `change` reached in this epoch, its start's 0 included
+        double before = 0; // on the whole pool: the sum's rise in the epochs before
         std::vector<std::pair<int, int>> sinceBest; // the swaps taken since the best
         // Per team: its sums as the annealing reads them, where its movable people start in
         // `members` and how many they are, the positions it holds and the structure's
@@ -787,15 +789,20 @@ private:
         bool finished_ = false;
         std::jthread thread_; // last: started once the rest exists, joined before it goes
     };
-    static constexpr std::size_t kSplitTeams = 8; // teams enough for two walks
+    // Teams enough to be dealt in halves. With fewer, two walks over the whole pool, the
+    // better one kept, do better. Measured over seeds on teams of five: on 20 teams, 0.994 of
+    // the best sum known against 0.980 in halves; on 60, the two alike; on 200, 0.999 in
+    // halves against 0.980.
+    static constexpr std::size_t kHalvesTeams = 64;
 
-    // Simulated annealing over the rest of the work, in epochs: in each, the teams are dealt
-    // at random to two walks (one on few teams), and each takes random blocks of swaps
-    // between two of its teams, every gain taken and a loss with a chance that falls as the
-    // temperature does, cooling geometrically with the work done. The walks run side by side
-    // where a second thread can be had, and in turn where not, with the same outcome. Each
-    // walk's best of an epoch joins the others'; the annealing ends on the best teams seen,
-    // with the exact sums rebuilt.
+    // Simulated annealing over the rest of the work, in epochs, by two walks that each take
+    // random blocks of swaps between two of their teams, every gain taken and a loss with a
+    // chance that falls as the temperature does, cooling geometrically with the work done.
+    // On many teams, the teams are dealt at random in halves to the walks in each epoch, and
+    // each walk's best of an epoch joins the other's; on few, each walk anneals the whole
+    // pool on its own and the better one's best counts. The walks run side by side where a
+    // second thread can be had, and in turn where not, with the same outcome. The annealing
+    // ends on the best teams seen, with the exact sums rebuilt.
     void Anneal() {
         if (work_ >= limits_->Work)
             return;
@@ -812,7 +819,8 @@ private:
         const double hottest = spread / 5;
         const double coolest = hottest / 2.3;
 
-        std::vector<Walk> walks(allOrBench_.size() >= kSplitTeams ? 2 : 1);
+        std::vector<Walk> walks(2);
+        const bool halves = allOrBench_.size() >= kHalvesTeams;
         // Everything a walk writes is allocated here, before any thread starts, so that an
         // epoch allocates nothing and cannot fail half-way.
         const std::size_t row = heat.Row();
@@ -831,22 +839,31 @@ private:
         const std::uint64_t first = work_;
         const double span = static_cast<double>(limits_->Work - first);
         double temperature = hottest;
-        const auto runEpoch = [&](Walk& walk) { WalkEpoch(walk, heat, temperature); };
+        const auto runEpoch = [&](Walk& walk) { WalkEpoch(walk, heat, temperature, halves); };
+        if (!halves)
+            for (Walk& walk : walks) {
+                walk.teams = allOrBench_;
+                Enter(walk, heat);
+            }
 
         std::optional<Helper> helper;
-        if (walks.size() == 2 && limits_->Threads > 1)
+        if (limits_->Threads > 1)
             helper.emplace([&] { runEpoch(walks[1]); });
         annealing_ = true;
         std::vector<int> dealt = allOrBench_;
+        const auto better = [&](double reached) {
+            return reached > bestSum_ + std::max(1e-9 * std::abs(bestSum_), 1e-12);
+        };
         do {
             temperature =
                 hottest * std::pow(coolest / hottest, static_cast<double>(work_ - first) / span);
-            for (std::size_t k = dealt.size(); k > 1; --k)
-                std::swap(dealt[k - 1], dealt[random_.Below(k)]);
-            const std::size_t half = (dealt.size() + 1) / walks.size();
-            for (std::size_t w = 0; w < walks.size(); ++w) {
-                const auto from = dealt.begin() + static_cast<std::ptrdiff_t>(w * half);
-                walks[w].teams.assign(from, w + 1 == walks.size() ? dealt.end() : from + half);
+            if (halves) {
+                for (std::size_t k = dealt.size(); k > 1; --k)
+                    std::swap(dealt[k - 1], dealt[random_.Below(k)]);
+                const auto middle =
+                    dealt.begin() + static_cast<std::ptrdiff_t>((dealt.size() + 1) / 2);
+                walks[0].teams.assign(dealt.begin(), middle);
+                walks[1].teams.assign(middle, dealt.end());
             }
             if (helper && helper->Running()) {
                 helper->Alongside([&] { runEpoch(walks[0]); });
@@ -855,16 +872,28 @@ private:
                     runEpoch(walk);
             }
             work_ += walks.size() * kEpochWork;
-            double reached = current_;
-            for (const Walk& walk : walks) {
-                reached += walk.best;
-                current_ += walk.change;
-            }
-            if (reached > bestSum_ + std::max(1e-9 * std::abs(bestSum_), 1e-12)) {
-                bestSum_ = reached;
-                for (const Walk& walk : walks)
-                    WalkBest(walk, best_);
-                ReportBest();
+            if (halves) {
+                double reached = current_;
+                for (const Walk& walk : walks) {
+                    reached += walk.best;
+                    current_ += walk.change;
+                }
+                if (better(reached)) {
+                    bestSum_ = reached;
+                    for (const Walk& walk : walks)
+                        WalkBest(walk, best_);
+                    ReportBest();
+                }
+            } else {
+                for (Walk& walk : walks) {
+                    if (const double reached = current_ + walk.before + walk.best;
+                        better(reached)) {
+                        bestSum_ = reached;
+                        WalkBest(walk, best_);
+                        ReportBest();
+                    }
+                    walk.before += walk.change;
+                }
             }
         } while (!EpochMustEnd());
         helper.reset();
@@ -894,12 +923,23 @@ private:
         return std::sqrt(squares / static_cast<double>(terms.size() - 1));
     }
 
-    // Copies the walk's teams in, takes random blocks of swaps for kEpochWork swaps weighed
-    // and copies them back out.
-    void WalkEpoch(Walk& walk, Heat& heat, double temperature) {
-        const std::size_t row = heat.Row();
+    // Takes random blocks of swaps for kEpochWork swaps weighed; a walk on half the teams
+    // copies them in first and back out after.
+    void WalkEpoch(Walk& walk, Heat& heat, double temperature, bool halves) {
+        if (halves)
+            Enter(walk, heat);
         walk.change = walk.best = 0;
         walk.sinceBest.clear();
+        std::uint64_t done = 0;
+        while (done < kEpochWork)
+            done += Block(walk, heat, temperature);
+        if (halves)
+            Leave(walk, heat);
+    }
+
+    // Copies the walk's teams as they stand into the walk.
+    void Enter(Walk& walk, const Heat& heat) const {
+        const std::size_t row = heat.Row();
         std::size_t member = 0;
         for (std::size_t i = 0; i < walk.teams.size(); ++i) {
             const Team& team = teams_[walk.teams[i]];
@@ -914,9 +954,11 @@ private:
             std::ranges::copy(team.held, walk.held.data() + i * kinds_);
             walk.filled[i] = team.filled;
         }
-        std::uint64_t done = 0;
-        while (done < kEpochWork)
-            done += Block(walk, heat, temperature);
+    }
+
+    // Copies the walk's teams back.
+    void Leave(const Walk& walk, Heat& heat) {
+        const std::size_t row = heat.Row();
         for (std::size_t i = 0; i < walk.teams.size(); ++i) {
             const int t = walk.teams[i];
             Team& team = teams_[t];
@@ -933,10 +975,12 @@ private:
 
     // Where the walk's people were at its best: where they are, with the swaps taken since
     // undone.
-    void WalkBest(const Walk& walk, std::vector<Place>& places) const {
-        for (const int t : walk.teams)
-            for (const int p : teams_[t].movable)
-                places[p] = {persons_[p].team, persons_[p].slot};
+    static void WalkBest(const Walk& walk, std::vector<Place>& places) {
+        for (std::size_t i = 0; i < walk.teams.size(); ++i)
+            for (int k = walk.start[i]; k < walk.start[i] + walk.count[i]; ++k) {
+                const int p = walk.members[k];
+                places[p] = {walk.teams[i], walk.slot[p]};
+            }
         for (auto it = walk.sinceBest.rbegin(); it != walk.sinceBest.rend(); ++it)
             std::swap(places[it->first], places[it->second]);
     }

@@ -73,8 +73,9 @@ const Shape Shapes[] = {
     {"one team", 6, 1, 6, 0, {}, 8},
 };
 
-// Teams enough for the search to run in two halves, with work enough for the halves to
-// be dealt again many times.
+// Pools for the annealing's two walks, with work enough for many epochs: teams few enough
+// for each walk to anneal them whole, and enough to be dealt to the walks in halves anew in
+// each epoch.
 const Shape ManyTeams{"eighteen teams of three, a structure, people by hand and waiting",
                       54,
                       18,
@@ -82,13 +83,17 @@ const Shape ManyTeams{"eighteen teams of three, a structure, people by hand and 
                       4,
                       {"Manager", "Clerk"},
                       9};
-constexpr std::uint64_t ManyTeamsWork = 1'000'000;
+const Shape HalvedTeams{
+    "sixty-four teams of three, dealt in halves", 192, 64, 3, 4, {"Manager", "Clerk"}, 10};
+const Shape WalkShapes[] = {ManyTeams, HalvedTeams};
+constexpr std::uint64_t WalkWork = 1'000'000;
 
 TEST(ImproveTeams, KeepsEveryRuleAndNeverLowersTheSum) {
     std::vector<std::pair<Shape, ImproveLimits>> cases;
     for (const Shape& shape : Shapes)
         cases.emplace_back(shape, Work());
-    cases.emplace_back(ManyTeams, Work(ManyTeamsWork));
+    for (const Shape& shape : WalkShapes)
+        cases.emplace_back(shape, Work(WalkWork));
     for (const auto& [shape, limits] : cases) {
         SCOPED_TRACE(shape.name);
         const SimulationInput before = RandomTeams(shape);
@@ -385,21 +390,24 @@ TEST(ImproveTeams, ATinyBudgetEndsEarlyAndTheSameWorkGivesTheSameTeams) {
     EXPECT_GT(ExpectedSum(once), ExpectedSum(smaller));
 }
 
-// The search runs in two halves side by side where it can; the teams are the same on one
+// The search's two walks run side by side where they can; the teams are the same on one
 // thread, as on a machine of one core.
 TEST(ImproveTeams, TheTeamsDoNotDependOnTheThreads) {
-    const SimulationInput start = RandomTeams(ManyTeams);
-    std::vector<std::vector<std::string>> teams;
-    for (const int threads : {1, 2}) {
-        SimulationInput improved = start;
-        ImproveLimits limits = Work(ManyTeamsWork);
-        limits.Threads = threads;
-        const Improvement result = ImproveTeams(improved, ManyTeams.structure, limits);
-        EXPECT_EQ(result.End, ImproveEnd::Searched);
-        EXPECT_GT(result.Moved, 0);
-        teams.push_back(Labels(improved));
+    for (const Shape& shape : WalkShapes) {
+        SCOPED_TRACE(shape.name);
+        const SimulationInput start = RandomTeams(shape);
+        std::vector<std::vector<std::string>> teams;
+        for (const int threads : {1, 2}) {
+            SimulationInput improved = start;
+            ImproveLimits limits = Work(WalkWork);
+            limits.Threads = threads;
+            const Improvement result = ImproveTeams(improved, shape.structure, limits);
+            EXPECT_EQ(result.End, ImproveEnd::Searched);
+            EXPECT_GT(result.Moved, 0);
+            teams.push_back(Labels(improved));
+        }
+        EXPECT_EQ(teams[0], teams[1]);
     }
-    EXPECT_EQ(teams[0], teams[1]);
 }
 
 TEST(ImprovementMessage, TellsTheGainOnceAndHowTheSearchEnded) {
