@@ -988,7 +988,7 @@ private:
     // Two of the walk's teams at random, and the swaps between at most kBlockSide people of
     // each weighed in turn from a random one until one is taken. Returns the work done: the
     // allowed swaps weighed, and one for the block.
-    std::uint64_t Block(Walk& walk, Heat& heat, double temperature) {
+    std::uint64_t Block(Walk& walk, const Heat& heat, double temperature) {
         const std::size_t teams = walk.teams.size();
         if (teams < 2)
             return kEpochWork; // nothing to swap
