@@ -61,11 +61,12 @@ private:
 // The search descends to a local optimum, then anneals: random allowed swaps, every gain
 // taken and a loss with a chance that falls as it cools, keeping the best teams seen, and
 // from those descends once more. The annealing weighs the swaps between two teams together
-// and runs on two threads, each on its own half of the teams, dealt afresh every few
-// thousand swaps. Its work is counted in swaps weighed, and the cooling and the dealing
-// follow the work, so the same input gives the same teams on any machine and with any
-// number of cores; the clock and the stop request only cut it short. Where few people can
-// move, an exact search over every allowed placement proves the best.
+// and runs two walks on two threads: on many teams each walk has its own half of them,
+// dealt afresh every few thousand swaps, and on few each walks the whole pool on its own.
+// Its work is counted in swaps weighed, and the cooling and the dealing follow the work, so
+// the same input gives the same teams on any machine and with any number of cores; the
+// clock and the stop request only cut it short. Where few people can move, an exact search
+// over every allowed placement proves the best.
 class Improver {
 public:
     Improver(SimulationInput& input, const std::vector<uint8_t>& defined,
