@@ -596,6 +596,9 @@ private slots:
         ModalDriver board("frmTeamBoard", [&](QWidget* d) {
             auto* window = qobject_cast<TeamBoardWindow*>(d);
             QVERIFY(window);
+            // Undo and redo are the window's shortcuts, which reach only an active window;
+            // on a busy machine it may not be active yet when the driver starts.
+            QVERIFY(QTest::qWaitForWindowActive(window));
             TeamBoardView* view = window->picBoard;
             const TeamBoard& b = window->board();
             const int a = b.At(0, 0);
