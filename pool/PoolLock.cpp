@@ -6,11 +6,14 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
+#include <vector>
 
 namespace qc {
 namespace {
@@ -88,14 +91,137 @@ bool NameMovedOn(int fd, const std::string& path) {
     return open.st_dev != named.st_dev || open.st_ino != named.st_ino;
 }
 
-// The folder refuses the lock file: the user may not add files there.
-bool FolderRefuses(int error) {
-    return error == EACCES || error == EPERM || error == EROFS;
-}
-
 // A file system that has no locks: the write goes ahead unprotected rather than never.
 bool LocksUnsupported(int error) {
     return error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL;
+}
+
+// "root", or "user 4343" for a number the system has no name for.
+std::string OwnerName(uid_t uid) {
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+        return found->pw_name;
+    return "user " + std::to_string(uid);
+}
+
+// Why what has the lock file's name is no lock file to use: a link would lead the holder's
+// line into the file it names (the pool itself, or any file of the user's), and a pipe,
+// device or folder is not a file to lock. None of them was made by a writer, so the user
+// may remove it.
+std::optional<std::string> NoLockFile(const struct stat& st) {
+    if (S_ISLNK(st.st_mode))
+        return "is a symbolic link";
+    if (S_ISDIR(st.st_mode))
+        return "is a folder";
+    if (S_ISFIFO(st.st_mode))
+        return "is a pipe";
+    if (S_ISSOCK(st.st_mode))
+        return "is a socket";
+    if (!S_ISREG(st.st_mode))
+        return "is a device";
+    if (st.st_nlink != 1)
+        return "has " + std::to_string(st.st_nlink) + " names (hard links)";
+    return std::nullopt;
+}
+
+// The lock file, open, and whether this writer made it: only a lock file that it made
+// itself is written into and removed by it. Not open where there is nothing to guard.
+struct LockFile {
+    UniqueFd fd;
+    bool made = false;
+};
+
+// The refusals of a lock: the pool is named as the file, the lock file and the remedy in
+// the reason.
+Error Refusal(const std::string& file, const std::string& lockPath, const std::string& why) {
+    return Error{file, "its lock file " + lockPath + " " + why};
+}
+
+// Whether a write from this process to `file` could happen at all where its lock file
+// cannot be made: none where the file is not there (and cannot be made either) or is not
+// writable to this user; a rename over it cannot happen in that folder in any case.
+bool CouldWriteInPlace(const std::string& file) {
+    return ::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// Makes the lock file, or opens the one there, refusing whatever is no lock file.
+Result<LockFile> OpenLockFile(const std::string& file, const std::string& lockPath) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        // O_EXCL: a name that exists, whatever it is or leads to, is never made ours.
+        LockFile lock;
+        lock.fd = UniqueFd(::open(
+            lockPath.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+        if (lock.fd.IsOpen()) {
+            lock.made = true;
+            return lock;
+        }
+        const int made = errno;
+        if (made == EROFS)
+            return LockFile{}; // nobody writes on a read-only file system
+        if (made == EACCES || made == EPERM) {
+            // A folder the user may not add files to. A lock of anything else (the file
+            // itself, which moves with a rename) would not keep out the writers who lock
+            // the lock file, so a write that could still happen here is refused.
+            if (!CouldWriteInPlace(file))
+                return LockFile{};
+            return Refusal(file, lockPath,
+                           "cannot be made (" + SystemError(lockPath).reason +
+                               "); to change the pool, get permission to add files to its "
+                               "folder, or move the pool to a folder of your own");
+        }
+        if (made != EEXIST)
+            return Refusal(file, lockPath,
+                           "cannot be made (" + SystemError(lockPath).reason +
+                               "); try again once that is put right");
+        struct stat named {};
+        if (::lstat(lockPath.c_str(), &named) != 0) {
+            if (errno == ENOENT)
+                continue; // its holder removed it just now: make it again
+            return Refusal(file, lockPath,
+                           "cannot be looked at (" + SystemError(lockPath).reason +
+                               "); try again once that is put right");
+        }
+        if (auto why = NoLockFile(named))
+            return Refusal(file, lockPath, *why + ", not a lock file; remove it and try again");
+        // Read only: a lock needs no more, and a lock file this writer did not make (one
+        // another user's writer holds, or one left by a writer that was killed) is never
+        // written into.
+        lock.fd = UniqueFd(
+            ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!lock.fd.IsOpen()) {
+            const int opened = errno;
+            if (opened == ENOENT)
+                continue;
+            if (opened == EACCES || opened == EPERM)
+                return Refusal(file, lockPath,
+                               "belongs to " + OwnerName(named.st_uid) +
+                                   " and this user may not open it; once no program is "
+                                   "changing the pool, remove it and try again");
+            if (opened == ELOOP)
+                return Refusal(file, lockPath,
+                               "is a symbolic link, not a lock file; remove it and try again");
+            return Refusal(file, lockPath,
+                           "cannot be opened (" + SystemError(lockPath).reason +
+                               "); try again once that is put right");
+        }
+        // What was opened is what was looked at: a name swapped in between is looked at
+        // again.
+        struct stat open {};
+        if (::fstat(lock.fd.Get(), &open) != 0)
+            return Refusal(file, lockPath,
+                           "cannot be looked at (" + SystemError(lockPath).reason +
+                               "); try again once that is put right");
+        if (open.st_dev != named.st_dev || open.st_ino != named.st_ino)
+            continue;
+        if (auto why = NoLockFile(open))
+            return Refusal(file, lockPath, *why + ", not a lock file; remove it and try again");
+        return lock;
+    }
+    return Refusal(file, lockPath,
+                   "keeps changing while it is opened; try again once no other program is "
+                   "changing the pool");
 }
 
 } // namespace
@@ -112,50 +238,45 @@ Result<PoolLock> PoolLock::Acquire(const std::string& file, std::chrono::millise
         return PoolLock(key);
     }
     const auto deadline = std::chrono::steady_clock::now() + patience;
+    auto lock = OpenLockFile(file, key);
     for (;;) {
-        std::string path = key;
-        // O_NOFOLLOW: a link planted under the lock file's name must not lead our writes of
-        // the holder into another file.
-        UniqueFd fd(::open(
-            path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
-        const bool ownFile = fd.IsOpen();
-        if (!ownFile) {
-            if (!FolderRefuses(errno))
-                return Error{file, "could not lock the file: " + SystemError(path).reason};
-            path = Resolved(file).string();
-            fd = UniqueFd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-            // Nothing there, and nothing can be made there: there is no write to guard.
-            if (!fd.IsOpen()) {
-                tHolds[key].count = 1;
-                return PoolLock(key);
-            }
-        } else if (Status regular = RequireRegularFile(fd.Get(), path); !regular) {
-            return Error{file, "could not lock the file: " + regular.error().Message()};
+        if (!lock)
+            return lock.error();
+        // Nothing this process could write there: no lock is needed, and none is held.
+        if (!lock->fd.IsOpen()) {
+            tHolds[key].count = 1;
+            return PoolLock(key);
         }
+        const int fd = lock->fd.Get();
         // The path may have resolved to another name of a file this thread already holds
         // (a look-up along it failed): it is taken again rather than waited for.
-        if (const auto held = HoldOf(fd.Get()); held != tHolds.end()) {
+        if (const auto held = HoldOf(fd); held != tHolds.end()) {
             ++held->second.count;
             return PoolLock(held->first);
         }
-        if (::flock(fd.Get(), LOCK_EX | LOCK_NB) == 0 || LocksUnsupported(errno)) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || LocksUnsupported(errno)) {
             // The holder before us removes the file as it lets go: a lock taken on a file
             // that no longer has the name is no lock, and the name is tried again.
-            if (ownFile && NameMovedOn(fd.Get(), path))
+            if (NameMovedOn(fd, key)) {
+                lock = OpenLockFile(file, key);
                 continue;
-            if (ownFile)
-                WriteHolder(fd.Get());
+            }
+            if (lock->made)
+                WriteHolder(fd);
             Hold& hold = tHolds[key];
             hold.count = 1;
-            hold.fd = std::move(fd);
-            hold.removeOnRelease = ownFile;
+            hold.removeOnRelease = lock->made;
+            hold.fd = std::move(lock->fd);
             return PoolLock(key);
         }
         if (errno != EWOULDBLOCK && errno != EINTR)
-            return Error{file, "could not lock the file: " + SystemError(path).reason};
+            return Refusal(file, key,
+                           "cannot be locked (" + SystemError(key).reason +
+                               "); try again once that is put right");
         if (std::chrono::steady_clock::now() >= deadline)
-            return Error{file, "the pool is busy: " + HolderOf(path) +
+            return Error{file, "the pool is busy: " + HolderOf(key) +
                                    " is changing it; try again when it has finished"};
+        // The same file is waited for: one this writer made stays its own to remove.
         std::this_thread::sleep_for(kPoll);
     }
 }

@@ -20,10 +20,17 @@ inline constexpr std::chrono::milliseconds PoolLockPatience{10'000};
 // The lock is an flock(2) on a lock file beside the file, ".NAME.lock" for the file NAME
 // in the folder the file finally lives in (links followed). A rewrite renames a new file
 // over the old one, and a lock on the old file's inode would go with it; the lock file is
-// never renamed. The holder writes its process number and program name into it, so that
-// a writer who waits in vain can say who holds the pool; it removes the file when it lets
-// go. Where the folder does not let the lock file be made (a folder the user may not
-// write), the file itself is locked: then no rename can happen there either.
+// never renamed. A writer makes the lock file itself (O_EXCL), writes its process number
+// and program name into it, so that a writer who waits in vain can say who holds the
+// pool, and removes it when it lets go. A lock file it did not make (another user's
+// writer holds it, or a writer that was killed left it) is locked as it stands, opened
+// read only: never written into, never removed. What is no lock file under that name (a
+// link, hard or symbolic, a pipe, a folder) is refused, as is a lock file this user may
+// not open: nothing else would keep out the writers who lock it. Where the folder does
+// not let the lock file be made, a write that this user could still make there (in place,
+// into a file they may write) is refused; where they could write nothing (a missing or
+// read-only file, a read-only file system), no lock is needed and none is held, and the
+// write tells why it cannot be done. Every refusal names the lock file and what to do.
 //
 // Holding is counted per thread: a thread that holds a file's lock takes it again at
 // once, so a command may hold the lock across several writes, each of which also locks.
@@ -31,7 +38,8 @@ inline constexpr std::chrono::milliseconds PoolLockPatience{10'000};
 class PoolLock {
 public:
     // Waits up to `patience` for other writers; then an error naming `file` and, where it
-    // can be told, the program that holds it.
+    // can be told, the program that holds it. A lock file that cannot be used is refused
+    // at once (see above), the error naming `file`, the lock file and the remedy.
     static Result<PoolLock> Acquire(const std::string& file,
                                     std::chrono::milliseconds patience = PoolLockPatience);
 

@@ -256,7 +256,7 @@ TEST_F(PoolFileTest, FailureNamesTheFileAndLeavesThePoolAsItWas) {
 // Root writes into read-only folders, so there the rewrite is tried by a child process
 // that gave up root first. Returns the Status as an exit code: 0 for the refusal expected,
 // 1 for success, 2 for another error, 3 when the privileges could not be dropped.
-int RewriteAsNobody(const std::string& pool) {
+int RewriteAsNobody(const std::string& pool, const std::string& reason) {
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
@@ -264,8 +264,7 @@ int RewriteAsNobody(const std::string& pool) {
         const Status status = DeleteRecord(pool, 1);
         if (status.ok())
             ::_exit(1);
-        ::_exit(status.error().file == pool && status.error().reason == "Permission denied" ? 0
-                                                                                            : 2);
+        ::_exit(status.error().file == pool && status.error().reason == reason ? 0 : 2);
     }
     int wait = 0;
     if (child < 0 || ::waitpid(child, &wait, 0) != child || !WIFEXITED(wait))
@@ -323,16 +322,21 @@ TEST_F(PoolFileTest, AReadOnlyPoolIsRefusedByEveryWrite) {
 TEST_F(PoolFileTest, ReadOnlyFolderRefusesTheRewriteAndKeepsThePool) {
     const std::string pool = Path("p.qcp");
     WriteBytes(pool, a_ + b_);
-    // Anybody may write the pool itself: the folder is what refuses the rewrite.
+    // Anybody may write the pool itself: the folder is what refuses the rewrite, and
+    // first the lock file that every writer of the pool holds.
     ::chmod(pool.c_str(), 0666);
     ::chmod(dir_.c_str(), 0555);
+    const std::string reason = "its lock file " + Path(".p.qcp.lock") +
+                               " cannot be made (Permission denied); to change the pool, get "
+                               "permission to add files to its folder, or move the pool to a "
+                               "folder of your own";
     if (::geteuid() == 0) {
-        EXPECT_EQ(RewriteAsNobody(pool), 0);
+        EXPECT_EQ(RewriteAsNobody(pool, reason), 0);
     } else {
         const Status status = DeleteRecord(pool, 1);
         ASSERT_FALSE(status.ok());
         EXPECT_EQ(status.error().file, pool);
-        EXPECT_EQ(status.error().reason, "Permission denied");
+        EXPECT_EQ(status.error().reason, reason);
     }
     ::chmod(dir_.c_str(), 0755);
     EXPECT_EQ(ReadBytes(pool), a_ + b_);

@@ -5,8 +5,12 @@
 #include "support/TempFolder.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <map>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -182,20 +186,181 @@ TEST_F(PoolLockTest, AThreadTakesItsOwnLockAgain) {
     EXPECT_EQ(PeopleOf(pool), (std::map<std::string, int>{{"Base,1", 1}, {"More,0", 1}}));
 }
 
-// The lock belongs to the file, whatever path names it; a link planted under the lock
-// file's own name is never followed into another file.
-TEST_F(PoolLockTest, TheLockFollowsLinksToThePoolButNotFromItsOwnName) {
+// The lock belongs to the file, whatever path names it.
+TEST_F(PoolLockTest, TheLockFollowsLinksToThePool) {
     const std::string pool = Path("Pool.qcp");
     test::WritePool(pool, Batch("Base", 1));
     ASSERT_EQ(::symlink(pool.c_str(), Path("Link.qcp").c_str()), 0);
     EXPECT_EQ(PoolLockPath(Path("Link.qcp")), Path(".Pool.qcp.lock"));
+    ASSERT_TRUE(AppendProfileRecords(Path("Link.qcp"), Batch("More", 1)).ok());
+    EXPECT_EQ(PeopleOf(pool), (std::map<std::string, int>{{"Base,0", 1}, {"More,0", 1}}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Link.qcp", "Pool.qcp"}));
+}
 
+// Whatever is planted under the lock file's name is no lock file: a link (soft or hard,
+// to the pool itself or to another file), a pipe, a folder. Writing the holder into it
+// would write into the file it leads to, so the write is refused, naming the lock file
+// and the remedy, and nothing is touched.
+TEST_F(PoolLockTest, WhatIsNoLockFileIsRefusedAndLeftAlone) {
+    const std::string pool = Path("Pool.qcp");
+    const std::string lock = Path(".Pool.qcp.lock");
     const std::string victim = Path("victim");
-    test::WriteBytes(victim, "keep me");
-    ASSERT_EQ(::symlink(victim.c_str(), Path(".Pool.qcp.lock").c_str()), 0);
-    EXPECT_FALSE(AppendProfileRecords(pool, Batch("More", 1)).ok());
-    EXPECT_EQ(test::ReadBytes(victim), "keep me");
-    EXPECT_EQ(PeopleOf(pool), (std::map<std::string, int>{{"Base,0", 1}}));
+    struct Case {
+        const char* name;
+        std::function<int()> plant;
+        const char* what; // what the message calls it
+    };
+    const Case cases[] = {
+        {"symbolic link", [&] { return ::symlink(victim.c_str(), lock.c_str()); },
+         "is a symbolic link"},
+        {"dangling link", [&] { return ::symlink(Path("nothing").c_str(), lock.c_str()); },
+         "is a symbolic link"},
+        {"hard link to the pool", [&] { return ::link(pool.c_str(), lock.c_str()); },
+         "has 2 names (hard links)"},
+        {"hard link to a file", [&] { return ::link(victim.c_str(), lock.c_str()); },
+         "has 2 names (hard links)"},
+        {"pipe", [&] { return ::mkfifo(lock.c_str(), 0600); }, "is a pipe"},
+        {"folder", [&] { return ::mkdir(lock.c_str(), 0700); }, "is a folder"},
+    };
+    for (const Case& c : cases) {
+        test::WritePool(pool, Batch("Base", 2));
+        const std::string poolBytes = test::ReadBytes(pool);
+        test::WriteBytes(victim, "keep me");
+        ASSERT_EQ(c.plant(), 0) << c.name;
+        for (const auto& write : std::vector<std::function<Status()>>{
+                 [&] { return AppendProfileRecords(pool, Batch("More", 1)); },
+                 [&] { return WriteRecord(pool, 1, Person("Other")); },
+                 [&] { return PoolLock::Acquire(pool, std::chrono::milliseconds(0)).status(); }}) {
+            const Status status = write();
+            ASSERT_FALSE(status.ok()) << c.name;
+            EXPECT_EQ(status.error().file, pool) << c.name;
+            EXPECT_EQ(status.error().reason, "its lock file " + lock + " " + c.what +
+                                                 ", not a lock file; remove it and try again")
+                << c.name;
+        }
+        EXPECT_EQ(test::ReadBytes(pool), poolBytes) << c.name;
+        EXPECT_EQ(test::ReadBytes(victim), "keep me") << c.name;
+        struct stat planted {};
+        EXPECT_EQ(::lstat(lock.c_str(), &planted), 0) << c.name << " is left where it was";
+        std::filesystem::remove_all(lock);
+    }
+}
+
+std::string OwnerName(uid_t uid) {
+    const passwd* entry = ::getpwuid(uid);
+    return entry ? std::string(entry->pw_name) : "user " + std::to_string(uid);
+}
+
+// A lock file this writer did not make (left by a writer that was killed, or by one of
+// another user) is locked as it is: read only, never written into nor removed, whoever
+// runs the writer (root too). The lock still excludes, since nobody renames it.
+TEST_F(PoolLockTest, ALockFileNotMadeByThisWriterIsNeitherWrittenNorRemoved) {
+    const std::string pool = Path("Pool.qcp");
+    const std::string lock = Path(".Pool.qcp.lock");
+    test::WritePool(pool, Batch("Base", 1));
+    test::WriteBytes(lock, "4242 left-behind\n");
+    ASSERT_EQ(::chmod(lock.c_str(), 0444), 0);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(lock.c_str(), 4343, 4343), 0);
+    }
+    {
+        auto held = PoolLock::Acquire(pool, std::chrono::milliseconds(0));
+        ASSERT_TRUE(held.ok()) << held.error().Message();
+        ASSERT_TRUE(AppendProfileRecords(pool, Batch("More", 1)).ok());
+        bool otherGotIt = true;
+        std::thread([&] {
+            otherGotIt = PoolLock::Acquire(pool, std::chrono::milliseconds(50)).ok();
+        }).join();
+        EXPECT_FALSE(otherGotIt);
+    }
+    EXPECT_EQ(PeopleOf(pool), (std::map<std::string, int>{{"Base,0", 1}, {"More,0", 1}}));
+    EXPECT_EQ(test::ReadBytes(lock), "4242 left-behind\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(lock.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0444u);
+}
+
+// Runs `write` as the user nobody when this runs as root (who may open any file), in a
+// child, and returns its error's message ("" for success); as another user, runs it here.
+std::string AsAnotherUser(const std::function<Status()>& write) {
+    if (::geteuid() != 0) {
+        const Status status = write();
+        return status.ok() ? "" : status.error().Message();
+    }
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+        const Status status = write();
+        const std::string message = status.ok() ? "" : status.error().Message();
+        (void)!::write(pipe[1], message.data(), message.size());
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string message;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, static_cast<std::size_t>(got));
+    ::close(pipe[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the writer as nobody did not run";
+    return message;
+}
+
+// A lock file the user may not even open (one root's writer left, mode 0600) cannot be
+// locked, and locking anything else, such as the pool file itself, would not keep out the
+// writers that lock it: the write is refused naming the lock file and its owner.
+TEST_F(PoolLockTest, ALockFileThisUserCannotOpenIsRefusedWithItsOwner) {
+    const std::string pool = Path("Pool.qcp");
+    const std::string lock = Path(".Pool.qcp.lock");
+    test::WritePool(pool, Batch("Base", 2));
+    const std::string poolBytes = test::ReadBytes(pool);
+    test::WriteBytes(lock, "");
+    uid_t owner = ::geteuid();
+    if (owner == 0) {
+        owner = 4343;
+        ASSERT_EQ(::chown(lock.c_str(), owner, owner), 0);
+        ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(pool.c_str(), 0666), 0);
+    }
+    ASSERT_EQ(::chmod(lock.c_str(), owner == ::geteuid() ? 0000 : 0600), 0);
+    const std::string refusal =
+        pool + ": its lock file " + lock + " belongs to " + OwnerName(owner) +
+        " and this user may not open it; once no program is changing the pool, remove it and "
+        "try again";
+    EXPECT_EQ(AsAnotherUser([&] { return WriteRecord(pool, 1, Person("Other")); }), refusal);
+    EXPECT_EQ(AsAnotherUser([&] { return DeleteRecord(pool, 1); }), refusal);
+    ::chmod(dir_.c_str(), 0755);
+    EXPECT_EQ(test::ReadBytes(pool), poolBytes);
+    EXPECT_EQ(Names(), (std::vector<std::string>{".Pool.qcp.lock", "Pool.qcp"}));
+}
+
+// Where the folder does not let the lock file be made, a writer that could still write
+// the pool in place would hold no lock that others hold: it is refused. A writer that
+// can write nothing there anyway (a read-only pool) is told that instead.
+TEST_F(PoolLockTest, AFolderThatRefusesTheLockFileRefusesTheWrite) {
+    const std::string pool = Path("Pool.qcp");
+    test::WritePool(pool, Batch("Base", 2));
+    const std::string poolBytes = test::ReadBytes(pool);
+    ASSERT_EQ(::chmod(pool.c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
+    const std::string write = AsAnotherUser([&] { return WriteRecord(pool, 1, Person("Other")); });
+    ASSERT_EQ(::chmod(pool.c_str(), 0444), 0);
+    const std::string readOnly =
+        AsAnotherUser([&] { return WriteRecord(pool, 1, Person("Other")); });
+    ::chmod(dir_.c_str(), 0755);
+    EXPECT_EQ(write, pool + ": its lock file " + Path(".Pool.qcp.lock") +
+                         " cannot be made (Permission denied); to change the pool, get "
+                         "permission to add files to its folder, or move the pool to a "
+                         "folder of your own");
+    EXPECT_EQ(readOnly, pool + ": the file is read-only");
+    EXPECT_EQ(test::ReadBytes(pool), poolBytes);
+    EXPECT_EQ(Names(), std::vector<std::string>{"Pool.qcp"});
 }
 
 } // namespace
