@@ -125,6 +125,12 @@ Status CheckWholeRecords(const std::string& path) {
     return {};
 }
 
+Status CheckRoomFor(const std::string& path, long long held, long long adding, const char* how) {
+    if (held + adding > MaxPoolRecords)
+        return Error{path, std::string(how) + " would make the pool hold " + BeyondTheMaximum()};
+    return {};
+}
+
 Result<int> RecordCount(const std::string& path) {
     auto fd = OpenForReading(path);
     if (!fd)
@@ -331,8 +337,8 @@ Status AppendRecords(const std::string& path, const std::string& sourcePath, Tor
         return pool.error();
     const UniqueFd old = std::move(pool->first);
     const long long d = pool->second;
-    if (d + m > MaxPoolRecords)
-        return Error{path, "grafting would make the pool hold " + BeyondTheMaximum()};
+    if (Status room = CheckRoomFor(path, d, m, "grafting"); !room)
+        return room;
     if (m == 0)
         return {};
     // The grafted pool is written whole beside the old one and replaces it in one step,
@@ -360,8 +366,9 @@ Status AppendProfileRecords(const std::string& path, std::span<const ProfileReco
         return pool.error();
     const UniqueFd old = std::move(pool->first);
     const long long d = pool->second;
-    if (d + static_cast<long long>(records.size()) > MaxPoolRecords)
-        return Error{path, "adding them would make the pool hold " + BeyondTheMaximum()};
+    if (Status room = CheckRoomFor(path, d, static_cast<long long>(records.size()), "adding them");
+        !room)
+        return room;
     return ReplaceFile(path, kTempPrefix, [&](int out, const std::string& tempPath) -> Status {
         if (old.IsOpen())
             if (Status copied = CopyRecords(old.Get(), path, out, tempPath, d, 0); !copied)

@@ -54,6 +54,10 @@ Result<std::vector<ProfileRecord>> ReadListedRecords(const std::string& path,
 // or the remnant of a record whose writing was cut short.
 Result<long long> TornBytes(const std::string& path);
 
+// Refuses, naming the pool, `adding` records more for a pool of `held` that would take it
+// past MaxPoolRecords: "`how` would make the pool hold more than 100,000 records, ...".
+Status CheckRoomFor(const std::string& path, long long held, long long adding, const char* how);
+
 // Every write below holds the file's PoolLock from the reading it is based on to its end,
 // and refuses a pool the user may not write (LockToWrite) before it starts.
 

@@ -42,6 +42,23 @@ std::string DefaultPoolPath(const std::string& programFolder, const std::string&
     return (fs::path(dataFolder) / "General.qcp").string();
 }
 
+Result<bool> OpenPoolArgument(Primary& p, const std::string& argument, const Ask& ask) {
+    p.Pool.PoolPath = PoolPathFromArgument(argument);
+    // Conversion reads a sibling pool (and may write its converted copy); any pool is then
+    // looked at as Open/New Pool looks at it, so that a folder, an unreadable file or one
+    // too large never becomes the open pool.
+    auto done = ConvertPool(p.Pool.PoolPath);
+    Status usable = done.status();
+    if (usable)
+        usable = RecordCount(p.Pool.PoolPath).status();
+    if (!usable)
+        return Doing("Could not open the pool", usable.error());
+    if (const auto question = ask ? QuestionBeforeOpening(p.Pool.PoolPath) : std::nullopt;
+        question && !ask(*question))
+        return Status::Declined().error();
+    return *done;
+}
+
 Result<bool> StartUp(Primary& p, const std::vector<std::string>& arguments,
                      const std::string& programFolder, const std::string& dataFolder,
                      const Ask& ask) {
@@ -51,26 +68,14 @@ Result<bool> StartUp(Primary& p, const std::vector<std::string>& arguments,
     if (arguments.empty()) {
         p.Pool.PoolPath = defaultPool;
     } else {
-        p.Pool.PoolPath = PoolPathFromArgument(arguments.front());
-        // Conversion reads a sibling pool (and may write its converted copy); any pool is
-        // then looked at as Open/New Pool looks at it, so that a folder, an unreadable
-        // file or one too large never becomes the open pool.
-        auto done = ConvertPool(p.Pool.PoolPath);
-        Status usable = done.status();
-        if (usable)
-            usable = RecordCount(p.Pool.PoolPath).status();
-        if (done && usable) {
-            converted = *done;
-            if (const auto question = ask ? QuestionBeforeOpening(p.Pool.PoolPath) : std::nullopt;
-                question && !ask(*question)) {
-                p.Pool.PoolPath = defaultPool;
-                converted = Status::Declined().error();
-            }
-        } else {
-            Error refused = Doing("Could not open the pool", usable.error());
-            refused.reason += "; the default pool " +
-                              std::filesystem::path(defaultPool).filename().string() +
-                              " is open instead";
+        converted = OpenPoolArgument(p, arguments.front(), ask);
+        if (!converted) {
+            // The window opens the default pool instead, and says so after the reason.
+            Error refused = converted.error();
+            if (!refused.Message().empty())
+                refused.reason += "; the default pool " +
+                                  std::filesystem::path(defaultPool).filename().string() +
+                                  " is open instead";
             converted = refused;
             p.Pool.PoolPath = defaultPool;
         }

@@ -39,6 +39,14 @@ Result<bool> StartUp(Primary& p, const std::vector<std::string>& arguments,
                      const std::string& programFolder, const std::string& dataFolder,
                      const Ask& ask = {});
 
+// The start-up's opening of the pool a command-line argument names, without a default
+// pool to fall back on (as the command line tool opens it): PoolPath from the argument,
+// a sibling pool converted, then looked at as StartUp looks at it. Returns whether a
+// converted copy was made; a pool that cannot be converted or opened is refused naming
+// it, and so is one that `ask` declines (Declined). PoolPath is the argument's pool
+// either way.
+Result<bool> OpenPoolArgument(Primary& p, const std::string& argument, const Ask& ask = {});
+
 inline constexpr const char* ConvertedMessage =
     "This pool has been converted for Quorumcraft Version 2.6.";
 
