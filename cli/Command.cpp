@@ -26,17 +26,20 @@ const char* const Synopsis =
 
 const char* const Closing =
     R"(While graft or import changes POOL, it holds the pool's lock, the file .NAME.qcp.lock
-beside it; another program that changes the same pool meanwhile is waited for up to ten
-seconds, and then the command fails saying that the pool is busy and which program has it.
+beside it, from its first reading of POOL on; another program that changes the same pool
+meanwhile is waited for up to ten seconds, and then the command fails saying that the
+pool is busy and which program has it. A lock file that cannot be used (a link, a folder,
+one the user may not open) is named, with what to do.
 
 Exit status: 0 done; for graft and import, 0 also when the people are in POOL but a step
-after that failed (reading POOL again, removing the copy of its old version), which is
-told as a warning on standard error: do not run the command again. 1 a file operation
-failed: an output (a listing, an export, a log or a chart) could not be written, graft
-could not read SOURCE or append to POOL, or import could not read FILE or append to POOL
-(POOL is then left as it was, the pool being busy among the reasons); 2 input refused
-(nothing written but a conversion, see above), a CSV file that cannot be imported, a POOL
-or SOURCE that is no pool and a read-only POOL among them.
+after that failed (reading POOL again, removing the copy of its old version, writing the
+closing message), which is told as a warning on standard error: do not run the command
+again. 1 a file operation failed: an output (a listing, an export, a log or a chart) could
+not be written, graft could not read SOURCE or append to POOL, or import could not read
+FILE or append to POOL (POOL is then left as it was, the pool being busy among the
+reasons); 2 input refused (nothing written but a conversion, see above), a CSV file that
+cannot be imported, a POOL or SOURCE that is no pool, a read-only POOL, and a pool that
+holds more than 100,000 people or would hold more after the graft or import among them.
 )";
 
 // Every command declared to CLI11, whose help is the tool's usage text.
@@ -120,6 +123,12 @@ int Run(const std::vector<std::string>& arguments, std::ostream& out, std::ostre
     }
     out << *printed;
     if (!out.flush()) {
+        // A change that stands is done: failing here would have a script make it twice.
+        if (tool.commands[k]->Changed()) {
+            err << "quorumcraft-cli: warning: the pool was changed, but " << words.output
+                << " could not be written to standard output.\n";
+            return ExitOk;
+        }
         err << "quorumcraft-cli: " << words.output << " could not be written to standard output.\n";
         return ExitFailed;
     }

@@ -34,6 +34,13 @@ Checked RequirePoolToExtend(const std::string& pool, const char* doing) {
     return Nothing{};
 }
 
+Checked RequireRoom(const std::string& pool, long long adding, const char* how, const char* doing) {
+    auto held = RecordCount(pool);
+    if (!held)
+        return Refused(Doing(doing, held.error()));
+    return Check(Doing(doing, CheckRoomFor(pool, *held, adding, how)));
+}
+
 std::string Added(int added, const std::string& poolPath, const Status& loaded, std::ostream& err) {
     if (!loaded)
         err << "quorumcraft-cli: warning: " << loaded.error().Message() << '\n';

@@ -30,6 +30,11 @@ Checked CompletePoolAndFile(const PoolAndFile& files, const char* fileMissing);
 // no whole number of records: a CSV or a text file given as POOL by mistake).
 Checked RequirePoolToExtend(const std::string& pool, const char* doing);
 
+// Refuses as input, nothing written, records to add that would take the pool past the
+// most it may hold; `how` says what would ("adding them", "grafting"). Asked under the
+// pool's lock, the count is the one the append will find.
+Checked RequireRoom(const std::string& pool, long long adding, const char* how, const char* doing);
+
 // What graft and import tell: how many people the pool gained. The people are in the pool
 // whatever failed after them, so that is a warning on `err` beside the count and the
 // command succeeded: a script that tried again would add them twice.

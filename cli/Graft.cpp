@@ -49,10 +49,14 @@ public:
         const std::string named = PoolPathFromArgument(files_.pool);
         if (SameFile(files_.file, named) || SameFile(files_.file, ConvertedPoolPath(named)))
             return Refused(GraftSelfMessage);
+        constexpr const char* kGrafting = "Could not graft";
+        // Held from the first reading of the pool to the reading after the people are in.
+        auto lock = LockNamedPool(files_.pool, kGrafting);
+        if (!lock)
+            return lock.error();
         Primary p;
         if (Checked opened = OpenNamedPool(p, files_.pool, err); !opened)
             return opened.error();
-        constexpr const char* kGrafting = "Could not graft";
         if (Checked allowed = RequirePoolToExtend(p.Pool.PoolPath, kGrafting); !allowed)
             return allowed.error();
         // A source that cannot be read at all is a failed file operation, told by the graft.
@@ -62,16 +66,22 @@ public:
                                                             : Doing(kGrafting, allowed.error()));
         if (Checked prepared = Check(PrepareMainWindow(p)); !prepared)
             return prepared.error();
+        if (auto adding = RecordCount(files_.file); adding)
+            if (Checked room = RequireRoom(p.Pool.PoolPath, *adding, "grafting", kGrafting); !room)
+                return room.error();
         auto grafted = GraftPool(p, files_.file);
         if (!grafted)
             return Failed(grafted.error());
+        changed_ = grafted->Added > 0;
         return Added(grafted->Added, p.Pool.PoolPath, grafted->Loaded, err);
     }
 
     Attempt Words() const override { return {"graft onto this pool", "the graft", "the message"}; }
+    bool Changed() const override { return changed_; }
 
 private:
     PoolAndFile files_;
+    bool changed_ = false;
 };
 
 } // namespace

@@ -55,11 +55,15 @@ public:
     Checked Complete() const override { return CompletePoolAndFile(files_, "No CSV file given."); }
 
     Outcome<std::string> Execute(std::ostream& err, bool) override {
+        constexpr const char* kImporting = "Could not import people into";
+        // Held from the first reading of the pool to the reading after the people are in.
+        auto lock = LockNamedPool(files_.pool, kImporting);
+        if (!lock)
+            return lock.error();
         Primary p;
         if (Checked opened = OpenNamedPool(p, files_.pool, err); !opened)
             return opened.error();
-        if (Checked allowed = RequirePoolToExtend(p.Pool.PoolPath, "Could not import people into");
-            !allowed)
+        if (Checked allowed = RequirePoolToExtend(p.Pool.PoolPath, kImporting); !allowed)
             return allowed.error();
         if (Checked prepared = Check(PrepareMainWindow(p)); !prepared)
             return prepared.error();
@@ -67,6 +71,11 @@ public:
         if (!people)
             return people.error().unreadable ? Failed(people.error().error)
                                              : Refused(people.error().error);
+        if (Checked room =
+                RequireRoom(p.Pool.PoolPath, static_cast<long long>(people->Records.size()),
+                            "adding them", kImporting);
+            !room)
+            return room.error();
         auto imported = ImportPeople(p, *people);
         if (!imported)
             return Failed(imported.error());
@@ -74,13 +83,16 @@ public:
         // were added, only some of what the file holds was not.
         for (const std::string& warning : CsvWarnings(*people))
             err << "quorumcraft-cli: warning: " << warning << '\n';
+        changed_ = imported->Added > 0;
         return Added(imported->Added, p.Pool.PoolPath, imported->Loaded, err);
     }
 
     Attempt Words() const override { return {"import these people", "the import", "the message"}; }
+    bool Changed() const override { return changed_; }
 
 private:
     PoolAndFile files_;
+    bool changed_ = false;
 };
 
 } // namespace

@@ -28,12 +28,26 @@ Checked RequirePoolFile(const std::string& path) {
 } // namespace
 
 Checked OpenNamedPool(Primary& p, const std::string& pool, std::ostream& err) {
-    auto converted = StartUp(p, {pool}, {}, {});
+    auto converted = OpenPoolArgument(p, pool);
     if (!converted)
         return Refused(converted.error());
     if (*converted)
         err << ConvertedMessage << '\n';
     return RequirePoolFile(p.Pool.PoolPath);
+}
+
+Outcome<PoolLock> LockNamedPool(const std::string& pool, const char* doing) {
+    const std::string named = PoolPathFromArgument(pool);
+    const std::string path = ConvertedPoolPath(named);
+    auto lock = PoolLock::Acquire(path);
+    if (!lock) {
+        // A pool whose folder is missing cannot have its lock file made either: that the
+        // pool is missing is what to tell.
+        if (Checked there = RequirePoolFile(named); !there && !RequirePoolFile(path))
+            return there.error();
+        return Failed(Doing(doing, lock.error()));
+    }
+    return std::move(*lock);
 }
 
 Checked CheckTargetBeforeOpening(const std::string& pool, const std::string& target) {

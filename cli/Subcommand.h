@@ -38,6 +38,10 @@ public:
     // warnings go to `err`, and with `showProgress` the progress of a long run too.
     virtual Outcome<std::string> Execute(std::ostream& err, bool showProgress) = 0;
     virtual Attempt Words() const = 0;
+    // Whether the run that succeeded changed a file for good (people added to a pool):
+    // then a failure to tell so is a warning, since the change stands and running the
+    // command again would make it twice.
+    virtual bool Changed() const { return false; }
 };
 
 // The commands, in the order the usage text tells them.

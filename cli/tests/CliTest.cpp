@@ -2,6 +2,7 @@
 #include "cli/Subcommand.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
+#include "pool/PoolLock.h"
 #include "pool/Records.h"
 #include "shell/PoolCommands.h"
 #include "shell/StartUp.h"
@@ -12,8 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -21,6 +25,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qc {
@@ -88,11 +93,15 @@ protected:
 
     // `timeout` turns a tool that would wait for ever into a failed run (status 124),
     // so that a test of it fails instead of hanging.
-    Outcome Run(const std::vector<std::string>& arguments) {
+    // `stdoutTo` redirects standard output elsewhere than to the file read back (">&-"
+    // closes it).
+    Outcome Run(const std::vector<std::string>& arguments, const std::string& stdoutTo = "") {
         std::string command = "timeout -k 10 120 " + Quoted(QC_CLI_PATH);
         for (const std::string& argument : arguments)
             command += " " + Quoted(argument);
-        command += " >" + Quoted(Path("stdout")) + " 2>" + Quoted(Path("stderr"));
+        command += (stdoutTo.empty() ? " >" + Quoted(Path("stdout")) : " " + stdoutTo) + " 2>" +
+                   Quoted(Path("stderr"));
+        WriteBytes(Path("stdout"), "");
         const int raw = std::system(command.c_str());
         Outcome outcome;
         outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -395,6 +404,8 @@ TEST_P(CliRefusesHostilePool, WithExitTwoAndNoAbortOrWait) {
     EXPECT_EQ(o.status, 2) << o.err;
     EXPECT_EQ(o.out, "");
     EXPECT_NE(o.err.find(hostile + ": " + c.reason), std::string::npos) << o.err;
+    // The command line opens no other pool instead, and must not say that it did.
+    EXPECT_EQ(o.err.find("open instead"), std::string::npos) << o.err;
     EXPECT_FALSE(fs::exists(Path("Teams.txt")));
 }
 
@@ -1188,6 +1199,233 @@ TEST_F(Cli, ConcurrentImportsAndGraftsLoseNobody) {
             EXPECT_EQ(arrived[second.arrives], second.count) << what << " round " << round;
         }
     }
+}
+
+// Starts the tool on `arguments` without waiting for it, its standard output and error to
+// the files named; the process is the tool's own.
+pid_t Start(const std::vector<std::string>& arguments, const std::string& out,
+            const std::string& err) {
+    std::vector<std::string> words = {QC_CLI_PATH};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (outFd < 0 || errFd < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0)
+            ::_exit(126);
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return child;
+}
+
+// Whether the process has ended, without collecting it.
+bool Ended(pid_t child) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == child;
+}
+
+// Whether the process has the file open: a writer that waits for the lock holds its lock
+// file open.
+bool HasOpen(pid_t process, const std::string& file) {
+    std::error_code error;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(process) + "/fd", error))
+        if (fs::read_symlink(fd.path(), error) == file)
+            return true;
+    return false;
+}
+
+// Writers started together while another program holds the pool and replaces it again and
+// again (as a long graft of its own would): each waits for its turn before it reads the
+// pool, then adds its people and exits 0. A writer that read the pool before it waited
+// would find it changed under it and give up.
+TEST_F(Cli, WritersStartedTogetherEachWaitTheirTurn) {
+    const std::string pool = Path("Busy.qcp");
+    test::WriteLargePool(pool, 500);
+    const std::string spare = Path("Spare.qcp");
+    WriteBytes(spare, ReadBytes(pool));
+    struct Writer {
+        const char* command;
+        std::string file;
+        std::string arrives; // the last name of those it adds
+        int count;
+    };
+    std::vector<Writer> writers;
+    for (int k = 0; k < 2; ++k) {
+        const std::string name = "Csv" + std::to_string(k);
+        std::string csv = "Last Name,First Name\n";
+        for (int i = 0; i < 4 + k; ++i)
+            csv += name + "," + std::to_string(i) + "\n";
+        WriteBytes(Path(name + ".csv"), csv);
+        writers.push_back({"import", Path(name + ".csv"), name, 4 + k});
+        const std::string graft = "Graft" + std::to_string(k);
+        std::vector<ProfileRecord> people;
+        for (int i = 0; i < 5 + k; ++i)
+            people.push_back(test::Person(graft, std::to_string(i)));
+        test::WritePool(Path(graft + ".qcp"), people);
+        writers.push_back({"graft", Path(graft + ".qcp"), graft, 5 + k});
+    }
+    std::vector<pid_t> children;
+    {
+        auto held = PoolLock::Acquire(pool);
+        ASSERT_TRUE(held.ok()) << held.error().Message();
+        for (std::size_t k = 0; k < writers.size(); ++k)
+            children.push_back(Start({writers[k].command, pool, writers[k].file},
+                                     Path("out" + std::to_string(k)),
+                                     Path("err" + std::to_string(k))));
+        // The pool is replaced by an equal copy, again and again, until every writer waits
+        // for the lock or has given up.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
+            const bool allThere = std::all_of(children.begin(), children.end(), [&](pid_t c) {
+                return Ended(c) || HasOpen(c, held->LockPath());
+            });
+            if (allThere || std::chrono::steady_clock::now() > until)
+                break;
+            for (int k = 0; k < 5; ++k) {
+                ASSERT_EQ(::rename(pool.c_str(), Path("Held.qcp").c_str()), 0);
+                ASSERT_EQ(::rename(spare.c_str(), pool.c_str()), 0);
+                ASSERT_EQ(::rename(Path("Held.qcp").c_str(), spare.c_str()), 0);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        }
+    }
+    int total = 500;
+    for (std::size_t k = 0; k < writers.size(); ++k) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!Ended(children[k]) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!Ended(children[k]))
+            ::kill(children[k], SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(children[k], &status, 0), children[k]);
+        const std::string n = std::to_string(k);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << writers[k].command << " " << n << ": " << ReadBytes(Path("err" + n));
+        EXPECT_EQ(ReadBytes(Path("out" + n)),
+                  "Added " + std::to_string(writers[k].count) + " people to Busy.qcp.\n");
+        EXPECT_EQ(ReadBytes(Path("err" + n)), "");
+        total += writers[k].count;
+    }
+    auto table = LoadProfileTable(pool);
+    ASSERT_TRUE(table.ok());
+    std::map<std::string, int> arrived;
+    for (const ProfileRecord& r : *table)
+        ++arrived[r.LastName.Text()];
+    EXPECT_EQ(table->size(), static_cast<std::size_t>(total));
+    for (const Writer& w : writers)
+        EXPECT_EQ(arrived[w.arrives], w.count) << w.arrives;
+    EXPECT_FALSE(fs::exists(PoolLockPath(pool))) << "the lock file goes with the last writer";
+}
+
+// Once the people are in the pool, a closing message that cannot be written (a full
+// device, a closed standard output) is a warning, and the command succeeded: a script
+// that took it for a failure and ran it again would add them twice. Where nothing was
+// changed, it stays a failure.
+TEST_F(Cli, AMessageThatCannotBeWrittenAfterThePeopleAreInIsAWarning) {
+    WriteBytes(Path("people.csv"), "Last Name\nZed\nAmy\n");
+    const std::string source = Pool(Numbered(3), "Source.qcp");
+    const struct {
+        const char* command;
+        std::string file;
+        const char* stdoutTo;
+        int added;
+    } cases[] = {
+        {"import", Path("people.csv"), ">/dev/full", 2},
+        {"import", Path("people.csv"), ">&-", 2},
+        {"graft", source, ">/dev/full", 3},
+        {"graft", source, ">&-", 3},
+    };
+    for (const auto& c : cases) {
+        const std::string pool = Pool(Numbered(2));
+        const Outcome o = Run({c.command, pool, c.file}, c.stdoutTo);
+        const std::string what = std::string(c.command) + " " + c.stdoutTo;
+        EXPECT_EQ(o.status, 0) << what;
+        EXPECT_EQ(o.err, "quorumcraft-cli: warning: the pool was changed, but the message could "
+                         "not be written to standard output.\n")
+            << what;
+        EXPECT_EQ(LastNames(pool).size(), static_cast<std::size_t>(2 + c.added)) << what;
+    }
+    for (const char* stdoutTo : {">/dev/full", ">&-"}) {
+        const Outcome o = Run({"export-pool", Pool(Numbered(2))}, stdoutTo);
+        EXPECT_EQ(o.status, 1) << stdoutTo;
+        EXPECT_EQ(o.err, "quorumcraft-cli: the listing could not be written to standard output.\n")
+            << stdoutTo;
+    }
+}
+
+// A pool of 0-byte records of the size asked, made sparse so that it costs no disk.
+void SparsePool(const std::string& path, long long records) {
+    test::WriteBytes(path, "");
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(records * ProfileRecordSize)), 0);
+}
+
+// Whatever way a pool would grow past the most it may hold, or holds more already, the
+// command is refused as input (exit 2) with nothing written.
+TEST_F(Cli, GrowingPastTheMostAPoolHoldsIsRefusedAlike) {
+    const std::string full = Path("Full.qcp");
+    SparsePool(full, MaxPoolRecords - 1);
+    const std::string over = Path("Over.qcp");
+    SparsePool(over, MaxPoolRecords + 1);
+    const std::string small = Pool(Numbered(2));
+    const std::string two = Pool(Numbered(2), "Two.qcp");
+    WriteBytes(Path("two.csv"), "Last Name\nZed\nAmy\n");
+    const std::string most = ": adding them would make the pool hold more than 100,000 records, "
+                             "the most a pool may hold";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;
+    } cases[] = {
+        {{"import", full, Path("two.csv")}, "Could not import people into " + full + most},
+        {{"graft", full, two},
+         "Could not graft " + full +
+             ": grafting would make the pool hold more than 100,000 records, the most a pool "
+             "may hold"},
+        {{"graft", small, over},
+         "Could not graft " + over + ": the pool holds more than 100,000 records"},
+        {{"import", over, Path("two.csv")},
+         "Could not open the pool " + over + ": the pool holds more than 100,000 records"},
+        {{"graft", over, two},
+         "Could not open the pool " + over + ": the pool holds more than 100,000 records"},
+    };
+    for (const auto& c : cases) {
+        const std::string pool = c.arguments[1];
+        const std::string before = ReadBytes(small);
+        const Outcome o = Run(c.arguments);
+        const std::string what = c.arguments[0] + " " + c.arguments[1] + " " + c.arguments[2];
+        EXPECT_EQ(o.status, 2) << what << ": " << o.err;
+        EXPECT_EQ(o.err.rfind("quorumcraft-cli: " + c.message, 0), 0u) << what << ": " << o.err;
+        EXPECT_EQ(ReadBytes(small), before) << what;
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(full.c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, static_cast<off_t>((MaxPoolRecords - 1) * ProfileRecordSize));
+}
+
+// A lock file that cannot be used is named, with what to do about it; the command failed
+// (exit 1) and the pool is as it was.
+TEST_F(Cli, ALockFileThatCannotBeUsedIsNamedWithTheRemedy) {
+    const std::string pool = Pool(Numbered(2));
+    const std::string before = ReadBytes(pool);
+    const std::string lock = Path(".Staff.qcp.lock");
+    ASSERT_TRUE(fs::create_directory(lock));
+    WriteBytes(Path("people.csv"), "Last Name\nZed\n");
+    const std::string source = Pool(Numbered(1), "Source.qcp");
+    const std::string reason =
+        ": its lock file " + lock + " is a folder, not a lock file; remove it and try again\n";
+    Outcome o = Run({"import", pool, Path("people.csv")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "quorumcraft-cli: Could not import people into " + pool + reason);
+    o = Run({"graft", pool, source});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err, "quorumcraft-cli: Could not graft " + pool + reason);
+    EXPECT_EQ(ReadBytes(pool), before);
+    EXPECT_TRUE(fs::is_directory(lock));
 }
 
 // The bytes on standard output are the file's, so that one run's output imports as it is,
