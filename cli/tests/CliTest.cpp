@@ -1132,6 +1132,39 @@ TEST_F(Cli, ImportAndGraftRefuseWhatIsNoPoolAndWriteNothing) {
     ::chmod(readOnly.c_str(), 0644);
 }
 
+// Reserved level entries hold whatever a later version or another program put there: the
+// pool is a pool, as pool to add to and as graft source, and its records stay as they were.
+TEST_F(Cli, ImportAndGraftTakePoolsWhateverTheirReservedLevels) {
+    WriteBytes(Path("one.csv"), "Last Name,First Name\nZed,Al\n");
+    const std::string plain = Pool(Numbered(1), "Plain.qcp");
+    for (const test::ReservedLevelsPool& c : test::PoolsWithReservedLevels()) {
+        const std::string pool = Pool({}, "Reserved.qcp");
+        test::WritePool(pool, c.records);
+        const std::string held = ReadBytes(pool);
+        const std::size_t count = c.records.size();
+
+        const Outcome imported = Run({"import", pool, Path("one.csv")});
+        EXPECT_EQ(imported.status, 0) << c.name << ": " << imported.err;
+        EXPECT_EQ(imported.out, "Added 1 person to Reserved.qcp.\n") << c.name;
+        EXPECT_EQ(ReadBytes(pool).substr(0, held.size()), held) << c.name;
+        EXPECT_EQ(*RecordCount(pool), static_cast<int>(count) + 1) << c.name;
+
+        const Outcome into = Run({"graft", pool, plain});
+        EXPECT_EQ(into.status, 0) << c.name << ": " << into.err;
+        EXPECT_EQ(ReadBytes(pool).substr(0, held.size()), held) << c.name;
+
+        test::WritePool(pool, c.records);
+        const std::string target = Pool(Numbered(1), "Target.qcp");
+        const std::string before = ReadBytes(target);
+        const Outcome from = Run({"graft", target, pool});
+        EXPECT_EQ(from.status, 0) << c.name << ": " << from.err;
+        EXPECT_EQ(from.out, "Added " + std::to_string(count) +
+                                (count == 1 ? " person" : " people") + " to Target.qcp.\n")
+            << c.name;
+        EXPECT_EQ(ReadBytes(target), before + held) << c.name;
+    }
+}
+
 // Commands that add to one pool, started at once and again: every person any of them said
 // it added is in the pool, both succeed, and nothing else arrives.
 TEST_F(Cli, ConcurrentImportsAndGraftsLoseNobody) {
