@@ -1024,7 +1024,7 @@ TEST_F(Cli, ImportAddsThePeopleOfACsvFileAndSaysHowMany) {
 TEST_F(Cli, ImportThatCannotBeDoneLeavesThePoolUnchanged) {
     const std::string pool = Pool(Numbered(2));
     const std::string before = ReadBytes(pool);
-    WriteBytes(Path("bad.csv"), "Last Name,Creative\nZed,3\nAmy,7\n");
+    WriteBytes(Path("bad.csv"), "Last Name,Creative\nZed,3\nAmy,70000\n");
     ASSERT_TRUE(fs::create_directory(Path("Folder.csv")));
     const struct {
         const char* file;
@@ -1033,8 +1033,8 @@ TEST_F(Cli, ImportThatCannotBeDoneLeavesThePoolUnchanged) {
     } cases[] = {
         {"bad.csv", 2,
          "quorumcraft-cli: Could not import people from " + Path("bad.csv") +
-             ": Row 3, column \"Creative\": \"7\" is not a level (None, Slight(ly), "
-             "Moderate(ly), Extreme(ly) or 0 to 3).\n"},
+             ": Row 3, column \"Creative\": \"70000\" is beyond any level a pool can hold "
+             "(-32768 to 32767).\n"},
         {"Missing.csv", 1,
          "quorumcraft-cli: Could not read the file " + Path("Missing.csv") +
              ": No such file or directory\n"},
@@ -1315,6 +1315,45 @@ INSTANTIATE_TEST_SUITE_P(
                       AttributeSetCase{"Comma", {{3, "Reading, Writing"}}},
                       AttributeSetCase{"Undefined", {{0, ""}, {5, ""}, {6, ""}, {19, ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A pool holding levels off their scales (an older version's, another program's) goes out
+// as CSV and comes back into an empty pool as the same bytes; the import tells each column
+// with such levels on standard error, and succeeds.
+TEST_F(Cli, APoolWithLevelsOffTheirScalesRoundTripsThroughCsv) {
+    const std::string pool = Pool({});
+    std::vector<ProfileRecord> records = {test::Person("Ng", "Ann", "Clerk"),
+                                          test::Person("Roe", "", "Driver")};
+    for (ProfileRecord& r : records)
+        for (int a = 0; a < AttributeCount; ++a) {
+            r.OwnLevels[a] = 2; // the levels a new record takes for undefined attributes
+            r.CompatLevels[a] = 0;
+        }
+    records[0].OwnLevels[0] = 255;
+    records[0].CompatLevels[1] = 32767;
+    records[1].CompatLevels[3] = -4;
+    records[1].OwnLevels[14] = -32768;
+    records[1].OwnLevels[0] = 3;
+    test::WritePool(pool, records);
+
+    const Outcome exported = Run({"export-pool", pool, "--csv", "--output", Path("pool.csv")});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string copy = Pool({}, "Copy.qcp");
+    const Outcome imported = Run({"import", copy, Path("pool.csv")});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "Added 2 people to Copy.qcp.\n");
+    const std::string warning = "quorumcraft-cli: warning: column ";
+    EXPECT_EQ(
+        imported.err,
+        warning + "\"Creative\": 1 level off the scale (0 to 3) was kept as it is (row 2).\n" +
+            warning +
+            "\"Technical (compatibility)\": 1 level off the scale (-3 to 3) was kept as "
+            "it is (row 2).\n" +
+            warning +
+            "\"Extrovert (compatibility)\": 1 level off the scale (-3 to 3) was kept as "
+            "it is (row 3).\n" +
+            warning + "\"MS Word\": 1 level off the scale (0 to 3) was kept as it is (row 3).\n");
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(pool));
+}
 
 // What the window's preview shows before an import, the command line tells after it.
 TEST_F(Cli, ImportWarnsOfIgnoredColumnsAndCutTexts) {
