@@ -1355,6 +1355,32 @@ TEST_F(Cli, APoolWithLevelsOffTheirScalesRoundTripsThroughCsv) {
     EXPECT_EQ(ReadBytes(copy), ReadBytes(pool));
 }
 
+// An attribute file of random bytes is read as it is, but never silently: every command
+// on the pool warns of it, goes on, and leaves the file as it is.
+TEST_F(Cli, AnAttributeFileOfRandomBytesIsToldAsAWarning) {
+    const std::string pool = Pool(Numbered(2));
+    std::string random(AttributeCount * AttributeRecordSize, '\0');
+    std::uint32_t state = 88172645u;
+    for (char& c : random) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5; // xorshift32
+        c = static_cast<char>(state & 0xFF);
+    }
+    WriteBytes(AttributePath(pool), random);
+    const auto warning = AttributeFileWarning(pool);
+    ASSERT_TRUE(warning.has_value());
+    WriteBytes(Path("one.csv"), "Last Name\nZed\n");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"export-pool", pool},
+          std::vector<std::string>{"recommend", pool},
+          std::vector<std::string>{"import", pool, Path("one.csv")}}) {
+        const Outcome o = Run(arguments);
+        EXPECT_EQ(o.status, 0) << arguments[0] << ": " << o.err;
+        EXPECT_EQ(o.err, "quorumcraft-cli: warning: " + *warning + "\n") << arguments[0];
+        EXPECT_NE(o.out, "") << arguments[0];
+    }
+    EXPECT_EQ(ReadBytes(AttributePath(pool)), random);
+}
+
 // What the window's preview shows before an import, the command line tells after it.
 TEST_F(Cli, ImportWarnsOfIgnoredColumnsAndCutTexts) {
     const struct {

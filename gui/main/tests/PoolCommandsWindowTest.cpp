@@ -317,6 +317,27 @@ private slots:
         }
     }
 
+    // A pool whose attribute file holds something else opens all the same; the user is
+    // told once, and the file is left as it is.
+    void anAttributeFileThatIsNoneIsToldOnOpen() {
+        open(1);
+        writePool("Odd.qcp", "Odd", 3);
+        std::string text;
+        while (text.size() < AttributeCount * AttributeRecordSize)
+            text += "Shopping: bread, milk, a pound of coffee. ";
+        test::WriteBytes(spath("Odd.qca"), text);
+        const auto warning = AttributeFileWarning(spath("Odd.qcp"));
+        QVERIFY(warning.has_value());
+        ScriptedDialogs dialogs;
+        dialogs.expectOpenFile(path("Odd.qcp"), QStringLiteral("Open/New Pool"))
+            .expectInform(QString::fromStdString(*warning));
+        action("mnuOpenNewPool")->trigger();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        QCOMPARE(w_->windowTitle(), QStringLiteral("Quorumcraft - Odd.qcp"));
+        QCOMPARE(listed(), 3);
+        QVERIFY(test::ReadBytes(spath("Odd.qca")) == text);
+    }
+
     void graftAppendsTheSourceAndEmptiesTheResults() {
         open(5);
         writePool("Source.qcp", "Src", 3);
