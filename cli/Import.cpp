@@ -20,20 +20,23 @@ naming its columns, in any order and any case: Last Name, First Name, Position, 
 and for each defined attribute of POOL its name (the person's own level) and its name
 with (compatibility) after it, as in Creative (compatibility), for the compatibility
 level. Other columns are ignored; a missing attribute column or an empty cell gives the
-attribute's default. Levels are the editors' words or numbers (0 to 3, compatibility
--3 to 3); an apostrophe that export-pool --csv put before a cell starting with =, +, -,
-@, a tab or a carriage return is taken off. FILE is UTF-8, or UTF-16 when it starts with
+attribute's default. Levels are the editors' words or whole numbers (0 to 3,
+compatibility -3 to 3); a number off its scale is kept as it is, as pools of older
+versions and other programs hold it, so that what export-pool --csv wrote reads back the
+same. An apostrophe that export-pool --csv put before a cell starting with =, +, -, @, a
+tab or a carriage return is taken off. FILE is UTF-8, or UTF-16 when it starts with
 that byte-order mark; after a UTF-8 byte-order mark every byte must be UTF-8, and without
 a mark a file that is not UTF-8 is read as Windows-1252. Fields are separated by commas,
-semicolons or tabs. A row that cannot be stored (a level off its scale, a character
-Windows-1252 lacks, more fields than the header, no name and no position, a byte that is
-not UTF-8 after the mark, a cell over 65,536 bytes or a row over 1,048,576) is told with
-its row, as a spreadsheet numbers it, and its column, and nothing is added. Texts longer
-than their field are cut as the profile editor cuts them. Each ignored column and each
-column whose texts were cut (with the rows) is told as a warning on standard error once
-the people are added. A ".cwp" POOL is converted to a ".qcp" copy beside it first, as for
-recommend; POOL must exist, and it is refused as graft refuses it. A FILE without people
-writes nothing.
+semicolons or tabs. A row that cannot be stored (a level that is neither a word nor a
+whole number, or one beyond -32768 to 32767, a character Windows-1252 lacks, more fields
+than the header, no name and no position, a byte that is not UTF-8 after the mark, a cell
+over 65,536 bytes or a row over 1,048,576) is told with its row, as a spreadsheet numbers
+it, and its column, and nothing is added. Texts longer than their field are cut as the
+profile editor cuts them. Each ignored column, each column whose texts were cut and each
+column with levels off their scale (with the rows) is told as a warning on standard error
+once the people are added. A ".cwp" POOL is converted to a ".qcp" copy beside it first,
+as for recommend; POOL must exist, and it is refused as graft refuses it. A FILE without
+people writes nothing.
 
 )";
 

@@ -1,5 +1,6 @@
 #include "cli/Pools.h"
 
+#include "pool/AttributeSet.h"
 #include "pool/PoolConversion.h"
 #include "pool/PoolState.h"
 #include "session/Primary.h"
@@ -33,7 +34,12 @@ Checked OpenNamedPool(Primary& p, const std::string& pool, std::ostream& err) {
         return Refused(converted.error());
     if (*converted)
         err << ConvertedMessage << '\n';
-    return RequirePoolFile(p.Pool.PoolPath);
+    if (Checked there = RequirePoolFile(p.Pool.PoolPath); !there)
+        return there;
+    // Nothing is refused for it: the pool's people are what the command works on.
+    if (const auto warning = AttributeFileWarning(p.Pool.PoolPath))
+        err << "quorumcraft-cli: warning: " << *warning << '\n';
+    return Nothing{};
 }
 
 Outcome<PoolLock> LockNamedPool(const std::string& pool, const char* doing) {

@@ -15,6 +15,7 @@
 #include <charconv>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <sys/stat.h>
@@ -236,6 +237,12 @@ struct Column {
     std::string name; // as the file spells it
 };
 
+// "0 to 3": the numbers of a scale.
+std::string ScaleRange(Scale scale) {
+    const auto levels = LevelTexts(scale);
+    return std::to_string(levels.back().value) + " to " + std::to_string(levels.front().value);
+}
+
 // "None, Slight(ly), Moderate(ly), Extreme(ly) or 0 to 3": the scale lowest first.
 std::string LevelChoices(Scale scale) {
     const auto levels = LevelTexts(scale);
@@ -245,33 +252,50 @@ std::string LevelChoices(Scale scale) {
             words += ", ";
         words += it->text;
     }
-    return words + " or " + std::to_string(levels.back().value) + " to " +
-           std::to_string(levels.front().value);
+    return words + " or " + ScaleRange(scale);
 }
 
+// What a level's cell gives.
+struct LevelRead {
+    enum class Kind {
+        Level,    // a word of the scale or a number on it
+        OffScale, // a number off the scale that a pool's level holds all the same
+        TooFar,   // a whole number no 16-bit level can hold
+        NoLevel,  // neither a word nor a whole number
+    };
+    Kind kind = Kind::NoLevel;
+    int value = 0;
+};
+
 // A level as the editor's word in any case, "Extreme" or "Extremely" for "Extreme(ly)",
-// or a whole number of the scale.
-std::optional<int> LevelOf(Scale scale, std::string_view text) {
+// or a whole number, with or without its sign.
+LevelRead ReadLevel(Scale scale, std::string_view text) {
     const std::string lower = Lower(text);
     for (const LevelText& level : LevelTexts(scale)) {
         const std::string word = Lower(level.text);
         if (lower == word)
-            return level.value;
+            return {LevelRead::Kind::Level, level.value};
         const std::size_t ly = word.find("(ly)");
         if (ly != std::string::npos &&
             (lower == word.substr(0, ly) || lower == word.substr(0, ly) + "ly"))
-            return level.value;
+            return {LevelRead::Kind::Level, level.value};
     }
     std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+')
+    const bool plus = !digits.empty() && digits.front() == '+';
+    if (plus)
         digits.remove_prefix(1);
-    int value = 0;
+    const std::string_view magnitude =
+        !plus && !digits.empty() && digits.front() == '-' ? digits.substr(1) : digits;
+    if (magnitude.empty() || magnitude.find_first_not_of("0123456789") != std::string_view::npos)
+        return {};
+    long long value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-        return std::nullopt;
-    if (!TextOfLevel(scale, value))
-        return std::nullopt;
-    return value;
+    if (error != std::errc() || end != digits.data() + digits.size() ||
+        value < std::numeric_limits<std::int16_t>::min() ||
+        value > std::numeric_limits<std::int16_t>::max())
+        return {LevelRead::Kind::TooFar, 0};
+    const int level = static_cast<int>(value);
+    return {TextOfLevel(scale, level) ? LevelRead::Kind::Level : LevelRead::Kind::OffScale, level};
 }
 
 // Line breaks as the editor's box holds them: LF alone.
@@ -558,12 +582,20 @@ private:
                     break; // an empty cell keeps the default, as a missing column does
                 const Scale scale =
                     column.kind == Column::Kind::Own ? Scale::Importance : Scale::Compatibility;
-                const auto level = LevelOf(scale, text);
-                if (!level)
+                const LevelRead level = ReadLevel(scale, text);
+                if (level.kind == LevelRead::Kind::NoLevel)
                     return Fail(At(row_, column.name) + Quoted(text) + " is not a level (" +
                                 LevelChoices(scale) + ").");
+                if (level.kind == LevelRead::Kind::TooFar)
+                    return Fail(At(row_, column.name) + Quoted(text) +
+                                " is beyond any level a pool can hold (-32768 to 32767).");
+                // Kept as the pool file would hold it, so that what an export wrote reads
+                // back the same; the user is told.
+                if (level.kind == LevelRead::Kind::OffScale)
+                    done_.OffScale.push_back(
+                        {row_, column.name, level.value, column.kind == Column::Kind::Compat});
                 auto& levels = column.kind == Column::Kind::Own ? r.OwnLevels : r.CompatLevels;
-                levels[column.attribute] = static_cast<std::int16_t>(*level);
+                levels[column.attribute] = static_cast<std::int16_t>(level.value);
                 break;
             }
             }
@@ -830,6 +862,35 @@ std::string TeamsCsv(const TeamState& teams, const ProfileTable& records) {
     return out;
 }
 
+namespace {
+
+// The rows noted for a column, the column added at the end when it is new.
+std::vector<int>& RowsOf(std::vector<std::pair<std::string, std::vector<int>>>& columns,
+                         const std::string& column) {
+    auto found = std::find_if(columns.begin(), columns.end(),
+                              [&](const auto& c) { return c.first == column; });
+    if (found == columns.end())
+        found = columns.insert(columns.end(), {column, {}});
+    return found->second;
+}
+
+// "row 2", "rows 2 and 5", "rows 2, 3, 4, 5, 6 and 3 more".
+std::string RowList(const std::vector<int>& rows) {
+    constexpr std::size_t kRowsNamed = 5;
+    const std::size_t named = std::min(rows.size(), kRowsNamed);
+    std::string list = rows.size() == 1 ? "row " : "rows ";
+    for (std::size_t k = 0; k < named; ++k) {
+        if (k > 0)
+            list += k + 1 == named && named == rows.size() ? " and " : ", ";
+        list += std::to_string(rows[k]);
+    }
+    if (rows.size() > named)
+        list += " and " + std::to_string(rows.size() - named) + " more";
+    return list;
+}
+
+} // namespace
+
 std::vector<std::string> CsvWarnings(const CsvImport& people) {
     std::vector<std::string> warnings;
     for (const std::string& name : people.IgnoredColumns) {
@@ -847,28 +908,28 @@ std::vector<std::string> CsvWarnings(const CsvImport& people) {
     }
     // Each column once, in the order its first cut comes.
     std::vector<std::pair<std::string, std::vector<int>>> cuts;
-    for (const CsvCut& cut : people.Cuts) {
-        auto column = std::find_if(cuts.begin(), cuts.end(),
-                                   [&](const auto& c) { return c.first == cut.Column; });
-        if (column == cuts.end())
-            column = cuts.insert(cuts.end(), {cut.Column, {}});
-        column->second.push_back(cut.Row);
-    }
-    constexpr std::size_t kRowsNamed = 5;
+    for (const CsvCut& cut : people.Cuts)
+        RowsOf(cuts, cut.Column).push_back(cut.Row);
     for (const auto& [column, rows] : cuts) {
-        const std::size_t named = std::min(rows.size(), kRowsNamed);
-        std::string list = rows.size() == 1 ? "row " : "rows ";
-        for (std::size_t k = 0; k < named; ++k) {
-            if (k > 0)
-                list += k + 1 == named && named == rows.size() ? " and " : ", ";
-            list += std::to_string(rows[k]);
-        }
-        if (rows.size() > named)
-            list += " and " + std::to_string(rows.size() - named) + " more";
         const bool one = rows.size() == 1;
         warnings.push_back("column " + Quoted(column) + ": " + std::to_string(rows.size()) +
                            (one ? " text" : " texts") + " longer than the field " +
-                           (one ? "was" : "were") + " cut to fit it (" + list + ").");
+                           (one ? "was" : "were") + " cut to fit it (" + RowList(rows) + ").");
+    }
+    std::vector<std::pair<std::string, std::vector<int>>> offScale;
+    for (const CsvOffScale& level : people.OffScale)
+        RowsOf(offScale, level.Column).push_back(level.Row);
+    for (const auto& [column, rows] : offScale) {
+        const bool one = rows.size() == 1;
+        const bool compat = std::any_of(people.OffScale.begin(), people.OffScale.end(),
+                                        [&](const CsvOffScale& level) {
+                                            return level.Column == column && level.Compatibility;
+                                        });
+        warnings.push_back("column " + Quoted(column) + ": " + std::to_string(rows.size()) +
+                           (one ? " level" : " levels") + " off the scale (" +
+                           ScaleRange(compat ? Scale::Compatibility : Scale::Importance) + ") " +
+                           (one ? "was" : "were") + " kept as " + (one ? "it is" : "they are") +
+                           " (" + RowList(rows) + ").");
     }
     return warnings;
 }

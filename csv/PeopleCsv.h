@@ -14,8 +14,10 @@ namespace qc {
 // pick the columns, in any order and any case:
 //   Last Name, First Name, Position, Notes, and for every attribute whose name is not
 //   "UNDEFINED" its name (the person's own level) and "NAME (compatibility)".
-// A level is one of the profile editor's words or a number of its scale. Everything is
-// checked before anything is written, so a file is imported whole or not at all.
+// A level is one of the profile editor's words or a whole number: one off its scale is kept
+// as it is, as the pool file holds it, and one that no level of a pool can hold (beyond
+// -32768..32767) is refused. Everything is checked before anything is written, so a file
+// is imported whole or not at all.
 
 // The header names of the fixed columns, as both directions spell them.
 inline constexpr const char* CsvLastName = "Last Name";
@@ -42,11 +44,21 @@ struct CsvCut {
     std::string Text;   // the text read, its first CsvCutTextBytes bytes when longer
 };
 
+// A level given as a number off its scale, which the import keeps as it is: pools of older
+// versions and other programs hold such levels, and their exports must read back the same.
+struct CsvOffScale {
+    int Row = 0;        // as a spreadsheet numbers it
+    std::string Column; // the header name as the file spells it
+    int Value = 0;
+    bool Compatibility = false; // on the compatibility scale, else on the importance scale
+};
+
 // A file read and checked, not yet written: the people as they will be stored.
 struct CsvImport {
     std::vector<ProfileRecord> Records;
     std::vector<std::string> IgnoredColumns; // header names that match no column
     std::vector<CsvCut> Cuts;
+    std::vector<CsvOffScale> OffScale;
 };
 
 // Why a file was not imported: it could not be read, or it holds what a pool cannot.
@@ -69,8 +81,9 @@ Result<CsvImport> ReadPeopleCsv(std::string_view bytes, const AttributeTable& at
 Result<CsvImport, CsvFailure> ReadPeopleCsvFile(const std::string& path,
                                                 const AttributeTable& attributes);
 
-// What the import leaves out or changes, one sentence each, for a front end that shows no
-// preview: each ignored column, and each column whose texts are cut, with in how many rows.
+// What the import leaves out, changes or keeps off its scale, one sentence each, for a
+// front end that shows no preview: each ignored column, each column whose texts are cut
+// and each column with levels off their scale, with in how many rows.
 std::vector<std::string> CsvWarnings(const CsvImport& people);
 
 // The file's bytes: UTF-8 with a BOM, comma separated, CR LF after every row, fields

@@ -171,6 +171,48 @@ Status WriteAttributeFile(const std::string& attributePath, const AttributeTable
     });
 }
 
+namespace {
+
+// How far off its scale a level of an attribute may lie before the record is taken for
+// something else: far beyond any scale (the widest is -3..3), near enough to zero that text
+// (its bytes read as levels from 8224 up) and random bytes lie beyond it.
+constexpr int kFarOff = 255;
+
+// The first level of a meaning that lies that far off, as its value; none when none does.
+std::optional<int> FarOffLevel(const AttributeRecord& r) {
+    for (const std::int16_t level : {r.GeneralImportance, r.OwnLevelDefault, r.CompatibilityDefault,
+                                     r.RelevanceBySelf, r.InterpersonalRelevance, r.Occurrence})
+        if (level < -kFarOff || level > kFarOff)
+            return level;
+    return std::nullopt;
+}
+
+} // namespace
+
+bool LooksLikeAttributes(const AttributeTable& table) {
+    return std::none_of(table.begin(), table.end(),
+                        [](const AttributeRecord& r) { return FarOffLevel(r).has_value(); });
+}
+
+std::optional<std::string> AttributeFileWarning(const std::string& poolPath) {
+    const std::string path = AttributePath(poolPath);
+    auto exists = FileExists(path);
+    if (!exists || !*exists)
+        return std::nullopt;
+    auto table = ReadAttributeFile(path);
+    if (!table)
+        return std::nullopt;
+    for (int i = 0; i < AttributeCount; ++i)
+        if (const auto level = FarOffLevel((*table)[i]))
+            return "The attribute file " + path +
+                   " does not look like a Quorumcraft attribute file: what it holds is no "
+                   "list of attributes (attribute " +
+                   std::to_string(i + 1) + " holds the level " + std::to_string(*level) +
+                   "). Its names and levels are used as they read, and the file is left as "
+                   "it is.";
+    return std::nullopt;
+}
+
 Status ConvertLegacyAttributes(const std::string& poolPath) {
     const std::string target = AttributePath(poolPath);
     const std::string legacy = LegacyAttributePath(poolPath);

@@ -3,6 +3,7 @@
 #include "pool/Records.h"
 #include "pool/Result.h"
 
+#include <optional>
 #include <string>
 
 namespace qc {
@@ -28,6 +29,19 @@ Result<AttributeTable> ReadAttributeTable(int fd, long long size, const std::str
 Status WriteAttributeRecord(const std::string& attributePath, int n, const AttributeRecord& record);
 // Writes all twenty entries as a new attribute file, Reserved 0, in one atomic step.
 Status WriteAttributeFile(const std::string& attributePath, const AttributeTable& table);
+
+// Whether the records could be a pool's attributes: each of the six levels with a meaning
+// (importance, the two defaults, the two relevances, occurrence) no further off its scale
+// than ±255. Every version stores them from its scales, so a real file holds nothing near
+// that bound, while text or random bytes read as records give levels in the thousands.
+// Reserved, which nothing reads, and the texts, which may hold any byte, are not looked at.
+bool LooksLikeAttributes(const AttributeTable& table);
+
+// What to tell when the attribute file beside the pool does not look like one (a file of
+// something else under its name): the file is used as it reads and left as it is, never
+// replaced but by the user's own save. None when it looks right, when there is none, or
+// when it cannot be read (loading the attribute set tells that).
+std::optional<std::string> AttributeFileWarning(const std::string& poolPath);
 
 // Creates the attribute file from the legacy file when only the legacy file exists. The
 // legacy file stays; a failed conversion leaves no attribute file behind.

@@ -182,19 +182,15 @@ Result<ProfileTable> ReadProfileTable(int fd, long long size, const std::string&
 }
 
 bool LooksLikePool(const ProfileTable& records) {
-    // Levels off their scales are kept as they were stored (an older version, another
-    // program): only values no scale comes near are taken as a sign of no pool.
-    constexpr int kFarOff = 255;
+    // Only the flags decide: every writer of a pool stores them as 0 or -1 (the profile
+    // editor computes them, everyone else copies records whole), while text or other bytes
+    // read as flags give values in the thousands. The levels tell nothing: the import
+    // keeps any 16-bit level a spreadsheet gives, older versions and other programs stored
+    // levels off their scales, and entries 20-39 are reserved, kept as they were found.
     const auto flag = [](std::int16_t value) { return value == True16 || value == False16; };
-    const auto level = [](std::int16_t value) { return value >= -kFarOff && value <= kFarOff; };
-    for (const ProfileRecord& r : records) {
-        if (!flag(r.InUse) || !flag(r.HasPosition) || !flag(r.HasBothNames))
-            return false;
-        if (!std::all_of(r.OwnLevels.begin(), r.OwnLevels.end(), level) ||
-            !std::all_of(r.CompatLevels.begin(), r.CompatLevels.end(), level))
-            return false;
-    }
-    return true;
+    return std::all_of(records.begin(), records.end(), [&](const ProfileRecord& r) {
+        return flag(r.InUse) && flag(r.HasPosition) && flag(r.HasBothNames);
+    });
 }
 
 Result<ProfileRecord> ReadRecord(const std::string& path, int n) {

@@ -33,10 +33,10 @@ Result<ProfileTable> LoadProfileTable(const std::string& path);
 // LoadProfileTable's reading, from an open pool whose size in bytes the caller took.
 Result<ProfileTable> ReadProfileTable(int fd, long long size, const std::string& path);
 
-// Whether every record of the table could be a pool's: its three flags each 0 or -1, its
-// levels no further off their scales than a pool of any version holds them. A text file
-// (or anything else that is no pool) taken as records fails at once: its bytes read as
-// flags and levels in the thousands.
+// Whether every record of the table could be a pool's: its three flags each 0 or -1, as
+// every writer of a pool stores them. A text file (or anything else that is no pool) taken
+// as records fails at once: its bytes read as flags in the thousands. Levels, whatever
+// their value, never make a file no pool.
 bool LooksLikePool(const ProfileTable& records);
 
 // Record n; past the last record, the empty record. Creates a missing file, empty.

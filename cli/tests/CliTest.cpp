@@ -1035,7 +1035,7 @@ TEST_F(Cli, ImportAddsThePeopleOfACsvFileAndSaysHowMany) {
 TEST_F(Cli, ImportThatCannotBeDoneLeavesThePoolUnchanged) {
     const std::string pool = Pool(Numbered(2));
     const std::string before = ReadBytes(pool);
-    WriteBytes(Path("bad.csv"), "Last Name,Creative\nZed,3\nAmy,7\n");
+    WriteBytes(Path("bad.csv"), "Last Name,Creative\nZed,3\nAmy,70000\n");
     ASSERT_TRUE(fs::create_directory(Path("Folder.csv")));
     const struct {
         const char* file;
@@ -1044,8 +1044,8 @@ TEST_F(Cli, ImportThatCannotBeDoneLeavesThePoolUnchanged) {
     } cases[] = {
         {"bad.csv", 2,
          "quorumcraft-cli: Could not import people from " + Path("bad.csv") +
-             ": Row 3, column \"Creative\": \"7\" is not a level (None, Slight(ly), "
-             "Moderate(ly), Extreme(ly) or 0 to 3).\n"},
+             ": Row 3, column \"Creative\": \"70000\" is beyond any level a pool can hold "
+             "(-32768 to 32767).\n"},
         {"Missing.csv", 1,
          "quorumcraft-cli: Could not read the file " + Path("Missing.csv") +
              ": No such file or directory\n"},
@@ -1141,6 +1141,39 @@ TEST_F(Cli, ImportAndGraftRefuseWhatIsNoPoolAndWriteNothing) {
         EXPECT_EQ(now, before) << what;
     }
     ::chmod(readOnly.c_str(), 0644);
+}
+
+// Reserved level entries hold whatever a later version or another program put there: the
+// pool is a pool, as pool to add to and as graft source, and its records stay as they were.
+TEST_F(Cli, ImportAndGraftTakePoolsWhateverTheirReservedLevels) {
+    WriteBytes(Path("one.csv"), "Last Name,First Name\nZed,Al\n");
+    const std::string plain = Pool(Numbered(1), "Plain.qcp");
+    for (const test::ReservedLevelsPool& c : test::PoolsWithReservedLevels()) {
+        const std::string pool = Pool({}, "Reserved.qcp");
+        test::WritePool(pool, c.records);
+        const std::string held = ReadBytes(pool);
+        const std::size_t count = c.records.size();
+
+        const Outcome imported = Run({"import", pool, Path("one.csv")});
+        EXPECT_EQ(imported.status, 0) << c.name << ": " << imported.err;
+        EXPECT_EQ(imported.out, "Added 1 person to Reserved.qcp.\n") << c.name;
+        EXPECT_EQ(ReadBytes(pool).substr(0, held.size()), held) << c.name;
+        EXPECT_EQ(*RecordCount(pool), static_cast<int>(count) + 1) << c.name;
+
+        const Outcome into = Run({"graft", pool, plain});
+        EXPECT_EQ(into.status, 0) << c.name << ": " << into.err;
+        EXPECT_EQ(ReadBytes(pool).substr(0, held.size()), held) << c.name;
+
+        test::WritePool(pool, c.records);
+        const std::string target = Pool(Numbered(1), "Target.qcp");
+        const std::string before = ReadBytes(target);
+        const Outcome from = Run({"graft", target, pool});
+        EXPECT_EQ(from.status, 0) << c.name << ": " << from.err;
+        EXPECT_EQ(from.out, "Added " + std::to_string(count) +
+                                (count == 1 ? " person" : " people") + " to Target.qcp.\n")
+            << c.name;
+        EXPECT_EQ(ReadBytes(target), before + held) << c.name;
+    }
 }
 
 // Commands that add to one pool, started at once and again: every person any of them said
@@ -1520,6 +1553,71 @@ INSTANTIATE_TEST_SUITE_P(
                       AttributeSetCase{"Comma", {{3, "Reading, Writing"}}},
                       AttributeSetCase{"Undefined", {{0, ""}, {5, ""}, {6, ""}, {19, ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A pool holding levels off their scales (an older version's, another program's) goes out
+// as CSV and comes back into an empty pool as the same bytes; the import tells each column
+// with such levels on standard error, and succeeds.
+TEST_F(Cli, APoolWithLevelsOffTheirScalesRoundTripsThroughCsv) {
+    const std::string pool = Pool({});
+    std::vector<ProfileRecord> records = {test::Person("Ng", "Ann", "Clerk"),
+                                          test::Person("Roe", "", "Driver")};
+    for (ProfileRecord& r : records)
+        for (int a = 0; a < AttributeCount; ++a) {
+            r.OwnLevels[a] = 2; // the levels a new record takes for undefined attributes
+            r.CompatLevels[a] = 0;
+        }
+    records[0].OwnLevels[0] = 255;
+    records[0].CompatLevels[1] = 32767;
+    records[1].CompatLevels[3] = -4;
+    records[1].OwnLevels[14] = -32768;
+    records[1].OwnLevels[0] = 3;
+    test::WritePool(pool, records);
+
+    const Outcome exported = Run({"export-pool", pool, "--csv", "--output", Path("pool.csv")});
+    ASSERT_EQ(exported.status, 0) << exported.err;
+    const std::string copy = Pool({}, "Copy.qcp");
+    const Outcome imported = Run({"import", copy, Path("pool.csv")});
+    EXPECT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "Added 2 people to Copy.qcp.\n");
+    const std::string warning = "quorumcraft-cli: warning: column ";
+    EXPECT_EQ(
+        imported.err,
+        warning + "\"Creative\": 1 level off the scale (0 to 3) was kept as it is (row 2).\n" +
+            warning +
+            "\"Technical (compatibility)\": 1 level off the scale (-3 to 3) was kept as "
+            "it is (row 2).\n" +
+            warning +
+            "\"Extrovert (compatibility)\": 1 level off the scale (-3 to 3) was kept as "
+            "it is (row 3).\n" +
+            warning + "\"MS Word\": 1 level off the scale (0 to 3) was kept as it is (row 3).\n");
+    EXPECT_EQ(ReadBytes(copy), ReadBytes(pool));
+}
+
+// An attribute file of random bytes is read as it is, but never silently: every command
+// on the pool warns of it, goes on, and leaves the file as it is.
+TEST_F(Cli, AnAttributeFileOfRandomBytesIsToldAsAWarning) {
+    const std::string pool = Pool(Numbered(2));
+    std::string random(AttributeCount * AttributeRecordSize, '\0');
+    std::uint32_t state = 88172645u;
+    for (char& c : random) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5; // xorshift32
+        c = static_cast<char>(state & 0xFF);
+    }
+    WriteBytes(AttributePath(pool), random);
+    const auto warning = AttributeFileWarning(pool);
+    ASSERT_TRUE(warning.has_value());
+    WriteBytes(Path("one.csv"), "Last Name\nZed\n");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"export-pool", pool},
+          std::vector<std::string>{"recommend", pool},
+          std::vector<std::string>{"import", pool, Path("one.csv")}}) {
+        const Outcome o = Run(arguments);
+        EXPECT_EQ(o.status, 0) << arguments[0] << ": " << o.err;
+        EXPECT_EQ(o.err, "quorumcraft-cli: warning: " + *warning + "\n") << arguments[0];
+        EXPECT_NE(o.out, "") << arguments[0];
+    }
+    EXPECT_EQ(ReadBytes(AttributePath(pool)), random);
+}
 
 // What the window's preview shows before an import, the command line tells after it.
 TEST_F(Cli, ImportWarnsOfIgnoredColumnsAndCutTexts) {

@@ -307,6 +307,24 @@ TEST_F(ProfileEditorTest, ReservedLevelEntriesSurviveASave) {
     EXPECT_EQ(r.CompatLevels[39], -5);
 }
 
+// Whatever the reserved entries hold, saving a profile asks nothing and changes its texts
+// alone: every other byte of the pool stays as it was.
+TEST_F(ProfileEditorTest, SavingInAPoolOfAnyReservedLevelsKeepsThemByteForByte) {
+    for (const test::ReservedLevelsPool& c : test::PoolsWithReservedLevels()) {
+        Open(c.records);
+        const int last = static_cast<int>(c.records.size());
+        for (int n = 1; n < last; ++n)
+            ASSERT_TRUE(editor.Next(Never())) << c.name;
+        ASSERT_EQ(p.Editors.CurrentProfileNumber, last) << c.name;
+        editor.EditNotes("Saved again");
+        ASSERT_TRUE(editor.Save(Never())) << c.name;
+        std::vector<ProfileRecord> expected = c.records;
+        expected.back().Notes.Store("Saved again");
+        EXPECT_EQ(*LoadProfileTable(p.Pool.PoolPath), expected) << c.name;
+        EXPECT_EQ(*RecordCount(p.Pool.PoolPath), last) << c.name;
+    }
+}
+
 TEST_F(ProfileEditorTest, ALevelOutsideItsScaleKeepsTheSelectorText) {
     ProfileRecord odd = Person("", "B");
     odd.OwnLevels[0] = 9;

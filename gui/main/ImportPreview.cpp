@@ -100,6 +100,23 @@ ImportPreview::ImportPreview(const CsvImport& people, const AttributeTable& attr
     layout->addWidget(cutsLabel);
     layout->addWidget(lstCuts);
 
+    // Levels off their scales are kept as the file gives them, as pools of older versions
+    // hold them; the user sees which before anything is written.
+    lstOffScale = new QListWidget(this);
+    lstOffScale->setObjectName(QStringLiteral("lstOffScale"));
+    for (const CsvOffScale& level : people.OffScale)
+        lstOffScale->addItem(
+            QStringLiteral("Row %1, %2: %3 is off the scale (%4) and will be kept as it is.")
+                .arg(level.Row)
+                .arg(Text(level.Column))
+                .arg(level.Value)
+                .arg(level.Compatibility ? QStringLiteral("-3 to 3") : QStringLiteral("0 to 3")));
+    lstOffScale->setVisible(!people.OffScale.empty());
+    auto* offScaleLabel = new QLabel(QStringLiteral("Levels off their scales:"), this);
+    offScaleLabel->setVisible(!people.OffScale.empty());
+    layout->addWidget(offScaleLabel);
+    layout->addWidget(lstOffScale);
+
     auto* buttons = new QDialogButtonBox(this);
     cmdImport = buttons->addButton(QStringLiteral("Import"), QDialogButtonBox::AcceptRole);
     cmdImport->setObjectName(QStringLiteral("cmdImport"));

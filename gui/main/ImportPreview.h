@@ -18,7 +18,8 @@ namespace qc::ui {
 
 // frmImportPreview: what an import of people from CSV will add, before anything is
 // written: how many people, the first of them as they will be stored, the columns that
-// are ignored and the texts that will be cut. Import accepts, Cancel rejects.
+// are ignored, the texts that will be cut and the levels off their scales that will be
+// kept. Import accepts, Cancel rejects.
 class ImportPreview : public QDialog {
     Q_OBJECT
 
@@ -31,6 +32,7 @@ private:
     QTableWidget* tblPeople = nullptr;
     QLabel* lblIgnored = nullptr;
     QListWidget* lstCuts = nullptr;
+    QListWidget* lstOffScale = nullptr;
     QPushButton* cmdImport = nullptr;
     QPushButton* cmdCancel = nullptr;
 };

@@ -32,6 +32,7 @@ void Launcher::splashUnloaded() {
     main_->show();
     Tell(main_.get(), std::exchange(startUpFailure_, Status()));
     Tell(main_.get(), main_->takePreparationFailure());
+    main_->tellAttributeFileWarning();
     if (PoolIsEmpty(primary_.Pool.PoolPath))
         main_->askToCustomizeEmptyPool();
     splash_->close();

@@ -18,6 +18,7 @@
 #include "gui/toolkit/Printer.h"
 #include "gui/toolkit/Tell.h"
 #include "gui/toolkit/Widgets.h"
+#include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
 #include "pool/PoolLock.h"
 #include "pool/PoolState.h"
@@ -543,8 +544,17 @@ void MainWindow::openPool(const QString& path) {
     if (converted)
         Dialogs::instance().inform(this, QString::fromLatin1(ConvertedMessage));
     Tell(this, status);
+    if (switched)
+        tellAttributeFileWarning();
     if (switched && PoolIsEmpty(primary_.Pool.PoolPath))
         askToCustomizeEmptyPool();
+}
+
+void MainWindow::tellAttributeFileWarning() {
+    // Told once, when the pool is opened: the user can still work with the pool, and the
+    // file is only ever replaced by the attribute editor's save.
+    if (const auto warning = AttributeFileWarning(primary_.Pool.PoolPath))
+        Dialogs::instance().inform(this, QString::fromStdString(*warning));
 }
 
 void MainWindow::openRecentPool(const QString& path) {

@@ -60,6 +60,9 @@ public:
 public slots:
     // The question for an empty pool: Yes opens the attribute editor, No the profile editor.
     void askToCustomizeEmptyPool();
+    // Tells, in a message box, that the open pool's attribute file does not look like one;
+    // nothing when it does.
+    void tellAttributeFileWarning();
     void openAttributeEditor(); // frmAttributes
     void openProfileEditor();   // frmProfiles
     // frmSimulator2, modal over this window, on the placement shown now.

@@ -3,7 +3,12 @@
 #include "pool/PoolState.h"
 #include "support/TempFolder.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace qc {
 namespace {
@@ -144,6 +149,81 @@ TEST_F(AttributeSetTest, RecordNumbersOutsideOneToTwentyAreRefused) {
     EXPECT_EQ(ReadAttributeRecord(qca, 2)->Name.Text(), "Kept");
     EXPECT_EQ(*ReadAttributeRecord(qca, 1), AttributeRecord{});
     EXPECT_EQ(*ReadAttributeRecord(qca, 21), AttributeRecord{});
+}
+
+// Bytes that are no attribute file: text, UTF-16 text, and random bytes (from a fixed
+// seed), each the size of a whole attribute file.
+std::vector<std::pair<std::string, std::string>> NotAttributeFiles() {
+    const std::size_t size = AttributeCount * AttributeRecordSize;
+    std::string text;
+    while (text.size() < size)
+        text += "Minutes of the meeting: budget, rota, the summer party. ";
+    text.resize(size);
+    std::string utf16;
+    for (const char c : text.substr(0, size / 2))
+        utf16 += std::string{c, '\0'};
+    utf16.resize(size);
+    std::string random(size, '\0');
+    std::uint32_t state = 2463534242u;
+    for (char& c : random) {
+        state ^= state << 13, state ^= state >> 17, state ^= state << 5; // xorshift32
+        c = static_cast<char>(state & 0xFF);
+    }
+    return {{"text", text}, {"UTF-16 text", utf16}, {"random bytes", random}};
+}
+
+// Files of attributes, whatever odd levels they hold, look like attribute files; text and
+// random bytes do not, though they are read all the same.
+TEST_F(AttributeSetTest, OnlyAttributesLookLikeAnAttributeFile) {
+    std::string odd;
+    for (int i = 0; i < AttributeCount; ++i)
+        odd += AttributeBytes("Odd", static_cast<std::int16_t>(i % 2 ? 255 : -1), 32767, 4, -255,
+                              -4, 0, 9, "levels off their scales, and anything in Reserved");
+    const struct {
+        std::string name;
+        std::string bytes;
+        bool looks;
+    } attributeFiles[] = {
+        {"a short file", AttributeBytes("Quick", 3, 0, 1, -2, 3, 3, 2, "Fast"), true},
+        {"levels off their scales", odd, true},
+        {"an empty file", "", true},
+    };
+    const std::string path = AttributePath(p_.PoolPath);
+    for (const auto& c : attributeFiles) {
+        WriteBytes(path, c.bytes);
+        EXPECT_EQ(AttributeFileWarning(p_.PoolPath), std::nullopt) << c.name;
+        EXPECT_EQ(LooksLikeAttributes(*ReadAttributeFile(path)), c.looks) << c.name;
+    }
+    EXPECT_TRUE(LooksLikeAttributes(DefaultAttributeSet()));
+    for (const auto& [name, bytes] : NotAttributeFiles()) {
+        WriteBytes(path, bytes);
+        EXPECT_FALSE(LooksLikeAttributes(*ReadAttributeFile(path))) << name;
+        const auto warning = AttributeFileWarning(p_.PoolPath);
+        ASSERT_TRUE(warning.has_value()) << name;
+        EXPECT_EQ(warning->rfind("The attribute file " + path +
+                                     " does not look like a Quorumcraft attribute file: what it "
+                                     "holds is no list of attributes (attribute ",
+                                 0),
+                  0u)
+            << *warning;
+        EXPECT_NE(warning->find("). Its names and levels are used as they read, and the file is "
+                                "left as it is."),
+                  std::string::npos)
+            << *warning;
+        EXPECT_TRUE(LoadAttributeSet(p_).ok()) << name;
+        EXPECT_EQ(ReadBytes(path), bytes) << name;
+    }
+    std::filesystem::remove(path);
+    EXPECT_EQ(AttributeFileWarning(p_.PoolPath), std::nullopt);
+}
+
+// A legacy file of random bytes is converted as any other, and what the conversion made
+// is then told as no attribute file.
+TEST_F(AttributeSetTest, ALegacyFileOfRandomBytesIsToldAfterItsConversion) {
+    WriteBytes(Path("Team.cwa"), NotAttributeFiles().back().second);
+    ASSERT_TRUE(LoadAttributeSet(p_).ok());
+    EXPECT_TRUE(std::filesystem::exists(Path("Team.qca")));
+    EXPECT_NE(AttributeFileWarning(p_.PoolPath), std::nullopt);
 }
 
 TEST(AttributePaths, ExtensionBecomesQca) {

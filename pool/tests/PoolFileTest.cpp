@@ -1,5 +1,6 @@
 #include "pool/PoolFile.h"
 
+#include "support/Pools.h"
 #include "support/TempFolder.h"
 
 #include <functional>
@@ -397,8 +398,9 @@ TEST(PoolPaths, FileNameAndFolder) {
     }
 }
 
-// Records whose flags are other than 0 and -1, or whose levels no scale comes near, are no
-// pool's: a text file read as records. A level off its scale, as older pools hold, is not.
+// Records whose flags are other than 0 and -1 are no pool's: a text file read as records.
+// Levels decide nothing, whatever their value: reserved entries hold what they were given,
+// and used ones may hold any level an import took or another program stored.
 TEST_F(PoolFileTest, OnlyPoolRecordsLookLikeAPool) {
     std::string text;
     while (text.size() < ProfileRecordSize)
@@ -411,20 +413,25 @@ TEST_F(PoolFileTest, OnlyPoolRecordsLookLikeAPool) {
     badFlag.HasPosition = 1;
     ProfileRecord farOff = DecodeProfile(c_);
     farOff.CompatLevels[3] = 8224;
-    const struct {
-        const char* name;
+    farOff.OwnLevels[19] = -32768;
+    farOff.OwnLevels[0] = 32767;
+    struct Case {
+        std::string name;
         ProfileTable records;
         bool pool;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"a pool", {DecodeProfile(a_), DecodeProfile(b_), DecodeProfile(c_)}, true},
         {"no records", {}, true},
         {"the empty record", {ProfileRecord{}}, true},
         {"a level off its scale", {offScale}, true},
+        {"levels at the ends of 16 bits", {farOff}, true},
         {"text", {DecodeProfile(a_), DecodeProfile(text)}, false},
         {"a flag neither 0 nor -1", {badFlag}, false},
-        {"a level no scale comes near", {farOff}, false},
     };
-    for (const auto& c : cases)
+    for (const test::ReservedLevelsPool& reserved : test::PoolsWithReservedLevels())
+        cases.push_back({std::string("reserved entries ") + reserved.name, reserved.records, true});
+    for (const Case& c : cases)
         EXPECT_EQ(LooksLikePool(c.records), c.pool) << c.name;
 }
 

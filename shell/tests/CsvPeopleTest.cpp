@@ -86,6 +86,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "-3,moderately,Ng,+2,0\n"
                  "extremely negative,3,Roe,Slightly Positive,Extreme\n",
                  {Stored("Ng", "", "", "", 2, 2, 0, -3), Stored("Roe", "", "", "", 3, 1, 3, -3)}},
+        ReadCase{"NumbersOffTheirScalesAsAPoolHoldsThem",
+                 "Last Name,Drive,Drive (compatibility),Tact,Tact (compatibility)\n"
+                 "Ng,255,-4,32767,-32768\n"
+                 "Roe,'-1,+4,-0,'-3\n",
+                 {Stored("Ng", "", "", "", 255, -4, 32767, -32768),
+                  Stored("Roe", "", "", "", -1, 4, 0, -3)}},
         ReadCase{"PlaceholderPositionIsNone",
                  "Last Name,Position\nNg,NEW\n",
                  {Stored("Ng", "", "", "")}},
@@ -132,9 +138,21 @@ TEST_P(CsvRefusalTest, NamesTheRowAndTheColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Files, CsvRefusalTest,
     ::testing::Values(
-        BadCase{"LevelOutsideItsScale", "Last Name,Drive\nNg,3\nRoe,\n\"Poe\",5\n",
-                "Row 4, column \"Drive\": \"5\" is not a level (None, Slight(ly), Moderate(ly), "
-                "Extreme(ly) or 0 to 3)."},
+        BadCase{"LevelNoPoolCanHold", "Last Name,Drive\nNg,3\nRoe,\n\"Poe\",32768\n",
+                "Row 4, column \"Drive\": \"32768\" is beyond any level a pool can hold "
+                "(-32768 to 32767)."},
+        BadCase{"NegativeLevelNoPoolCanHold", "Last Name,Tact (compatibility)\nNg,-32769\n",
+                "Row 2, column \"Tact (compatibility)\": \"-32769\" is beyond any level a pool "
+                "can hold (-32768 to 32767)."},
+        BadCase{"LevelOfTwentyDigits", "Last Name,Drive\nNg,99999999999999999999\n",
+                "Row 2, column \"Drive\": \"99999999999999999999\" is beyond any level a pool "
+                "can hold (-32768 to 32767)."},
+        BadCase{"LevelWithAFraction", "Last Name,Drive\nNg,2.5\n",
+                "Row 2, column \"Drive\": \"2.5\" is not a level (None, Slight(ly), "
+                "Moderate(ly), Extreme(ly) or 0 to 3)."},
+        BadCase{"LevelOfTwoSigns", "Last Name,Drive\nNg,+-2\n",
+                "Row 2, column \"Drive\": \"+-2\" is not a level (None, Slight(ly), "
+                "Moderate(ly), Extreme(ly) or 0 to 3)."},
         BadCase{"NotALevelWord", "Last Name,Tact (compatibility)\nNg,Very\n",
                 "Row 2, column \"Tact (compatibility)\": \"Very\" is not a level (Extremely "
                 "Negative, Moderately Negative, Slightly Negative, Neutral, Slightly Positive, "
@@ -160,14 +178,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "Row 3: a quote is out of place (a quoted field must be quoted whole, with any "
                 "quote inside it doubled)."},
         // A Windows-saved file: the LF of each CR LF ends no row of its own.
-        BadCase{"RowsCountedOverCrLf", "Last Name,Drive\r\nNg,1\r\n\r\nRoe,\"2\"\r\nPoe,7\r\n",
-                "Row 5, column \"Drive\": \"7\" is not a level (None, Slight(ly), Moderate(ly), "
-                "Extreme(ly) or 0 to 3)."},
+        BadCase{"RowsCountedOverCrLf", "Last Name,Drive\r\nNg,1\r\n\r\nRoe,\"2\"\r\nPoe,Lots\r\n",
+                "Row 5, column \"Drive\": \"Lots\" is not a level (None, Slight(ly), "
+                "Moderate(ly), Extreme(ly) or 0 to 3)."},
         // The commas inside the quoted header name do not make the comma the separator.
         BadCase{"QuotedSeparatorsInTheHeader",
-                "\"Skills, tools, languages\";Last Name;Drive\nx, y, z;Ng;9\n",
-                "Row 2, column \"Drive\": \"9\" is not a level (None, Slight(ly), Moderate(ly), "
-                "Extreme(ly) or 0 to 3)."},
+                "\"Skills, tools, languages\";Last Name;Drive\nx, y, z;Ng;nine\n",
+                "Row 2, column \"Drive\": \"nine\" is not a level (None, Slight(ly), "
+                "Moderate(ly), Extreme(ly) or 0 to 3)."},
         BadCase{"StrayByteAfterTheUtf8Mark",
                 kBom + "Last Name,First Name\nM\xC3\xBCller,Ann\nM\xFCller,Bo\n",
                 "Row 3, column \"Last Name\": the byte 0xFC is not UTF-8, though the file starts "
@@ -343,7 +361,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {"column \"Position\": 7 texts longer than the field were cut to fit it "
                      "(rows 2, 3, 4, 6, 7 and 2 more).",
                      "column \"Last Name\": 1 text longer than the field was cut to fit it (row "
-                     "5)."}}),
+                     "5)."}},
+        WarningCase{"LevelsOffTheirScales",
+                    "Last Name,Tact (compatibility),Drive\nNg,4,255\nRoe,-3,2\nPoe,-4,-1\n",
+                    {"column \"Tact (compatibility)\": 2 levels off the scale (-3 to 3) were "
+                     "kept as they are (rows 2 and 4).",
+                     "column \"Drive\": 2 levels off the scale (0 to 3) were kept as they are "
+                     "(rows 2 and 4)."}},
+        WarningCase{"OneLevelOffItsScale",
+                    "Last Name,Drive\nNg,4\n",
+                    {"column \"Drive\": 1 level off the scale (0 to 3) was kept as it is (row "
+                     "2)."}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CsvWrite, PoolIsUtf8WithBomCommasCrLfAndQuotesWhereNeeded) {
@@ -386,6 +414,21 @@ TEST(CsvWrite, APoolWrittenAndReadBackGivesTheSameRecords) {
     EXPECT_EQ(read->Records, pool);
     EXPECT_TRUE(read->Cuts.empty());
     EXPECT_TRUE(read->IgnoredColumns.empty());
+    EXPECT_TRUE(read->OffScale.empty());
+}
+
+// Levels off their scales, as older versions and other programs stored them, are written
+// as numbers and read back as the same levels, each of them noted for the user.
+TEST(CsvWrite, LevelsOffTheirScalesComeBackAsTheyWere) {
+    const ProfileTable pool = {Stored("Ng", "", "", "", 255, 4, 32767, -32768),
+                               Stored("Roe", "", "", "", -1, -4, -255, 32767),
+                               Stored("Poe", "", "", "", 3, -3, 0, 3)};
+    const std::string csv = PoolCsv(pool, TwoAttributes());
+    EXPECT_NE(csv.find("\r\nNg,,,,255,4,32767,'-32768\r\n"), std::string::npos) << csv;
+    auto read = ReadPeopleCsv(csv, TwoAttributes());
+    ASSERT_TRUE(read) << read.error().Message();
+    EXPECT_EQ(read->Records, pool);
+    EXPECT_EQ(read->OffScale.size(), 8u);
 }
 
 class CsvPoolTest : public test::TempFolder {
@@ -422,13 +465,13 @@ TEST_F(CsvPoolTest, ImportAppendsEveryoneAndRefreshesAsGraftDoes) {
 }
 
 TEST_F(CsvPoolTest, ABadFileIsToldWithItsNameAndTheExportsRefuseThePoolsOwnFiles) {
-    WriteBytes(Path("people.csv"), "Last Name,Diligent\nNg,9\n");
+    WriteBytes(Path("people.csv"), "Last Name,Diligent\nNg,Very\n");
     auto read = ReadPeopleCsvFile(Path("people.csv"), p.Pool.AttributeTable);
     ASSERT_FALSE(read);
     EXPECT_FALSE(read.error().unreadable);
     EXPECT_EQ(read.error().error.Message(),
               "Could not import people from " + Path("people.csv") +
-                  ": Row 2, column \"Diligent\": \"9\" is not a level (None, "
+                  ": Row 2, column \"Diligent\": \"Very\" is not a level (None, "
                   "Slight(ly), Moderate(ly), Extreme(ly) or 0 to 3).");
     for (const char* own : {"Open.qcp", "Open.qca"}) {
         EXPECT_FALSE(ExportPoolCsv(p, Path(own))) << own;

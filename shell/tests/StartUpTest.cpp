@@ -171,6 +171,30 @@ TEST_F(StartUpTest, AFileThatIsNoPoolIsOpenedOnlyAfterYes) {
     EXPECT_EQ(test::ReadBytes(notes), text);
 }
 
+// Reserved level entries, whatever they hold, never make a pool look like something else:
+// it opens at start-up without a question, as it is.
+TEST_F(StartUpTest, APoolOfAnyReservedLevelsOpensWithoutAQuestion) {
+    for (const test::ReservedLevelsPool& c : test::PoolsWithReservedLevels()) {
+        const std::string pool = Path(std::string(c.name) + ".qcp");
+        test::WritePool(pool, c.records);
+        const std::string held = test::ReadBytes(pool);
+        std::vector<std::string> asked;
+        Primary p;
+        const auto started =
+            StartUp(p, {pool}, Path(""), Path("data"), [&](const std::string& question) {
+                asked.push_back(question);
+                return false;
+            });
+        EXPECT_TRUE(started.ok()) << c.name;
+        EXPECT_EQ(asked, std::vector<std::string>{}) << c.name;
+        EXPECT_EQ(p.Pool.PoolPath, pool) << c.name;
+        EXPECT_EQ(QuestionBeforeOpening(pool), std::nullopt) << c.name;
+        ASSERT_TRUE(PrepareMainWindow(p)) << c.name;
+        EXPECT_EQ(p.Pool.ProfileTable, c.records) << c.name;
+        EXPECT_EQ(test::ReadBytes(pool), held) << c.name;
+    }
+}
+
 // What was being done leads the message; the innermost action wins; silence stays silent.
 TEST(ErrorMessage, DoingLeadsTheFileAndReason) {
     struct Case {

@@ -125,6 +125,37 @@ private slots:
         QCOMPARE(table->back().OwnLevels[0], std::int16_t{1});
     }
 
+    // Levels off their scales are shown as numbers and listed before anything is written,
+    // and stored as the file gives them.
+    void thePreviewListsLevelsOffTheirScales() {
+        openRecommended();
+        test::WriteBytes(spath("people.csv"),
+                         "Last Name,Creative,Creative (compatibility)\nNg,255,-4\nRoe,3,-3\n");
+        ScriptedDialogs dialogs;
+        dialogs.expectOpenFile(path("people.csv"), QStringLiteral("Import People (CSV)"));
+        ModalDriver preview("frmImportPreview", [](QWidget* d) {
+            auto* table = Child<QTableWidget>(d, "tblPeople");
+            QCOMPARE(table->item(0, 4)->text(), QStringLiteral("255"));
+            QCOMPARE(table->item(0, 5)->text(), QStringLiteral("-4"));
+            auto* offScale = Child<QListWidget>(d, "lstOffScale");
+            QCOMPARE(offScale->count(), 2);
+            QCOMPARE(offScale->item(0)->text(),
+                     QStringLiteral("Row 2, Creative: 255 is off the scale (0 to 3) and will be "
+                                    "kept as it is."));
+            QCOMPARE(offScale->item(1)->text(),
+                     QStringLiteral("Row 2, Creative (compatibility): -4 is off the scale (-3 to "
+                                    "3) and will be kept as it is."));
+            Child<QPushButton>(d, "cmdImport")->click();
+        });
+        action("mnuImportPeople")->trigger();
+        QVERIFY(preview.acted());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        const auto table = LoadProfileTable(p_->Pool.PoolPath);
+        QCOMPARE(table->size(), std::size_t{4});
+        QCOMPARE((*table)[2].OwnLevels[0], std::int16_t{255});
+        QCOMPARE((*table)[2].CompatLevels[0], std::int16_t{-4});
+    }
+
     void cancelOrABadFileWritesNothing() {
         openRecommended();
         writePeople();

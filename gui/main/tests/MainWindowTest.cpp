@@ -5,11 +5,13 @@
 #include "gui/main/Launcher.h"
 #include "gui/main/RecentPoolSettings.h"
 #include "gui/simulator/SimulatorWindow.h"
+#include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "setup/Selection.h"
 #include "support/Pools.h"
+#include "support/TempFolder.h"
 
 #include "Child.h"
 #include "ModalDriver.h"
@@ -152,6 +154,28 @@ private slots:
         QVERIFY2(dialogs.told[0].contains(QString::fromStdString(p.Pool.PoolPath)),
                  qPrintable(dialogs.told[0]));
         QCOMPARE(dialogs.overMainWindow, QList<bool>{true});
+    }
+
+    // An attribute file of something else is told once the window shows, and the pool
+    // opens all the same with the file untouched.
+    void anAttributeFileThatIsNoneIsToldOverTheShownMainWindow() {
+        Primary p;
+        p.Pool.PoolPath = poolWith(2, "Odd.qcp");
+        std::string text;
+        while (text.size() < AttributeCount * AttributeRecordSize)
+            text += "Shopping: bread, milk, a pound of coffee. ";
+        test::WriteBytes(AttributePath(p.Pool.PoolPath), text);
+        p.Shell.StartupSplash = true;
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        Launcher launcher(p, editor);
+        OwnerRecorder dialogs(launcher);
+        launcher.start();
+        launcher.splash()->unloadTimer();
+        QCOMPARE(dialogs.told,
+                 QStringList{QString::fromStdString(*AttributeFileWarning(p.Pool.PoolPath))});
+        QCOMPARE(dialogs.overMainWindow, QList<bool>{true});
+        QCOMPARE(Child<QListView>(launcher.mainWindow(), "lstInclude")->model()->rowCount(), 2);
+        QVERIFY(test::ReadBytes(AttributePath(p.Pool.PoolPath)) == text);
     }
 
     void emptyPoolAsksToCustomize_data() {

@@ -272,6 +272,72 @@ private slots:
         QVERIFY(test::ReadBytes(spath("Agenda.qcp")) == text);
     }
 
+    // Reserved level entries hold whatever a later version or another program put there:
+    // such a pool opens without a question, takes people imported and grafted, and is a
+    // graft source, its records kept byte for byte.
+    void poolsOfAnyReservedLevelsOpenImportAndGraft() {
+        open(2);
+        test::WriteBytes(spath("one.csv"), "Last Name,First Name\nZed,Al\n");
+        for (const test::ReservedLevelsPool& c : test::PoolsWithReservedLevels()) {
+            const QString name = QString::fromLatin1(c.name) + QStringLiteral(".qcp");
+            const std::string pool = folder_->filePath(name).toStdString();
+            test::WritePool(pool, c.records);
+            const std::string held = test::ReadBytes(pool);
+            const int count = static_cast<int>(c.records.size());
+            {
+                ScriptedDialogs dialogs;
+                dialogs.expectOpenFile(folder_->filePath(name), QStringLiteral("Open/New Pool"));
+                action("mnuOpenNewPool")->trigger();
+                QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+                QCOMPARE(w_->windowTitle(), QStringLiteral("Quorumcraft - ") + name);
+                QCOMPARE(listed(), count);
+            }
+            {
+                ScriptedDialogs dialogs;
+                dialogs.expectOpenFile(path("one.csv"), QStringLiteral("Import People (CSV)"));
+                ModalDriver preview("frmImportPreview", [](QWidget* d) {
+                    Child<QPushButton>(d, "cmdImport")->click();
+                });
+                action("mnuImportPeople")->trigger();
+                QVERIFY(preview.acted());
+                QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+                QCOMPARE(listed(), count + 1);
+            }
+            test::WritePool(spath("Source.qcp"), c.records);
+            {
+                ScriptedDialogs dialogs;
+                dialogs.expectOpenFile(path("Source.qcp"), QStringLiteral("Graft Source"));
+                action("mnuGraft")->trigger();
+                QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+                QCOMPARE(listed(), 2 * count + 1);
+            }
+            const std::string now = test::ReadBytes(pool);
+            QVERIFY(now.substr(0, held.size()) == held);
+            QVERIFY(now.substr(now.size() - held.size()) == held);
+        }
+    }
+
+    // A pool whose attribute file holds something else opens all the same; the user is
+    // told once, and the file is left as it is.
+    void anAttributeFileThatIsNoneIsToldOnOpen() {
+        open(1);
+        writePool("Odd.qcp", "Odd", 3);
+        std::string text;
+        while (text.size() < AttributeCount * AttributeRecordSize)
+            text += "Shopping: bread, milk, a pound of coffee. ";
+        test::WriteBytes(spath("Odd.qca"), text);
+        const auto warning = AttributeFileWarning(spath("Odd.qcp"));
+        QVERIFY(warning.has_value());
+        ScriptedDialogs dialogs;
+        dialogs.expectOpenFile(path("Odd.qcp"), QStringLiteral("Open/New Pool"))
+            .expectInform(QString::fromStdString(*warning));
+        action("mnuOpenNewPool")->trigger();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        QCOMPARE(w_->windowTitle(), QStringLiteral("Quorumcraft - Odd.qcp"));
+        QCOMPARE(listed(), 3);
+        QVERIFY(test::ReadBytes(spath("Odd.qca")) == text);
+    }
+
     void graftAppendsTheSourceAndEmptiesTheResults() {
         open(5);
         writePool("Source.qcp", "Src", 3);

@@ -40,4 +40,27 @@ void WriteLargePool(const std::string& path, int count) {
     WritePool(path, records);
 }
 
+std::vector<ReservedLevelsPool> PoolsWithReservedLevels() {
+    const auto filled = [](std::int16_t value) {
+        ProfileRecord r = Person("Berg", "Anna", "Clerk");
+        r.OwnLevels[0] = 3;
+        r.CompatLevels[0] = -2;
+        for (int i = AttributeCount; i < LevelSlots; ++i)
+            r.OwnLevels[i] = r.CompatLevels[i] = value;
+        return r;
+    };
+    ProfileRecord alone = Person("Dahl", "Bo");
+    alone.OwnLevels[25] = 1000;
+    ProfileRecord mixed = Person("Eck", "", "Driver");
+    for (int i = AttributeCount; i < LevelSlots; ++i) {
+        mixed.OwnLevels[i] = static_cast<std::int16_t>(i % 2 == 0 ? -32768 : 32767);
+        mixed.CompatLevels[i] = static_cast<std::int16_t>(i * 1021 - 20000);
+    }
+    return {
+        {"AllLowest", {filled(-32768)}},
+        {"AllHighest", {filled(32767), Person("Fox", "Cy")}},
+        {"Mixed", {Person("Gray", "Di"), alone, mixed}},
+    };
+}
+
 } // namespace qc::test

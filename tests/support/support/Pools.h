@@ -20,4 +20,14 @@ void WritePool(const std::string& path, const std::vector<ProfileRecord>& record
 // A pool of `count` people with varied names and a few positions, written to `path`.
 void WriteLargePool(const std::string& path, int count);
 
+// A pool whose reserved level entries (20-39 of both arrays, which nothing reads) hold
+// what a later version or another program may have put there: a pool all the same.
+struct ReservedLevelsPool {
+    const char* name;
+    std::vector<ProfileRecord> records;
+};
+// Such pools: every reserved entry -32768, every one 32767, and values mixed over three
+// people (one of them 1000 in own level 25 alone, as a pool of another program held it).
+std::vector<ReservedLevelsPool> PoolsWithReservedLevels();
+
 } // namespace qc::test
