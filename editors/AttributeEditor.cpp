@@ -12,6 +12,13 @@ namespace {
 
 constexpr const char* kReading = "Could not read the attribute file";
 
+// Every version of the attribute file has the same size, and another program may rewrite
+// it in place within one tick of the file system's clock: only its bytes tell such a
+// change, and they are few.
+Result<FileStamp> StampOfAttributes(const std::string& path) {
+    return ContentStampOf(path, AttributeRecordSize * AttributeCount);
+}
+
 std::int16_t& FieldOf(AttributeRecord& r, AttributeSetting setting) {
     switch (setting) {
     case AttributeSetting::GeneralImportance:
@@ -71,11 +78,11 @@ Status AttributeEditor::Create() {
 
 Status AttributeEditor::Show(int n) {
     const std::string path = AttributePath(pool_.PoolPath);
-    const auto before = StampOf(path);
+    const auto before = StampOfAttributes(path);
     auto record = ReadAttributeRecord(path, n);
     if (!record)
         return Doing(kReading, record.error());
-    const auto after = StampOf(path);
+    const auto after = StampOfAttributes(path);
     s_.AttributeStamp =
         before && after && *before == *after ? std::optional<FileStamp>(*after) : std::nullopt;
     s_.CurrentAttributeNumber = n;
@@ -113,7 +120,7 @@ Status AttributeEditor::Save() {
     }
     // Another program's change of the file since the attribute was read would be undone
     // by this write: the file is read again instead, and nothing is written.
-    auto now = StampOf(path);
+    auto now = StampOfAttributes(path);
     if (!now) {
         s_.AttributeModified = true;
         return Doing(kSaving, now.error());
@@ -132,7 +139,7 @@ Status AttributeEditor::Save() {
         s_.AttributeModified = true;
         return Doing(kSaving, written);
     }
-    if (auto stamp = StampOf(path))
+    if (auto stamp = StampOfAttributes(path))
         s_.AttributeStamp = *stamp;
     else
         s_.AttributeStamp.reset();

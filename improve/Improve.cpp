@@ -177,7 +177,7 @@ public:
                     const std::function<double()>& gainOfGrid) {
         limits_ = &limits;
         deadline_ = deadline;
-        nextReport_ = Clock::now();
+        nextReport_ = Now();
         gainOfGrid_ = &gainOfGrid;
         if (limits.Progress)
             bestGain_ = gainOfGrid(); // the teams as they came, until better are found
@@ -319,8 +319,10 @@ private:
         return MustEndNow();
     }
 
+    Clock::time_point Now() const { return limits_->Now ? limits_->Now() : Clock::now(); }
+
     bool MustEndNow() {
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = Now();
         if (now >= deadline_ || (limits_->Stop && limits_->Stop->load(std::memory_order_relaxed)))
             return interrupted_ = true;
         if (limits_->Progress && now >= nextReport_) {
@@ -1313,7 +1315,7 @@ private:
     // The exact search is cut short by the clock and the stop request alone: it either
     // finishes, and proves, or it leaves the search's teams.
     bool MustEndExact() {
-        const Clock::time_point now = Clock::now();
+        const Clock::time_point now = Now();
         if (now >= deadline_ || (limits_->Stop && limits_->Stop->load(std::memory_order_relaxed)))
             exactCut_ = true;
         return exactCut_;
@@ -1448,8 +1450,9 @@ std::string ImprovementMessage(const Improvement& improvement) {
 
 Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>& structure,
                          const ImproveLimits& limits, const std::vector<ProfileRecord>& keptOut) {
+    const auto now = [&limits] { return limits.Now ? limits.Now() : Clock::now(); };
     // The budget covers the preparation too: on a pool of thousands it is not nothing.
-    const Clock::time_point deadline = Clock::now() + limits.Budget;
+    const Clock::time_point deadline = now() + limits.Budget;
     Improvement result;
     result.GainBefore = ExpectedGain(input);
     const std::vector<std::uint8_t> defined = DefinedAttributes(input.Attributes);
@@ -1458,6 +1461,10 @@ Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>&
         result.End = ImproveEnd::Proven; // every placement scores the same
         return result;
     }
+    // The window shows where the search starts, and the time left, while it is prepared.
+    if (limits.Progress)
+        limits.Progress({result.GainBefore,
+                         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now())});
     Improver improver(input, defined, structure, keptOut);
     const std::function<double()> gainOfGrid = [&input] {
         return ExpectedGain(input).value_or(std::nan(""));

@@ -32,8 +32,12 @@ struct ImproveLimits {
     std::uint64_t Work = DefaultImproveWork;
     // How many threads the search may run on; the teams do not depend on it.
     int Threads = 2;
-    // Called from the working thread a few times a second; may be empty.
+    // Called from the working thread a few times a second, and once while the search is
+    // prepared; may be empty.
     std::function<void(const ImproveProgress&)> Progress{};
+    // The clock that the budget is measured by, from the call on: the steady clock where
+    // empty. Read from the working thread.
+    std::function<std::chrono::steady_clock::time_point()> Now{};
 };
 
 // How the search ended.

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 
 namespace qc {
 namespace {
@@ -180,6 +182,49 @@ TEST_F(AttributeEditorTest, ASaveSetsTheDefaultsOfAnUntouchedNewProfileSlot) {
     EXPECT_EQ(profiles.Form().OwnLevels[0], "None");
     EXPECT_EQ(profiles.Form().CompatLevels[0], "Slightly Positive");
     EXPECT_EQ(profiles.Form().OwnLevels[1], "Moderate(ly)");
+}
+
+// Another program rewrites the attribute file in place while the editor shows an
+// attribute: the file keeps its size, and its modification time is set back, as a writer
+// within one tick of the file system's clock leaves it. The save must not overwrite that
+// change: it writes nothing, says so and shows the attribute as the file now holds it.
+// Once the editor knows the file as it is, saves go through, one after the other.
+TEST_F(AttributeEditorTest, ASaveAfterAnotherProgramChangedTheFileInPlaceWritesNothing) {
+    ASSERT_TRUE(WriteAttributeFile(Path(), DefaultAttributeSet()));
+    AttributeEditor editor(p.Pool, p.Editors);
+    ASSERT_TRUE(editor.Create());
+    ASSERT_EQ(editor.Form().Name, "Creative");
+
+    struct stat before {};
+    ASSERT_EQ(::stat(Path().c_str(), &before), 0);
+    AttributeRecord theirs = Stored(1);
+    theirs.Name.Store("Theirs");
+    ASSERT_TRUE(WriteAttributeRecord(Path(), 1, theirs));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Path().c_str(), times, 0), 0);
+    struct stat after {};
+    ASSERT_EQ(::stat(Path().c_str(), &after), 0);
+    ASSERT_EQ(after.st_size, before.st_size);
+    ASSERT_EQ(after.st_ino, before.st_ino);
+    const std::string changed = test::ReadBytes(Path());
+
+    editor.EditName("Mine");
+    const Status saved = editor.Save();
+    ASSERT_FALSE(saved.ok()) << "the other program's change was overwritten";
+    EXPECT_EQ(saved.error().Message(), "The attribute file " + Path() +
+                                           " was changed by another program; it has been read "
+                                           "again. Nothing was saved.");
+    EXPECT_EQ(test::ReadBytes(Path()), changed);
+    EXPECT_EQ(editor.Form().Name, "Theirs");
+    EXPECT_EQ(p.Pool.AttributeTable[0].Name.Text(), "Theirs");
+    EXPECT_FALSE(p.Editors.AttributeModified);
+
+    for (const char* name : {"Mine", "Mine again"}) {
+        editor.EditName(name);
+        const Status again = editor.Save();
+        ASSERT_TRUE(again.ok()) << name << ": " << again.error().Message();
+        EXPECT_EQ(Stored(1).Name.Text(), name);
+    }
 }
 
 TEST_F(AttributeEditorTest, AFailedWriteLeavesTheFileAndKeepsTheEdits) {

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 namespace qc {
 namespace {
@@ -397,6 +399,45 @@ TEST_F(ProfileEditorTest, TooltipsFollowTheDescriptions) {
     EXPECT_EQ(editor.Form().LabelTooltips[2], std::string(72, 'x') + "...");
     EXPECT_EQ(editor.Form().LabelTooltips[0],
               "Accomplished at developing original ideas or methods for their use");
+}
+
+// The editor's own save changes the pool file: what it knows of the file must follow, or
+// the next save or delete of the profile shown takes the editor's own write for another
+// program's. The pool is read with a modification time long past, so that the save's write
+// changes the file's stamp whatever the clock's tick.
+TEST_F(ProfileEditorTest, ASaveIsFollowedByAnotherOfTheSameProfile) {
+    const struct {
+        const char* name;
+        std::function<Status(ProfileEditor&)> act;
+        std::vector<std::string> left; // who the pool holds afterwards
+    } cases[] = {
+        {"save again",
+         [&](ProfileEditor& e) {
+             e.EditFirstName("Second");
+             return e.Save(Never());
+         },
+         {"Ames, Second", "Berg"}},
+        {"delete", [&](ProfileEditor& e) { return e.Delete(answers.ask()); }, {"Berg"}},
+    };
+    for (const auto& c : cases) {
+        test::WritePool(p.Pool.PoolPath, {Person("Ames"), Person("Berg")});
+        const timespec past[2] = {{978'307'200, 0}, {978'307'200, 0}}; // 2001-01-01
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.Pool.PoolPath.c_str(), past, 0), 0) << c.name;
+        ASSERT_TRUE(Refresh(p)) << c.name;
+        ASSERT_TRUE(editor.Create()) << c.name;
+
+        editor.EditFirstName("First");
+        ASSERT_TRUE(editor.Save(Never())) << c.name;
+        const Status second = c.act(editor);
+        ASSERT_TRUE(second.ok()) << c.name << ": " << second.error().Message();
+        std::vector<std::string> left;
+        for (const ProfileRecord& r : p.Pool.ProfileTable)
+            left.push_back(PersonLabel(r));
+        EXPECT_EQ(left, c.left) << c.name;
+        EXPECT_EQ(test::ReadBytes(p.Pool.PoolPath).size(), c.left.size() * ProfileRecordSize)
+            << c.name;
+    }
+    EXPECT_EQ(answers.asked.size(), 1u); // the delete's question, and nothing else
 }
 
 TEST_F(ProfileEditorTest, AFailedSaveLeavesThePoolAndKeepsTheEdits) {

@@ -61,16 +61,6 @@ Status PrintOn(QPagedPaintDevice& device, const QString& where, const QStringLis
     return {};
 }
 
-// The paper a PDF print-out is laid out on: the one the user's country prints on, with a
-// margin most printers can print within, so that the file prints as it looks.
-QPageLayout PdfPage() {
-    const QPageSize size(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
-                             ? QPageSize::Letter
-                             : QPageSize::A4);
-    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                       QPageLayout::Millimeter);
-}
-
 // The toolkit hands the finished print-out to the print service when the painter ends, in
 // this thread, and drops the service's answer: a queue that rejects jobs would lose the
 // print-out without a word. The service's last answer is kept per thread, so a request of
@@ -132,6 +122,14 @@ Status OfferPdf(QWidget* owner, const QString& documentName, const QStringList& 
 
 } // namespace
 
+QPageLayout PdfPageLayout() {
+    const QPageSize size(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
+                             ? QPageSize::Letter
+                             : QPageSize::A4);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
+                       QPageLayout::Millimeter);
+}
+
 bool NoPrinterSetUp(const Status& printed) {
     return !printed.ok() && printed.error().file.empty() && printed.error().doing.empty() &&
            printed.error().reason == kNoDefaultPrinter;
@@ -147,8 +145,8 @@ Status PdfPrinter::print(const QString& documentName, const QStringList& lines, 
         QPdfWriter writer(&buffer);
         writer.setTitle(documentName);
         writer.setCreator(QStringLiteral("Quorumcraft"));
-        writer.setResolution(1200);
-        writer.setPageLayout(PdfPage());
+        writer.setResolution(PdfResolution);
+        writer.setPageLayout(PdfPageLayout());
         if (Status printed = PrintOn(writer, path_, lines, font); !printed)
             return Doing(kCouldNotPrintTo, printed);
     }

@@ -8,6 +8,7 @@
 #include <utility>
 
 class QFont;
+class QPageLayout;
 class QWidget;
 
 namespace qc::ui {
@@ -47,6 +48,12 @@ QFont ListingFont();
 // file instead, and where. The failure comes back to be told over `owner`; a question
 // answered No, or a cancelled file dialog, is a declined (silent) one.
 Status PrintListing(QWidget* owner, const QString& documentName, const QStringList& lines);
+
+// The paper a PDF print-out is laid out on: the one the user's country prints on, with a
+// margin most printers can print within, so that the file prints as it looks.
+QPageLayout PdfPageLayout();
+// The resolution a PDF print-out is laid out at, in dots per inch.
+inline constexpr int PdfResolution = 1200;
 
 // Prints into a PDF file instead of onto paper. An existing file is replaced only by a
 // complete print-out: a failed one leaves it as it was.

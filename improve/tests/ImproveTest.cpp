@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -266,6 +269,47 @@ TEST(ImproveTeams, StopsWhenAskedOrOutOfTime) {
         << "a search cut short does not say that no swap helps";
 }
 
+// The budget counts from the call: preparing the search (every person's terms, on a pool
+// of thousands not nothing) comes out of it. The clock here stands still but where the
+// first progress report, sent while the search is prepared, moves it on by the whole
+// budget: then no time is left for the search. Counted from the end of the preparation,
+// the budget would let the search run to the end of its work, as it does where the clock
+// stands still throughout.
+TEST(ImproveTeams, TheBudgetCountsFromTheCallPreparationIncluded) {
+    for (const bool preparationTakesTheBudget : {true, false}) {
+        SCOPED_TRACE(preparationTakesTheBudget ? "preparation takes the budget" : "no time passes");
+        SimulationInput teams = RandomTeams(ManyTeams);
+        const std::vector<std::string> before = Labels(teams);
+        ImproveLimits limits = Work();
+        std::atomic<std::chrono::steady_clock::rep> ticks{0};
+        limits.Now = [&] {
+            return std::chrono::steady_clock::time_point(
+                std::chrono::steady_clock::duration(ticks));
+        };
+        std::atomic<int> reports{0};
+        std::optional<ImproveProgress> first;
+        limits.Progress = [&](const ImproveProgress& progress) {
+            if (reports++ > 0)
+                return;
+            first = progress;
+            if (preparationTakesTheBudget)
+                ticks += std::chrono::steady_clock::duration(limits.Budget).count();
+        };
+        const Improvement result = ImproveTeams(teams, ManyTeams.structure, limits);
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->Left, limits.Budget);
+        EXPECT_EQ(first->BestGain, result.GainBefore);
+        if (preparationTakesTheBudget) {
+            EXPECT_EQ(result.End, ImproveEnd::OutOfTime);
+            EXPECT_EQ(result.Moved, 0);
+            EXPECT_EQ(Labels(teams), before);
+        } else {
+            EXPECT_TRUE(result.Finished());
+            EXPECT_GT(result.Moved, 0);
+        }
+    }
+}
+
 // A stop asked while the search runs on two threads ends it soon, with teams that keep
 // every rule and a sum no lower than the start's.
 TEST(ImproveTeams, AStopDuringTheSearchEndsItWithTheBestTeamsFound) {
@@ -299,7 +343,9 @@ TEST(ImproveTeams, AFailingProgressReportEndsTheSearchWithItsException) {
     limits.Budget = std::chrono::seconds(20);
     int reports = 0;
     limits.Progress = [&](const ImproveProgress&) {
-        if (++reports == 3) // well into the annealing, a tenth of a second apart
+        // The first comes while the search is prepared, the second as it starts: the
+        // fourth is well into the annealing, the reports a tenth of a second apart.
+        if (++reports == 4)
             throw std::runtime_error("the window went away");
     };
     EXPECT_THROW(ImproveTeams(teams, ManyTeams.structure, limits), std::runtime_error);

@@ -215,6 +215,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BomOnly", kBom, "Row 1: there is no header row: the file is empty."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A pool holds at most 100,000 people: a file of exactly that many is read whole, one more
+// is refused at the row that holds it. The header and the empty rows a spreadsheet leaves
+// below the data are nobody, and do not count.
+TEST(CsvRead, TakesAsManyPeopleAsAPoolHoldsAndNoMore) {
+    std::string file = "Last Name\n";
+    for (int k = 1; k <= MaxPoolRecords; ++k)
+        file += "P" + std::to_string(k) + "\n";
+    file += "\n\n";
+    const auto full = ReadPeopleCsv(file, TwoAttributes());
+    ASSERT_TRUE(full) << full.error().Message();
+    ASSERT_EQ(full->Records.size(), static_cast<std::size_t>(MaxPoolRecords));
+    EXPECT_EQ(full->Records.back().LastName.Text(), "P100000");
+
+    file += "P100001\n";
+    const auto over = ReadPeopleCsv(file, TwoAttributes());
+    ASSERT_FALSE(over);
+    // The header is row 1, the two empty rows 100,002 and 100,003.
+    EXPECT_EQ(over.error().Message().rfind("Row 100004: the file holds more than ", 0), 0u)
+        << over.error().Message();
+    EXPECT_NE(over.error().Message().find("people, the most a pool may hold."), std::string::npos)
+        << over.error().Message();
+}
+
 // The bytes of a text of the Basic Multilingual Plane and surrogate pairs as UTF-16.
 std::string Utf16(std::u16string_view text, bool littleEndian) {
     std::string bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";

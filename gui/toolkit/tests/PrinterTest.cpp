@@ -3,9 +3,14 @@
 #include "PdfText.h"
 #include "ScriptedDialogs.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QPageLayout>
+#include <QPdfWriter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +44,20 @@ public:
     int jobs = 0;
 };
 
+// How many lines a page of a PDF print-out holds: worked out from the font the print-out
+// is in, as it measures on the device it is drawn on, and the paper it is laid out on, so
+// that the count holds whatever fonts and paper the machine has. A line needs its height
+// below its top; the next line's top is one line spacing further down.
+int LinesPerPdfPage() {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(PdfResolution);
+    writer.setPageLayout(PdfPageLayout());
+    const QFontMetrics metrics(ListingFont(), &writer);
+    return 1 + (writer.height() - metrics.height()) / metrics.lineSpacing();
+}
+
 QByteArray Contents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -54,8 +73,13 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<int>("pages");
         QTest::newRow("teams") << TeamsListing() << 1;
-        // Far more than a page holds in the listing font, so the print-out must go on.
-        QTest::newRow("long") << Lines(150) << 2;
+        const int page = LinesPerPdfPage();
+        qInfo("A page of the print-out holds %d lines of %s at %g points.", page,
+              qPrintable(QFontInfo(ListingFont()).family()), ListingFont().pointSizeF());
+        QVERIFY2(page > 10, qPrintable(QStringLiteral("a page holds %1 lines").arg(page)));
+        QTest::newRow("a full page") << Lines(page) << 1;
+        QTest::newRow("a line more") << Lines(page + 1) << 2;
+        QTest::newRow("two pages and a line") << Lines(2 * page + 1) << 3;
     }
 
     void listingComesOutLineByLine() {
