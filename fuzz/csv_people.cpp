@@ -28,5 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(again->Records == read->Records);
     FUZZ_CHECK(again->Cuts.empty());
     FUZZ_CHECK(again->IgnoredColumns.empty());
+    // Every level kept off its scale is written as its number and kept again.
+    FUZZ_CHECK(again->OffScale.size() == read->OffScale.size());
     return 0;
 }

@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Write(qc::AttributePath(pool), bytes);
     const auto attributes = qc::ReadAttributeFile(qc::AttributePath(pool));
     FUZZ_CHECK(attributes.ok());
+    // Whatever the bytes, the file is judged without a failure and read all the same.
+    FUZZ_CHECK(qc::AttributeFileWarning(pool).has_value() == !qc::LooksLikeAttributes(*attributes));
     FUZZ_CHECK(qc::LoadAttributeSet(p).ok());
     std::filesystem::remove(qc::AttributePath(pool));
     Write(qc::LegacyAttributePath(pool), bytes);
