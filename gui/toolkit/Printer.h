@@ -44,9 +44,11 @@ QFont ListingFont();
 
 // Prints a listing, one printed line per entry, on the installed printer in ListingFont.
 // Where no printer is set up, asks over `owner` whether to save the print-out as a PDF
-// file instead, and where. The failure comes back to be told over `owner`; a question
+// file instead, and where: the save dialog starts in `pdfFolder` suggesting `pdfName`
+// (either may be empty). The failure comes back to be told over `owner`; a question
 // answered No, or a cancelled file dialog, is a declined (silent) one.
-Status PrintListing(QWidget* owner, const QString& documentName, const QStringList& lines);
+Status PrintListing(QWidget* owner, const QString& documentName, const QStringList& lines,
+                    const QString& pdfFolder = {}, const QString& pdfName = {});
 
 // Prints into a PDF file instead of onto paper. An existing file is replaced only by a
 // complete print-out: a failed one leaves it as it was.
