@@ -75,9 +75,9 @@ std::optional<double> TeamBoard::Points(int person) const {
 namespace {
 
 std::optional<double> GainOf(std::optional<double> baseline, double sum, int members) {
-    if (!baseline || *baseline == 0 || members == 0)
+    if (!baseline || members == 0)
         return std::nullopt;
-    return 100.0 * (sum / members - *baseline) / std::abs(*baseline);
+    return GainOver(sum / members, *baseline);
 }
 
 } // namespace

@@ -28,7 +28,8 @@ Options:
                          fixed:TxS                strategically, T teams of S
                          (numbers have at most three digits)
   --structure P1,P2,...  positions each team should contain, one per structure list
-                         in order (at most 12; the objective decides how many count)
+                         in order (at most 12; the objective decides how many count);
+                         teams:T takes none, and says so on standard error
   --place TEAM:RECORD    place the person of record number RECORD (from 1) into team
                          TEAM (from 1) by hand; may be repeated, applied in order
   --include all|none|R1,R2,...

@@ -303,6 +303,10 @@ Checked FormTeams(Primary& p, const TeamRequest& request, const std::vector<Outp
                   std::ostream& err) {
     if (Checked checked = CheckBeforeOpening(request, outputs); !checked)
         return checked;
+    if (!request.structure.empty() && TakesNoStructure(request.objective))
+        err << "quorumcraft-cli: warning: --structure is ignored: with teams:T every employee "
+               "included is placed and the size of the teams follows from how many there are, "
+               "so the objective takes no structure.\n";
     if (Checked opened = OpenNamedPool(p, request.pool, err); !opened)
         return opened;
     for (const Output& output : outputs)

@@ -275,6 +275,11 @@ int StructureListsFor(const Objective& o) {
     return std::min(k, StructureListCount);
 }
 
+bool TakesNoStructure(const Objective& o) {
+    // The one kind StructureListsFor gives no lists for by its kind alone.
+    return !o.OnePerson && !o.Single && !o.Some && !o.ByPeoplePerTeam;
+}
+
 int StructureListsToEnable(const ObjectiveForm& f) {
     return StructureListsFor(ObjectiveOf(f));
 }

@@ -79,6 +79,14 @@ void SetNumberText(ObjectiveForm& form, NumberBox box, std::string_view text);
 // How many structure lists an objective offers: one for the best employee, one for each
 // member of a team whose size is given, none where the size follows from who is included.
 int StructureListsFor(const Objective& objective);
+// Whether the kind of objective takes no structure whatever its numbers: every employee
+// included placed by amount of teams, where the teams' size follows from how many are
+// included. (A kind whose size box is still empty takes none yet, but will.)
+bool TakesNoStructure(const Objective& objective);
+// What the objective dialog says under its grey lists in that case.
+inline constexpr const char* NoStructureNote =
+    "No structure applies to this objective: the size of the teams\n"
+    "follows from how many employees are included.";
 // The structure timer: how many lists to enable (k), and applying it to the form.
 int StructureListsToEnable(const ObjectiveForm& form);
 void ApplyStructureTimer(ObjectiveForm& form);

@@ -131,7 +131,7 @@ std::optional<double> ExpectedBaseline(const SimulationInput& input) {
 
 std::optional<double> ExpectedGain(const SimulationInput& input) {
     const std::optional<double> baseline = ExpectedBaseline(input);
-    if (!baseline || *baseline == 0)
+    if (!baseline)
         return std::nullopt;
     const std::vector<std::vector<double>> points = ExpectedMemberPoints(input);
     const TeamPlaces places(input.Teams);
@@ -145,7 +145,7 @@ std::optional<double> ExpectedGain(const SimulationInput& input) {
             }
     if (members == 0)
         return std::nullopt;
-    return 100.0 * (sum / members - *baseline) / std::abs(*baseline);
+    return GainOver(sum / members, *baseline);
 }
 
 } // namespace qc

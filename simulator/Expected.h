@@ -29,11 +29,9 @@ std::vector<double> ExpectedTeamPoints(const SimulationInput& input,
 // is defined.
 std::optional<double> ExpectedBaseline(const SimulationInput& input);
 
-// How far the members' mean expected points lie above the expected baseline, in percent of
-// the baseline's size: the expected gain of the teams as a whole. It rises with the sum of
-// expected points whatever the baseline's sign, unlike a mean of each member's gain (which
-// the report must leave out where a member and the baseline differ in sign). None when the
-// baseline is 0 or nobody is placed.
+// The gain (GainOver) of the members' mean expected points over the expected baseline: the
+// expected gain of the teams as a whole. It rises with the sum of expected points whatever
+// the baseline's sign. None when the baseline is 0 or nobody is placed.
 std::optional<double> ExpectedGain(const SimulationInput& input);
 
 } // namespace qc

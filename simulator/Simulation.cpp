@@ -515,17 +515,25 @@ std::size_t EventLog::MemoryUsed() const {
            Partners.capacity() * sizeof(std::uint16_t);
 }
 
-std::optional<int> GainPercent(std::int64_t points, std::int64_t baseline) {
+std::optional<double> GainOver(double points, double baseline) {
     if (baseline == 0)
         return std::nullopt;
-    const double q = static_cast<double>(points) / static_cast<double>(baseline);
-    if (q < 0)
+    // Worked through the ratio, as the report's gains always were, so that every gain it
+    // stated before comes out to the same bit. 100 x q - 100 is the rule's value over a
+    // positive baseline; over a negative one the ratio grows as the points fall (-420
+    // against -184 is 2.28 times the baseline, yet a loss), and the sign is turned.
+    const double q = points / baseline;
+    return baseline > 0 ? 100.0 * q - 100.0 : 100.0 - 100.0 * q;
+}
+
+std::optional<int> GainPercent(std::int64_t points, std::int64_t baseline) {
+    const std::optional<double> gain =
+        GainOver(static_cast<double>(points), static_cast<double>(baseline));
+    if (!gain)
         return std::nullopt;
-    const int gain = RoundHalfAway(static_cast<float>(100.0 * q - 100.0));
-    // Where chance scores below zero the ratio grows as the points fall: -420 against -184
-    // is 2.28 times the baseline, yet a loss. Turning the sign keeps "below the baseline"
-    // a loss and "above it" a gain, with the same size.
-    return baseline < 0 ? -gain : gain;
+    // Far beyond any points a run can earn, but a whole number must hold it.
+    constexpr double Limit = 2e9;
+    return RoundHalfAway(static_cast<float>(std::clamp(*gain, -Limit, Limit)));
 }
 
 std::string GainText(std::optional<int> gain) {

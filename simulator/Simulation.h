@@ -107,18 +107,21 @@ SimulationResult RunSimulation(const SimulationInput& input, std::uint64_t seed,
 // rounded down (-1.5 gives -2). `seated` people sat in each placement, at least one.
 std::int64_t BaselineAverageOf(std::int64_t total, std::int64_t seated);
 
-// A member's gain against the baseline: a whole number of percent, or none ("INFINITE")
-// when the ratio cannot be stated (a baseline of 0, or points and baseline of opposite
-// signs). Points below the baseline are a loss and points above it a gain, whatever the
-// baseline's sign: below a negative baseline the percentage is how far the points lie from
-// it, as a share of the baseline's size.
+// The one rule of every gain the program states, a member's or a team's, sampled or
+// expected: how far the points lie from the baseline, in percent of the baseline's size,
+// 100 x (points - baseline) / |baseline|. Points below the baseline are a loss and points
+// above it a gain, whatever the signs of either. None ("INFINITE") only where the baseline
+// is 0.
+std::optional<double> GainOver(double points, double baseline);
+// A member's gain against the baseline by that rule, rounded half away from zero to a
+// whole number of percent.
 std::optional<int> GainPercent(std::int64_t points, std::int64_t baseline);
 // "+15", "0", "-8" or "INFINITE".
 std::string GainText(std::optional<int> gain);
 // The gain of the member at [team][slot] of a completed run; none without a baseline.
 std::optional<int> MemberGain(const SimulationResult& result, int team, int slot);
 // The mean of the gains that could be stated, rounded as the gains are; none when there
-// are none (an empty team, or only members whose gain is INFINITE). The report's averages
+// are none (an empty team, or no baseline to state them against). The report's averages
 // and the chart's come from here alone, so that they never disagree.
 std::optional<int> MeanGain(const std::vector<int>& gains);
 

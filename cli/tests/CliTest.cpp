@@ -157,6 +157,26 @@ TEST_F(Cli, StructureAndIncludedRecords) {
               Lines({"Team(s)", "", kFrom + "Staff.qcp", "", "", "P02 (A)", "P03 (B)", "P01 (X)"}));
 }
 
+// Every employee placed by amount of teams takes no structure: one given is not silently
+// dropped but named on standard error, and the teams are those formed without it.
+TEST_F(Cli, AStructureTheObjectiveTakesNoneOfIsWarnedAbout) {
+    const std::string pool = Pool(
+        {{"P01", "", "X"}, {"P02", "", "A"}, {"P03", "", "B"}, {"P04", "", "X"}, {"P05", "", "A"}});
+    const std::string warning = "quorumcraft-cli: warning: --structure is ignored";
+    const Outcome plain = Run({"recommend", pool, "--objective", "teams:2"});
+    const Outcome given = Run({"recommend", pool, "--objective", "teams:2", "--structure", "A,B"});
+    EXPECT_EQ(given.status, 0) << given.err;
+    EXPECT_EQ(given.out, plain.out);
+    EXPECT_NE(given.err.find(warning), std::string::npos) << given.err;
+    EXPECT_EQ(plain.err.find(warning), std::string::npos) << plain.err;
+    // Where the structure counts, nothing is said.
+    for (const char* objective : {"per-team:2", "fixed:2x2", "team:2", "employee"}) {
+        const Outcome o = Run({"recommend", pool, "--objective", objective, "--structure", "A"});
+        EXPECT_EQ(o.status, 0) << objective << ": " << o.err;
+        EXPECT_EQ(o.err.find(warning), std::string::npos) << objective << ": " << o.err;
+    }
+}
+
 TEST_F(Cli, ExportsWindows1252WithCrLfAndPrintsUtf8) {
     const std::string pool = Pool({{"Müller", "Zoë", ""}, {"P02", "", ""}});
     const std::string file = Path("Teams.txt");

@@ -19,7 +19,15 @@ public:
     void showPage(Page page);
     QUrl currentPage() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Scales every picture of the page down to the width the text has, keeping its
+    // proportions, and never above its own size: the pages are read without sideways
+    // scrolling at any window size.
+    void fitPictures();
+
     QTextBrowser* txtHelp = nullptr;
 };
 

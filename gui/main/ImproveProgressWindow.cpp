@@ -11,11 +11,11 @@
 namespace qc {
 
 QString ImproveProgressText(const ImproveProgress& progress) {
-    const QString gain = progress.BestGain && std::isfinite(*progress.BestGain)
-                             ? QStringLiteral("%1%2%")
-                                   .arg(*progress.BestGain > 0 ? "+" : "")
-                                   .arg(*progress.BestGain, 0, 'f', 1)
-                             : QStringLiteral("INFINITE%");
+    // Stated as the board and the improvement's message state it; a gain that is no
+    // number (no baseline to state it against) is none.
+    const std::optional<double> best =
+        progress.BestGain && std::isfinite(*progress.BestGain) ? progress.BestGain : std::nullopt;
+    const QString gain = QString::fromStdString(GainTenths(best));
     const double seconds = std::max<double>(0, static_cast<double>(progress.Left.count()) / 1000);
     return QStringLiteral("Best expected gain so far: %1. Time left: %2 s.\n"
                           "Esc stops and keeps the best teams found.")

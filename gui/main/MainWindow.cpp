@@ -512,9 +512,12 @@ void MainWindow::reset() {
 }
 
 void MainWindow::openNewPool() {
-    const FileDialogRequest request{
-        QStringLiteral("Open/New Pool"), PoolFilters(), QStringLiteral("qcp"),
-        QFile::decodeName(primary_.Shell.DefaultPoolFolder.c_str()), false};
+    // Other pools most often lie beside the open one; where its folder is gone, the
+    // default pool's.
+    const FileDialogRequest request =
+        BesidePool({QStringLiteral("Open/New Pool"), PoolFilters(), QStringLiteral("qcp"),
+                    QFile::decodeName(primary_.Shell.DefaultPoolFolder.c_str()), false},
+                   primary_.Pool.PoolPath);
     const QString chosen = ChooseFileToOpenOrCreate(this, request);
     if (!chosen.isEmpty())
         openPool(chosen);
@@ -571,9 +574,9 @@ void MainWindow::openRecentPool(const QString& path) {
 
 void MainWindow::graft() {
     // Other pools most often lie beside the open one.
-    const FileDialogRequest request{
-        QStringLiteral("Graft Source"), PoolFilters(), QStringLiteral("CWP"),
-        QFile::decodeName(FolderOf(primary_.Pool.PoolPath).c_str()), true};
+    const FileDialogRequest request = BesidePool(
+        {QStringLiteral("Graft Source"), PoolFilters(), QStringLiteral("CWP"), QString(), true},
+        primary_.Pool.PoolPath);
     const QString chosen = Dialogs::instance().openFile(this, request);
     if (chosen.isEmpty())
         return;
@@ -590,12 +593,13 @@ void MainWindow::graft() {
 
 void MainWindow::importPeople() {
     // Spreadsheets are most often saved beside the pool they are meant for.
-    const FileDialogRequest request{
-        QStringLiteral("Import People (CSV)"),
-        {QStringLiteral("CSV Files (*.csv)"), QStringLiteral("All Files (*)")},
-        QStringLiteral("csv"),
-        QFile::decodeName(FolderOf(primary_.Pool.PoolPath).c_str()),
-        true};
+    const FileDialogRequest request =
+        BesidePool({QStringLiteral("Import People (CSV)"),
+                    {QStringLiteral("CSV Files (*.csv)"), QStringLiteral("All Files (*)")},
+                    QStringLiteral("csv"),
+                    QString(),
+                    true},
+                   primary_.Pool.PoolPath);
     const QString chosen = Dialogs::instance().openFile(this, request);
     if (chosen.isEmpty())
         return;
@@ -641,30 +645,32 @@ std::optional<TornTail> MainWindow::mayExtendPool(const char* doing, const char*
 }
 
 void MainWindow::exportPool() {
-    exportAs(TextExport(QStringLiteral("Export Pool As")), "Could not export the pool to",
+    exportAs(TextExport(QStringLiteral("Export Pool As")), ".txt", "Could not export the pool to",
              ExportPool);
 }
 
 void MainWindow::exportTeams() {
     if (teamsStillFromPool("Nothing was exported."))
-        exportAs(TextExport(QStringLiteral("Export Results As")), "Could not export the teams to",
-                 ExportTeams);
+        exportAs(TextExport(QStringLiteral("Export Results As")), " Teams.txt",
+                 "Could not export the teams to", ExportTeams);
 }
 
 void MainWindow::exportPoolCsv() {
-    exportAs(CsvExport(QStringLiteral("Export Pool as CSV")), "Could not export the pool to",
-             ExportPoolCsv);
+    exportAs(CsvExport(QStringLiteral("Export Pool as CSV")), ".csv",
+             "Could not export the pool to", ExportPoolCsv);
 }
 
 void MainWindow::exportTeamsCsv() {
     if (teamsStillFromPool("Nothing was exported."))
-        exportAs(CsvExport(QStringLiteral("Export Teams as CSV")), "Could not export the teams to",
-                 ExportTeamsCsv);
+        exportAs(CsvExport(QStringLiteral("Export Teams as CSV")), " Teams.csv",
+                 "Could not export the teams to", ExportTeamsCsv);
 }
 
-void MainWindow::exportAs(const FileDialogRequest& request, const char* doing,
-                          Status (*write)(const Primary&, const std::string&)) {
-    const QString target = chooseExportTarget(request, doing);
+void MainWindow::exportAs(const FileDialogRequest& request, const char* nameEnding,
+                          const char* doing, Status (*write)(const Primary&, const std::string&)) {
+    // Beside the pool, named after it: where a user looks for it afterwards.
+    const QString target = chooseExportTarget(
+        BesidePool(request, primary_.Pool.PoolPath, QString::fromUtf8(nameEnding)), doing);
     if (!target.isEmpty())
         runBusy([&] { return write(primary_, PathOf(target)); });
 }
@@ -688,22 +694,27 @@ void MainWindow::printPool() {
         lines = PoolListingOf(primary_, PoolListingFor::Print);
     }
     if (Tell(this, lines.status()))
-        print(QStringLiteral("Quorumcraft - Pool"), *lines);
+        print(QStringLiteral("Quorumcraft - Pool"), *lines, ".pdf");
 }
 
 void MainWindow::printTeams() {
     if (!teamsStillFromPool("Nothing was printed."))
         return;
     print(QStringLiteral("Quorumcraft - Teams"),
-          TeamListing(primary_.Teams, primary_.Pool.PoolPath));
+          TeamListing(primary_.Teams, primary_.Pool.PoolPath), " Teams.pdf");
 }
 
-void MainWindow::print(const QString& documentName, const std::vector<std::string>& lines) {
+void MainWindow::print(const QString& documentName, const std::vector<std::string>& lines,
+                       const char* pdfNameEnding) {
     QStringList text;
     text.reserve(static_cast<qsizetype>(lines.size()));
     for (const std::string& line : lines)
         text << QString::fromStdString(line);
-    Tell(this, Guarded([&] { return PrintListing(this, documentName, text); }));
+    // A PDF saved instead goes beside the pool, as the exports do.
+    const FileDialogRequest pdf =
+        BesidePool({}, primary_.Pool.PoolPath, QString::fromUtf8(pdfNameEnding));
+    Tell(this,
+         Guarded([&] { return PrintListing(this, documentName, text, pdf.folder, pdf.name); }));
 }
 
 HelpWindow& MainWindow::help() {

@@ -118,15 +118,18 @@ private:
     bool teamsStillFromPool(const char* outcome);
     // The file an export writes, from its save dialog; empty when cancelled or refused.
     QString chooseExportTarget(const FileDialogRequest& request, const char* doing);
-    // Every export: the target chosen, then written under the busy cursor.
-    void exportAs(const FileDialogRequest& request, const char* doing,
+    // Every export: the target chosen, in the pool's folder suggesting the pool's name
+    // followed by `nameEnding`, then written under the busy cursor.
+    void exportAs(const FileDialogRequest& request, const char* nameEnding, const char* doing,
                   Status (*write)(const Primary&, const std::string&));
     // After a command that read the pool again: the editor brought back to record 1 of the
     // pool now open (on a new pool this creates its file, empty), and the reading's failure
     // told before any of the showing's.
     Status showFirstProfileAfter(const Status& loaded);
-    // Prints a listing, telling a failure over this window.
-    void print(const QString& documentName, const std::vector<std::string>& lines);
+    // Prints a listing, telling a failure over this window; a PDF saved instead is
+    // suggested as the pool's name followed by `pdfNameEnding`.
+    void print(const QString& documentName, const std::vector<std::string>& lines,
+               const char* pdfNameEnding);
     HelpWindow& help();
 
     Primary& primary_;

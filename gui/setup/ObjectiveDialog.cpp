@@ -181,6 +181,12 @@ void ObjectiveDialog::buildWidgets() {
         lists->addWidget(list, i % rows, i / rows);
     }
     structure->addLayout(lists);
+    // Says why every list stays grey where the objective takes no structure, so that the
+    // grey lists do not read as a fault; shown only then.
+    lblNoStructure = new QLabel(QString::fromUtf8(NoStructureNote));
+    lblNoStructure->setObjectName(QStringLiteral("lblNoStructure"));
+    lblNoStructure->setVisible(false);
+    structure->addWidget(lblNoStructure);
 
     auto* cmdOK = MakeButton(QStringLiteral("cmdOK"), QStringLiteral("OK"));
     cmdOK->setDefault(true);
@@ -280,6 +286,10 @@ void ObjectiveDialog::render() {
         list->setCurrentIndex(index >= 0 ? index : list->count() - 1);
         list->setEnabled(e.cboPosition[i]);
     }
+    // isHidden, not isVisible: the note's own state, whether or not the dialog is shown yet.
+    const bool noStructure = TakesNoStructure(ObjectiveOf(form_));
+    if (lblNoStructure->isHidden() == noStructure)
+        lblNoStructure->setVisible(noStructure);
 }
 
 void ObjectiveDialog::chosen(void (*rule)(ObjectiveForm&)) {

@@ -68,6 +68,7 @@ private:
     std::array<QLineEdit*, 2> txtAmountTeamsDesired{};
     std::array<QLineEdit*, 2> txtPeoplePerTeam{};
     std::array<QComboBox*, StructureListCount> cboPosition{};
+    QLabel* lblNoStructure = nullptr;
     QTimer* Timer1 = nullptr;
 };
 

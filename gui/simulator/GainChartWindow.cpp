@@ -26,8 +26,8 @@ QSize PictureSize(const QChartView* view) {
 
 } // namespace
 
-GainChartWindow::GainChartWindow(GainChart gains, QWidget* owner)
-    : QDialog(owner), gains_(std::move(gains)) {
+GainChartWindow::GainChartWindow(GainChart gains, QWidget* owner, std::string poolPath)
+    : QDialog(owner), gains_(std::move(gains)), poolPath_(std::move(poolPath)) {
     setObjectName(QStringLiteral("frmGainChart"));
     setWindowTitle(QStringLiteral("Gain Chart"));
 
@@ -80,11 +80,13 @@ bool GainChartWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void GainChartWindow::saveAs() {
     const QString path = ChooseFileToSave(
-        this, {QStringLiteral("Save Chart As"),
-               {QStringLiteral("PNG Image (*.png)"), QStringLiteral("SVG Image (*.svg)")},
-               QStringLiteral("png"),
-               QString(),
-               false});
+        this,
+        BesidePool({QStringLiteral("Save Chart As"),
+                    {QStringLiteral("PNG Image (*.png)"), QStringLiteral("SVG Image (*.svg)")},
+                    QStringLiteral("png"),
+                    QString(),
+                    false},
+                   poolPath_, QStringLiteral(" Gain Chart.png")));
     if (path.isEmpty())
         return;
     const Status saved = GuardedBusy([&] {

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <string>
+
 class QPushButton;
 class QAction;
 
@@ -18,7 +20,8 @@ class GainChartWindow : public QDialog {
     Q_OBJECT
 
 public:
-    GainChartWindow(GainChart gains, QWidget* owner);
+    // `poolPath`: the pool the teams come from, beside which Save As suggests the picture.
+    GainChartWindow(GainChart gains, QWidget* owner, std::string poolPath = {});
 
     const GainChart& gains() const { return gains_; }
 
@@ -31,6 +34,7 @@ protected:
 
 private:
     GainChart gains_;
+    std::string poolPath_;
     QChartView* chvGain = nullptr;
     QPushButton* cmdSaveAs = nullptr;
     QPushButton* cmdCopy = nullptr;

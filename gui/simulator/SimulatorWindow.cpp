@@ -82,6 +82,7 @@ QVariant EventLogModel::data(const QModelIndex& index, int role) const {
 
 SimulatorWindow::SimulatorWindow(const Primary& primary, QWidget* owner)
     : QDialog(owner, ToolWindowFlags), input_(SimulationInputOf(primary)),
+      poolPath_(primary.Pool.PoolPath),
       runner_([](const SimulationInput& input, std::uint64_t seed, SimulationControl& control) {
           return RunSimulation(input, seed, control);
       }) {
@@ -340,7 +341,7 @@ void SimulatorWindow::showChart() {
     // One chart at a time, of the report on display now.
     if (chartWindow_)
         chartWindow_->close();
-    chartWindow_ = new GainChartWindow(GainChartOf(input_, shown_), this);
+    chartWindow_ = new GainChartWindow(GainChartOf(input_, shown_), this, poolPath_);
     chartWindow_->setAttribute(Qt::WA_DeleteOnClose);
     chartWindow_->show();
     chartWindow_->raise();
@@ -368,11 +369,13 @@ void SimulatorWindow::copyLogLines() {
 void SimulatorWindow::saveLogAs() {
     if (logModel_->empty())
         return;
-    const QString path = ChooseFileToSave(this, {QStringLiteral("Save Log As"),
-                                                 {QStringLiteral("Text File (*.txt)")},
-                                                 QStringLiteral("txt"),
-                                                 QString(),
-                                                 false});
+    const QString path =
+        ChooseFileToSave(this, BesidePool({QStringLiteral("Save Log As"),
+                                           {QStringLiteral("Text File (*.txt)")},
+                                           QStringLiteral("txt"),
+                                           QString(),
+                                           false},
+                                          poolPath_, QStringLiteral(" Simulation Log.txt")));
     if (path.isEmpty())
         return;
     const Status saved = GuardedBusy(

@@ -100,6 +100,7 @@ private:
     void updateLogActions();
 
     const SimulationInput input_;
+    const std::string poolPath_; // beside which the log and the chart are saved
     std::optional<std::uint64_t> seed_;
     Runner runner_;
 

@@ -2,6 +2,7 @@
 
 #include "gui/toolkit/Tell.h"
 
+#include <QFile>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -123,6 +124,10 @@ void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bo
         dialog.setFileMode(request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     else // the question is asked by ChooseFileToSave, the same for every dialog
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!request.folder.isEmpty())
+        dialog.setDirectory(request.folder);
+    if (save && !request.name.isEmpty())
+        dialog.selectFile(request.name);
 }
 
 QString CreateFileQuestion(const QString& path) {
@@ -133,6 +138,18 @@ QString CreateFileQuestion(const QString& path) {
 QString ReplaceFileQuestion(const QString& path) {
     return QStringLiteral("%1 already exists.\r\nDo you want to replace it?")
         .arg(QFileInfo(path).fileName());
+}
+
+FileDialogRequest BesidePool(FileDialogRequest request, const std::string& poolPath,
+                             const QString& ending) {
+    if (poolPath.empty())
+        return request;
+    const QFileInfo pool(QFile::decodeName(poolPath.c_str()));
+    if (QFileInfo(pool.absolutePath()).isDir())
+        request.folder = pool.absolutePath();
+    if (!ending.isEmpty())
+        request.name = pool.completeBaseName() + ending;
+    return request;
 }
 
 QString ChooseFileToOpenOrCreate(QWidget* parent, const FileDialogRequest& request) {

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 
 class QAbstractFileIconProvider;
 class QFileDialog;
@@ -20,7 +21,15 @@ struct FileDialogRequest {
     QString defaultSuffix;
     QString folder;         // where the dialog starts; empty for the platform's choice
     bool mustExist = false; // an open dialog that takes only files that exist
+    QString name = {};      // the file name a save dialog suggests in `folder`; may be empty
 };
+
+// A request that starts beside the pool at `poolPath` (as the file system spells it): in
+// the pool's folder, made whole where the path is relative, and, where `ending` is given,
+// suggesting the pool's name without its suffix followed by it ("Sales Teams.txt" for
+// "Sales.qcp" and " Teams.txt"). A folder that is gone is left to the platform's choice.
+FileDialogRequest BesidePool(FileDialogRequest request, const std::string& poolPath,
+                             const QString& ending = {});
 
 // Every message box and file dialog of the program goes through here, so that a test can
 // script the answers instead of waiting on a real modal window.
@@ -58,7 +67,8 @@ QString ChooseFileToSave(QWidget* parent, const FileDialogRequest& request);
 QString ChooseFileToSave(QWidget* parent, const FileDialogRequest& request,
                          const std::function<Status(const QString& path)>& refuse);
 
-// Sets up a file dialog as the program shows it. The dialog tells files' kinds by their
+// Sets up a file dialog as the program shows it: in the request's folder, a save dialog
+// with its suggested name filled in. The dialog tells files' kinds by their
 // names alone: guessing from the content opens and reads every file it lists, and a file
 // that never ends (/proc/kmsg) would hang the program.
 void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request, bool save);

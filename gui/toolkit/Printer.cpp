@@ -104,7 +104,7 @@ Printer* g_installed = nullptr;
 
 // Offers the print-out as a PDF file where there is no printer to print it on.
 Status OfferPdf(QWidget* owner, const QString& documentName, const QStringList& lines,
-                const QFont& font) {
+                const QFont& font, const QString& folder, const QString& name) {
     Dialogs& dialogs = Dialogs::instance();
     if (!dialogs.ask(owner, QStringLiteral("No printer is set up. Do you want to save the "
                                            "print-out as a PDF file instead?")))
@@ -114,7 +114,9 @@ Status OfferPdf(QWidget* owner, const QString& documentName, const QStringList& 
         ChooseFileToSave(owner, FileDialogRequest{QStringLiteral("Save Print-out As"),
                                                   {QStringLiteral("PDF File (*.pdf)")},
                                                   QStringLiteral("pdf"),
-                                                  {}});
+                                                  folder,
+                                                  false,
+                                                  name});
     if (path.isEmpty())
         return Status::Declined();
     return PdfPrinter(path).print(documentName, lines, font);
@@ -165,12 +167,13 @@ QFont ListingFont() {
     return font;
 }
 
-Status PrintListing(QWidget* owner, const QString& documentName, const QStringList& lines) {
+Status PrintListing(QWidget* owner, const QString& documentName, const QStringList& lines,
+                    const QString& pdfFolder, const QString& pdfName) {
     const QFont font = ListingFont();
     const Status printed = Printer::instance().print(documentName, lines, font);
     if (!NoPrinterSetUp(printed))
         return printed;
-    return OfferPdf(owner, documentName, lines, font);
+    return OfferPdf(owner, documentName, lines, font, pdfFolder, pdfName);
 }
 
 Printer& Printer::instance() {

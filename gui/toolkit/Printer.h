@@ -45,9 +45,11 @@ QFont ListingFont();
 
 // Prints a listing, one printed line per entry, on the installed printer in ListingFont.
 // Where no printer is set up, asks over `owner` whether to save the print-out as a PDF
-// file instead, and where. The failure comes back to be told over `owner`; a question
+// file instead, and where: the save dialog starts in `pdfFolder` suggesting `pdfName`
+// (either may be empty). The failure comes back to be told over `owner`; a question
 // answered No, or a cancelled file dialog, is a declined (silent) one.
-Status PrintListing(QWidget* owner, const QString& documentName, const QStringList& lines);
+Status PrintListing(QWidget* owner, const QString& documentName, const QStringList& lines,
+                    const QString& pdfFolder = {}, const QString& pdfName = {});
 
 // The paper a PDF print-out is laid out on: the one the user's country prints on, with a
 // margin most printers can print within, so that the file prints as it looks.

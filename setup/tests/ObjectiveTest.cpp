@@ -249,6 +249,7 @@ struct TimerCase {
     const char* name;
     ObjectiveForm form;
     int k;
+    bool none = false; // the kind takes no structure at all, whatever its numbers
 };
 
 class StructureTimer : public ::testing::TestWithParam<TimerCase> {};
@@ -261,18 +262,21 @@ TEST_P(StructureTimer, EnablesTheFirstKLists) {
     for (int i = 0; i < StructureListCount; ++i)
         EXPECT_EQ(f.enabled.cboPosition[i], i < GetParam().k) << "list " << i;
     EXPECT_EQ(f.cboPosition[11], "Clerk") << "a disabled list keeps its choice";
+    EXPECT_EQ(TakesNoStructure(ObjectiveOf(f)), GetParam().none);
 }
 
-INSTANTIATE_TEST_SUITE_P(Objectives, StructureTimer,
-                         ::testing::Values(TimerCase{"BestEmployee", ObjectiveForm{}, 1},
-                                           TimerCase{"BestTeamOf20", SingleTeam("20"), 12},
-                                           TimerCase{"BestTeamOf2", SingleTeam("2"), 2},
-                                           TimerCase{"BestTeamEmpty", SingleTeam(""), 0},
-                                           TimerCase{"EveryoneByAmount", Everyone(true, "5"), 0},
-                                           TimerCase{"EveryoneBySize", Everyone(false, "4"), 4},
-                                           TimerCase{"EveryoneBySize15", Everyone(false, "15"), 12},
-                                           TimerCase{"Strategic", Strategic("9", "3"), 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Objectives, StructureTimer,
+    ::testing::Values(TimerCase{"BestEmployee", ObjectiveForm{}, 1},
+                      TimerCase{"BestTeamOf20", SingleTeam("20"), 12},
+                      TimerCase{"BestTeamOf2", SingleTeam("2"), 2},
+                      TimerCase{"BestTeamEmpty", SingleTeam(""), 0},
+                      TimerCase{"EveryoneByAmount", Everyone(true, "5"), 0, true},
+                      TimerCase{"EveryoneByAmountEmpty", Everyone(true, ""), 0, true},
+                      TimerCase{"EveryoneBySize", Everyone(false, "4"), 4},
+                      TimerCase{"EveryoneBySize15", Everyone(false, "15"), 12},
+                      TimerCase{"Strategic", Strategic("9", "3"), 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Validation ------------------------------------------------------------------------------
 

@@ -83,11 +83,11 @@ TEST(GainChartOf, StatesTheReportsNumbers) {
         std::optional<int> average;
     };
     const Case cases[] = {
-        {"an INFINITE member is left out",
+        {"a member below zero against a positive baseline is a loss",
          {{-40, 60}, {-1, 45}},
          50,
-         {{"Team 1", 20, {20}}, {"Team 2", -10, {-10}}},
-         5},
+         {{"Team 1", -80, {-180, 20}}, {"Team 2", -10, {-10}}},
+         -57},
         {"one team: its average is the overall one",
          {{100, -1, 50, 90}},
          100,
@@ -142,17 +142,24 @@ TEST(GainChartOf, StatesTheReportsNumbers) {
 }
 
 TEST(TeamNote, SaysWhyATeamHasNoBar) {
-    // A team with a bar, an empty team, and one whose only member's gain is INFINITE.
-    const HandRun run = Made({{10, 20}, {-1, -1}, {-30, -1}}, 10);
-    const GainChart chart = GainChartOf(run.input, run.result);
-    ASSERT_EQ(chart.Teams.size(), 3u);
+    // A team with a bar (even one below zero against a positive baseline), an empty team,
+    // and, without a baseline, a team whose members' gains cannot be stated.
     const struct {
-        int members;
-        const char* note;
-    } expected[] = {{2, ""}, {0, "nobody"}, {1, "INFINITE"}};
-    for (std::size_t t = 0; t < 3; ++t) {
-        EXPECT_EQ(chart.Teams[t].Members, expected[t].members) << chart.Teams[t].Label;
-        EXPECT_EQ(TeamNote(chart.Teams[t]), expected[t].note) << chart.Teams[t].Label;
+        std::optional<std::int64_t> baseline;
+        int members[3];
+        const char* notes[3];
+    } cases[] = {
+        {10, {2, 0, 1}, {"", "nobody", ""}},
+        {std::nullopt, {2, 0, 1}, {"INFINITE", "nobody", "INFINITE"}},
+    };
+    for (const auto& c : cases) {
+        const HandRun run = Made({{10, 20}, {-1, -1}, {-30, -1}}, c.baseline);
+        const GainChart chart = GainChartOf(run.input, run.result);
+        ASSERT_EQ(chart.Teams.size(), 3u);
+        for (std::size_t t = 0; t < 3; ++t) {
+            EXPECT_EQ(chart.Teams[t].Members, c.members[t]) << chart.Teams[t].Label;
+            EXPECT_EQ(TeamNote(chart.Teams[t]), c.notes[t]) << chart.Teams[t].Label;
+        }
     }
 }
 

@@ -24,7 +24,7 @@ TEST(GainPercent, AgainstTheBaseline) {
         const char* text;
     };
     const Case cases[] = {
-        {150, 100, "+50"}, {100, 100, "0"},    {45, 100, "-55"},   {-30, 100, "INFINITE"},
+        {150, 100, "+50"}, {100, 100, "0"},    {45, 100, "-55"},   {-30, 100, "-130"},
         {1, 8, "-88"},     {0, 0, "INFINITE"}, {-30, -10, "-200"},
     };
     for (const Case& c : cases)
@@ -32,22 +32,31 @@ TEST(GainPercent, AgainstTheBaseline) {
             << c.points << " against " << c.baseline;
 }
 
-TEST(GainPercent, BelowANegativeBaselineIsALoss) {
+TEST(GainPercent, BelowTheBaselineIsALossWhateverTheSigns) {
     struct Case {
         std::int64_t points;
         std::int64_t baseline;
         const char* text;
     };
     const Case cases[] = {
-        {-420, -184, "-128"},                        // 2.28 times the baseline, further below zero
-        {-100, -184, "+46"},                         // nearer zero than chance
-        {-6996, -184, "-3702"},                      // far below
-        {-2784, -2832, "+2"},                        // a little above
-        {-184, -184, "0"},                           // as chance
-        {0, -184, "+100"},                           // nothing lost where chance loses
-        {3000, -184, "INFINITE"},                    // opposite signs: no ratio to state
-        {-30, 100, "INFINITE"},   {150, 100, "+50"}, // a positive baseline is as before
-        {45, 100, "-55"},         {10, 0, "INFINITE"},
+        {-420, -184, "-128"},   // 2.28 times the baseline, further below zero
+        {-100, -184, "+46"},    // nearer zero than chance
+        {-6996, -184, "-3702"}, // far below
+        {-2784, -2832, "+2"},   // a little above
+        {-184, -184, "0"},      // as chance
+        {0, -184, "+100"},      // nothing lost where chance loses
+        {150, 100, "+50"},      // a positive baseline is as before
+        {45, 100, "-55"},
+        // Points and baseline of opposite signs: 100 x (points - baseline) / |baseline|.
+        {3000, -184, "+1730"},   // far above a negative baseline: a gain
+        {-3348, 1889, "-277"},   // below zero against a positive baseline: a loss, never INFINITE
+        {-30, 100, "-130"},      // just below zero
+        {-1, 8, "-113"},         // -112.5: halves away from zero, as the others
+        {1, -8, "+113"},         // +112.5
+        {-1, 2'000'000, "-100"}, // a hair below zero against a large baseline
+        {0, 0, "INFINITE"},      // only a baseline of 0 leaves the gain unstated
+        {10, 0, "INFINITE"},
+        {-5, 0, "INFINITE"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GainText(GainPercent(c.points, c.baseline)), c.text)
@@ -129,21 +138,21 @@ TEST(SimulationReport, Shapes) {
          "Team 1\r\n\r\nP0\r\n\t\t\t\t10\t\t\t10\t\t\t0%\r\n\r\n\r\n"
          "Team 2\r\n\r\nP1\r\n\t\t\t\t20\t\t\t10\t\t\t+100%\r\n\r\n\r\n"
          "Team 3\r\n\r\nNONE"},
-        // A member of opposite sign is left out of both averages.
-        {"an INFINITE member",
+        // A member below zero against a positive baseline counts as the loss it is.
+        {"a member below zero",
          2,
          2,
          {{-40, 60}, {-1, 45}},
          50,
          "Team 1\r\n\r\n"
-         "P0\r\n\t\t\t\t-40\t\t\t50\t\t\tINFINITE%\r\n"
+         "P0\r\n\t\t\t\t-40\t\t\t50\t\t\t-180%\r\n"
          "P1\r\n\t\t\t\t60\t\t\t50\t\t\t+20%\r\n\r\n"
-         "Average Gains/Loss for This Team: +20%\r\n\r\n\r\n"
+         "Average Gains/Loss for This Team: -80%\r\n\r\n\r\n"
          "Team 2\r\n\r\n"
          "NONE\r\n"
          "P3\r\n\t\t\t\t45\t\t\t50\t\t\t-10%\r\n\r\n"
          "Average Gains/Loss for This Team: -10%\r\n\r\n\r\n"
-         "Average Gains/Loss for All Your Teams: +5%"},
+         "Average Gains/Loss for All Your Teams: -57%"},
         // Chance scores below zero: those below the baseline lose, those above it gain.
         {"a negative baseline",
          2,
@@ -156,9 +165,9 @@ TEST(SimulationReport, Shapes) {
          "Average Gains/Loss for This Team: -41%\r\n\r\n\r\n"
          "Team 2\r\n\r\n"
          "P2\r\n\t\t\t\t-184\t\t\t-184\t\t\t0%\r\n"
-         "P3\r\n\t\t\t\t3000\t\t\t-184\t\t\tINFINITE%\r\n\r\n"
-         "Average Gains/Loss for This Team: 0%\r\n\r\n\r\n"
-         "Average Gains/Loss for All Your Teams: -27%"},
+         "P3\r\n\t\t\t\t3000\t\t\t-184\t\t\t+1730%\r\n\r\n"
+         "Average Gains/Loss for This Team: +865%\r\n\r\n\r\n"
+         "Average Gains/Loss for All Your Teams: +412%"},
     };
     for (const Case& c : cases) {
         SimulationInput input;

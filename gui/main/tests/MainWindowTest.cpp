@@ -31,11 +31,15 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextFragment>
 #include <QTimer>
 
 using namespace qc;
@@ -519,6 +523,48 @@ private slots:
         QTest::keySequence(help, keys);
         QVERIFY(!help->isVisible());
         QVERIFY(w.isVisible());
+    }
+
+    // The help's pictures fit the window: at its own size, narrower or wider, the page
+    // needs no sideways scrolling, and a picture keeps its proportions and never grows
+    // past its own size.
+    void theHelpsPicturesFitTheWindow_data() {
+        QTest::addColumn<int>("width"); // 0: the window's own size
+        QTest::newRow("its own size") << 0;
+        QTest::newRow("narrow") << 420;
+        QTest::newRow("wide") << 1500;
+    }
+
+    void theHelpsPicturesFitTheWindow() {
+        QFETCH(int, width);
+        HelpWindow help;
+        help.showPage(HelpWindow::Page::Topics);
+        if (width > 0)
+            help.resize(width, help.height());
+        QVERIFY(QTest::qWaitForWindowExposed(&help));
+        QCOMPARE(help.width(), width > 0 ? width : 640);
+        auto* text = Child<QTextBrowser>(&help, "txtHelp");
+        QTRY_VERIFY2(text->horizontalScrollBar()->maximum() == 0,
+                     qPrintable(QStringLiteral("%1 wider than the viewport of %2")
+                                    .arg(text->horizontalScrollBar()->maximum())
+                                    .arg(text->viewport()->width())));
+
+        int pictures = 0;
+        const QTextDocument& document = *text->document();
+        const qreal room = text->viewport()->width() - 2 * document.documentMargin();
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (!it.fragment().charFormat().isImageFormat())
+                    continue;
+                ++pictures;
+                const QTextImageFormat picture = it.fragment().charFormat().toImageFormat();
+                // The board's picture is 1290 x 470 pixels.
+                QVERIFY2(picture.width() <= 1290 && picture.width() <= room,
+                         qPrintable(QString::number(picture.width())));
+                QVERIFY(picture.width() >= std::min<qreal>(1290, room) - 4);
+                QVERIFY(std::abs(picture.height() / picture.width() - 470.0 / 1290.0) < 0.01);
+            }
+        QCOMPARE(pictures, 1);
     }
 
     // Every entry of every menu can be reached by its access key, and no two entries of

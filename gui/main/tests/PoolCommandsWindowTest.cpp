@@ -70,6 +70,17 @@ public:
     int pointSize = 0;
 };
 
+// A system without a printer: every print-out is offered as a PDF file.
+class NoPrinter final : public Printer {
+public:
+    NoPrinter() { install(this); }
+    ~NoPrinter() override { install(nullptr); }
+
+    Status print(const QString&, const QStringList&, const QFont&) override {
+        return Error{{}, kNoDefaultPrinter};
+    }
+};
+
 QStringList Lines(const std::vector<std::string>& lines) {
     QStringList list;
     for (const std::string& line : lines)
@@ -927,6 +938,54 @@ private slots:
         QCOMPARE(QDir(folder()).entryList(QDir::Files), before);
         QCOMPARE(w_->windowTitle(), QStringLiteral("Quorumcraft - Pool.qcp"));
         QVERIFY(!results().isEmpty());
+    }
+
+    // Every file dialog of the window starts in the open pool's folder, not in the folder
+    // the program was started from, and a save dialog suggests a name after the pool.
+    void fileDialogsStartBesideThePool_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("name");
+        const auto row = [](const char* command, const char* title, bool save, const char* name) {
+            QTest::newRow(command) << QString::fromLatin1(command) << QString::fromLatin1(title)
+                                   << save << QString::fromLatin1(name);
+        };
+        row("mnuOpenNewPool", "Open/New Pool", false, "");
+        row("mnuGraft", "Graft Source", false, "");
+        row("mnuImportPeople", "Import People (CSV)", false, "");
+        row("mnuExportPool", "Export Pool As", true, "Pool.txt");
+        row("mnuExportTeams", "Export Results As", true, "Pool Teams.txt");
+        row("mnuExportPoolCsv", "Export Pool as CSV", true, "Pool.csv");
+        row("mnuExportTeamsCsv", "Export Teams as CSV", true, "Pool Teams.csv");
+        row("mnuPrintPool", "Save Print-out As", true, "Pool.pdf");
+        row("mnuPrintTeams", "Save Print-out As", true, "Pool Teams.pdf");
+    }
+
+    void fileDialogsStartBesideThePool() {
+        QFETCH(QString, command);
+        QFETCH(QString, title);
+        QFETCH(bool, save);
+        QFETCH(QString, name);
+        open(3);
+        recommendAll();
+        // The default pool's folder lies elsewhere: Open/New starts beside the open pool too.
+        QTemporaryDir elsewhere;
+        p_->Shell.DefaultPoolFolder = elsewhere.path().toStdString();
+        NoPrinter none;
+        ScriptedDialogs dialogs;
+        if (command.startsWith(QLatin1String("mnuPrint")))
+            dialogs.expectAsk(QStringLiteral("No printer is set up. Do you want to save the "
+                                             "print-out as a PDF file instead?"),
+                              true);
+        if (save)
+            dialogs.expectSaveFile(QString(), title);
+        else
+            dialogs.expectOpenFile(QString(), title);
+        action(qPrintable(command))->trigger();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        QCOMPARE(dialogs.lastRequest().folder, folder());
+        QCOMPARE(dialogs.lastRequest().name, name);
     }
 };
 

@@ -29,6 +29,7 @@ private slots:
     void aRefusedSaveInThePromptKeepsTheEdits_data();
     void aRefusedSaveInThePromptKeepsTheEdits();
     void timerEnablesTheFirstKLists();
+    void theListsSayWhyTheyAreGrey();
     void okValidatesInOrder();
     void opensAsTheObjectiveWasAccepted();
     void screenshot();
@@ -244,6 +245,39 @@ void ObjectiveDialogTest::timerEnablesTheFirstKLists() {
     QTest::keyClick(size, Qt::Key_Backspace);
     QTRY_COMPARE(enabledLists(), 0);
 
+    dialogs.expectAsk(SavePrompt, false);
+    click(dialog, "cmdCancel");
+}
+
+// Every employee placed by amount of teams takes no structure: a note says so, shown
+// whole, and only while that objective is chosen.
+void ObjectiveDialogTest::theListsSayWhyTheyAreGrey() {
+    test::ScriptedDialogs dialogs;
+    ObjectiveDialog dialog(*p_, nullptr);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* note = Child<QLabel>(&dialog, "lblNoStructure");
+    QCOMPARE(note->text(), QString::fromUtf8(NoStructureNote));
+    const struct {
+        const char* click;
+        bool shown;
+    } steps[] = {{"optMultiple", true},           {"optPeoplePerTeam", false},
+                 {"optAmountTeamsDesired", true}, {"optSome", false},
+                 {"optEveryone", true},           {"optSingle", false},
+                 {"optMultiple", true},           {"optOnePerson", false}};
+    QVERIFY(!note->isVisible());
+    for (const auto& step : steps) {
+        click(dialog, step.click);
+        QTRY_COMPARE(note->isVisible(), step.shown);
+        if (step.shown) {
+            // The dialog grows to hold it: nothing of it clipped.
+            QTRY_VERIFY2(note->width() >= note->sizeHint().width() &&
+                             note->height() >= note->sizeHint().height(),
+                         step.click);
+            QVERIFY(dialog.rect().contains(
+                note->geometry().translated(note->parentWidget()->mapTo(&dialog, QPoint(0, 0)))));
+        }
+    }
     dialogs.expectAsk(SavePrompt, false);
     click(dialog, "cmdCancel");
 }

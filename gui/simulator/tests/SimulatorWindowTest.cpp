@@ -479,6 +479,8 @@ private slots:
         QFETCH(bool, saved);
         Primary p;
         FillPairAndOneAlone(p);
+        p.Pool.PoolPath =
+            QFile::encodeName(dir_.filePath(QStringLiteral("Sales.qcp"))).toStdString();
         SimulatorWindow w(p, nullptr);
         auto* saveAs = Child<QAction>(&w, "mnuLogSaveAs");
         QVERIFY(!saveAs->isEnabled());
@@ -498,6 +500,9 @@ private slots:
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
         QCOMPARE(dialogs.lastRequest().filters, QStringList{QStringLiteral("Text File (*.txt)")});
         QCOMPARE(dialogs.lastRequest().defaultSuffix, QStringLiteral("txt"));
+        // Beside the pool, named after it, wherever the program was started.
+        QCOMPARE(dialogs.lastRequest().folder, dir_.path());
+        QCOMPARE(dialogs.lastRequest().name, QStringLiteral("Sales Simulation Log.txt"));
         QFile file(path);
         QCOMPARE(file.exists(), saved);
         if (saved) {
@@ -567,6 +572,8 @@ private slots:
         QFETCH(bool, saved);
         Primary p;
         FillPairAndOneAlone(p);
+        p.Pool.PoolPath =
+            QFile::encodeName(dir_.filePath(QStringLiteral("Sales.qcp"))).toStdString();
         SimulatorWindow w(p, nullptr);
         w.show();
         QVERIFY(RunThrough(w, 5));
@@ -585,6 +592,8 @@ private slots:
         QCOMPARE(dialogs.lastRequest().filters, (QStringList{QStringLiteral("PNG Image (*.png)"),
                                                              QStringLiteral("SVG Image (*.svg)")}));
         QCOMPARE(dialogs.lastRequest().defaultSuffix, QStringLiteral("png"));
+        QCOMPARE(dialogs.lastRequest().folder, dir_.path());
+        QCOMPARE(dialogs.lastRequest().name, QStringLiteral("Sales Gain Chart.png"));
         QCOMPARE(QFile::exists(path), saved);
         if (saved) {
             // Drawn as large as the chart is on screen.

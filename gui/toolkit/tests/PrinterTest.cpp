@@ -169,12 +169,16 @@ private slots:
                 if (!replace)
                     dialogs.expectSaveFile({}, QStringLiteral("Save Print-out As"));
             }
-            printed = PrintListing(nullptr, QStringLiteral("Teams"), TeamsListing());
+            printed = PrintListing(nullptr, QStringLiteral("Teams"), TeamsListing(), dir.path(),
+                                   QStringLiteral("Sales Teams.pdf"));
             QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join(QLatin1Char('\n'))));
             if (wantsPdf) {
                 const FileDialogRequest request = dialogs.lastRequest();
                 QCOMPARE(request.filters, QStringList{QStringLiteral("PDF File (*.pdf)")});
                 QCOMPARE(request.defaultSuffix, QStringLiteral("pdf"));
+                // Where the caller asked it to start, with the name it suggested.
+                QCOMPARE(request.folder, dir.path());
+                QCOMPARE(request.name, QStringLiteral("Sales Teams.pdf"));
             }
         }
         Printer::install(nullptr);
