@@ -504,4 +504,9 @@ Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
     return ReplaceRegular(target, path, exists ? &st : nullptr, tempPrefix, write);
 }
 
+std::string FinalPath(const std::string& target) {
+    auto final = FinalTarget(target);
+    return final ? final->path : target;
+}
+
 } // namespace qc

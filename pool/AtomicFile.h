@@ -45,4 +45,9 @@ Status WriteWholeFile(const std::string& target, std::string_view bytes);
 // Whether anything exists at the path; an error when that cannot be found out.
 Result<bool> FileExists(const std::string& path);
 
+// The path of the file that ReplaceFile would replace or create for `target`: links
+// followed to their end, a link to nothing yet included (the write creates its target).
+// The path itself where a link cannot be read.
+std::string FinalPath(const std::string& target);
+
 } // namespace qc

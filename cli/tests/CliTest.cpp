@@ -202,6 +202,34 @@ TEST_F(Cli, RefusesToExportOverThePoolsOwnFiles) {
     }
 }
 
+// A link to the pool's attribute file before there is one: the export would follow it and
+// write the pool's attributes. Every command that writes a file refuses it, and writes
+// nothing.
+TEST_F(Cli, RefusesToExportThroughALinkToTheAttributeFileNotYetThere) {
+    const std::string pool = Pool(Numbered(2));
+    fs::remove(Path("Staff.qca"));
+    const std::string poolBytes = ReadBytes(pool);
+    fs::create_symlink("Staff.qca", Path("out.png"));
+    const std::string target = Path("out.png");
+    const std::vector<std::vector<std::string>> commands = {
+        {"simulate", pool, "--chart", target},
+        {"simulate", pool, "--log", target},
+        {"export-pool", pool, "--output", target},
+        {"recommend", pool, "--export", target},
+    };
+    for (const auto& command : commands) {
+        const Outcome o = Run(command);
+        EXPECT_EQ(o.status, 2) << command[0] << " " << command[2];
+        EXPECT_EQ(o.out, "") << command[0] << " " << command[2];
+        EXPECT_EQ(o.err, "quorumcraft-cli: " + target +
+                             ": this is the pool's attribute file Staff.qca, which writing would "
+                             "replace; choose another file\n")
+            << command[0] << " " << command[2];
+        EXPECT_FALSE(fs::exists(Path("Staff.qca"))) << command[0] << " " << command[2];
+        EXPECT_EQ(ReadBytes(pool), poolBytes);
+    }
+}
+
 // Opening a sibling pool writes its converted copy; a command refused for its options
 // must not have done that first.
 TEST_F(Cli, RefusedOptionsLeaveASiblingPoolUnconverted) {
