@@ -1048,6 +1048,26 @@ TEST_F(Cli, ImportAddsThePeopleOfACsvFileAndSaysHowMany) {
     EXPECT_EQ((*LoadProfileTable(pool))[4].OwnLevels[0], 1);
 }
 
+// A pool with a second name would be split by the rewrite, and writers under the other
+// name would not wait: import and graft fail, leave both names one file, and say why.
+TEST_F(Cli, ImportAndGraftLeaveAPoolWithASecondNameAsItWas) {
+    const std::string pool = Pool(Numbered(2));
+    ASSERT_EQ(::link(pool.c_str(), Path("Other.qcp").c_str()), 0);
+    const std::string source = Pool(Numbered(1), "Source.qcp");
+    WriteBytes(Path("people.csv"), "Last Name\r\nZed\r\n");
+    const std::string before = ReadBytes(pool);
+    for (const auto& command : {std::vector<std::string>{"import", pool, Path("people.csv")},
+                                std::vector<std::string>{"graft", pool, source}}) {
+        const Outcome o = Run(command);
+        EXPECT_EQ(o.status, 1) << command[0];
+        EXPECT_EQ(o.out, "") << command[0];
+        EXPECT_NE(o.err.find(pool + ": the file has 2 names (hard links)"), std::string::npos)
+            << o.err;
+        EXPECT_EQ(ReadBytes(pool), before) << command[0];
+        EXPECT_TRUE(fs::equivalent(pool, Path("Other.qcp"))) << command[0];
+    }
+}
+
 // Refused input exits 2, a file operation that fails exits 1; the pool stays as it was.
 TEST_F(Cli, ImportThatCannotBeDoneLeavesThePoolUnchanged) {
     const std::string pool = Pool(Numbered(2));
