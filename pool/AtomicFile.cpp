@@ -376,21 +376,23 @@ Result<Temporary> CreateNamed(const std::string& folder, int dirFd, const std::s
                 return Temporary{}; // a named file is made instead
             return SystemError(target);
         }
-        Temporary temp{
-            UniqueFd(::openat(dirFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC)),
-            std::move(unnamed), (std::filesystem::path(folder) / name).string()};
-        struct stat named {};
-        if (!temp.fd.IsOpen() || ::fstat(temp.fd.Get(), &named) != 0 || !SameFile(mine, named)) {
-            const Error error = temp.fd.IsOpen()
-                                    ? Error{target, "the temporary file was replaced by "
-                                                    "another program while it was made"}
-                                    : SystemError(target);
-            // Still ours only where the name leads to our file.
+        // A failure past this point removes the name again, where it still leads to our file.
+        const auto giveUp = [&](Error error) -> Result<Temporary> {
+            struct stat named {};
             if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
                 SameFile(mine, named))
                 ::unlinkat(dirFd, name.c_str(), 0);
             return error;
-        }
+        };
+        Temporary temp{
+            UniqueFd(::openat(dirFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC)),
+            std::move(unnamed), (std::filesystem::path(folder) / name).string()};
+        struct stat named {};
+        if (!temp.fd.IsOpen() || ::fstat(temp.fd.Get(), &named) != 0)
+            return giveUp(SystemError(target));
+        if (!SameFile(mine, named))
+            return giveUp(Error{target, "the temporary file was replaced by another program "
+                                        "while it was made"});
         return temp;
     }
     return Error{target, "could not name a temporary file in the folder: the names are taken"};
