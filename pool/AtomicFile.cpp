@@ -1,14 +1,20 @@
 #include "pool/AtomicFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <system_error>
 #include <unistd.h>
 #include <vector>
@@ -32,15 +38,16 @@ Result<bool> FileExists(const std::string& path) {
 
 namespace {
 
-// Every name this program gives its temporary files is one of these, a dot and mkstemp's
-// six letters or digits, and, for the second name of the old version, ".old".
+// Every name this program gives its temporary files begins with one of these and a dot.
 constexpr const char* kTemporaryPrefixes[] = {"TempQcpDB.dat", "TempQcaDB.dat", "TempExport",
-                                              "TempPrintout", "TempLog"};
+                                              "TempPrintout",  "TempLog",       "TempChart"};
 // As many links as the kernel itself follows before it gives up with ELOOP.
 constexpr int kMaxLinkHops = 40;
-// How often a fresh temporary file is made again when another run's clean-up got to it
-// before this run could lock it (see CreateTemporary).
+// How often a fresh name is tried when one is taken by a file that is not ours.
 constexpr int kTemporaryAttempts = 8;
+// The second name of the old version: the temporary file's name, this, and the old
+// file's own number.
+constexpr std::string_view kOldMark = ".old.";
 
 std::string Reason(int error) {
     return std::generic_category().message(error);
@@ -79,56 +86,89 @@ bool LinksUnsupported(int error) {
     return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP;
 }
 
-bool IsTemporaryName(const std::string& name) {
-    for (const std::string prefix : kTemporaryPrefixes) {
-        if (name.size() <= prefix.size() + 1 || name.compare(0, prefix.size(), prefix) != 0 ||
-            name[prefix.size()] != '.')
-            continue;
-        const std::string rest = name.substr(prefix.size() + 1);
-        if (rest.size() != 6 && !(rest.size() == 10 && rest.compare(6, 4, ".old") == 0))
-            continue;
-        bool letters = true;
-        for (std::size_t i = 0; i < 6; ++i) {
-            const char c = rest[i];
-            letters = letters &&
-                      ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'));
-        }
-        if (letters)
-            return true;
-    }
-    return false;
+bool IsLetterOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// A save that is killed leaves its temporary file, and perhaps the second name of the old
-// version, behind: for a pool a full copy each time. A running save holds an exclusive
-// lock on both, so one whose lock can be taken belongs to nobody any more and goes. Only
-// regular files under exactly our names are touched, and only when the name still leads
-// to the file that was locked. Anything that cannot be looked at is left alone: a
-// leftover kept costs space, one removed from a running save would cost that save.
-void RemoveLeftovers(int dirFd) {
+// A file's number as it is written into a name: decimal, no leading zero.
+std::optional<unsigned long long> NumberIn(std::string_view text) {
+    unsigned long long number = 0;
+    if (text.empty() || (text.size() > 1 && text[0] == '0'))
+        return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return number;
+}
+
+// The names a save gives its files carry the proof that it made them:
+//   PREFIX.RRRRRR.INODE             the temporary file, INODE being its own number;
+//   PREFIX.RRRRRR[.INODE].old.OLD   the second name of the old version, OLD being the
+//                                   old file's number;
+// with RRRRRR six random letters or digits. The number a name proves (the last one), or
+// none for a name that is not of this form (a user's "TempLog.backup", or a temporary
+// file of a file system where the name could not be given).
+std::optional<unsigned long long> ProvenNumber(std::string_view name) {
+    for (const std::string_view prefix : kTemporaryPrefixes) {
+        if (name.size() <= prefix.size() + 8 || !name.starts_with(prefix) ||
+            name[prefix.size()] != '.')
+            continue;
+        std::string_view rest = name.substr(prefix.size() + 1);
+        if (!std::all_of(rest.begin(), rest.begin() + 6, IsLetterOrDigit) || rest[6] != '.')
+            continue;
+        rest.remove_prefix(6);
+        if (const std::size_t old = rest.find(kOldMark); old != std::string_view::npos) {
+            if (old != 0 && !NumberIn(rest.substr(1, old - 1)))
+                continue;
+            return NumberIn(rest.substr(old + kOldMark.size()));
+        }
+        return NumberIn(rest.substr(1));
+    }
+    return std::nullopt;
+}
+
+bool IsOldVersionName(std::string_view name) {
+    return name.find(kOldMark) != std::string_view::npos;
+}
+
+// The names in the folder of the form a save gives its files, with the number each proves.
+std::vector<std::pair<std::string, unsigned long long>> ProvenNames(int dirFd) {
+    std::vector<std::pair<std::string, unsigned long long>> names;
     const int scanFd = ::fcntl(dirFd, F_DUPFD_CLOEXEC, 0);
     if (scanFd < 0)
-        return;
+        return names;
     DIR* scan = ::fdopendir(scanFd);
     if (!scan) {
         ::close(scanFd);
-        return;
+        return names;
     }
     ::rewinddir(scan);
-    std::vector<std::string> names;
     while (const dirent* entry = ::readdir(scan))
-        if (IsTemporaryName(entry->d_name))
-            names.emplace_back(entry->d_name);
+        if (const auto number = ProvenNumber(entry->d_name))
+            names.emplace_back(entry->d_name, *number);
     ::closedir(scan);
+    return names;
+}
 
-    for (const std::string& name : names) {
+// A save that is killed leaves its temporary file, and perhaps the second name of the old
+// version, behind: for a pool a full copy each time. One goes only when all of this holds:
+// its name is of our form and the number in it is the file's own (so no file that merely
+// has such a name), it is a regular file of this user (never another user's, even for
+// root), and its lock can be taken (a running save holds it) while the name still leads
+// to the file that was locked. Anything that cannot be looked at is left alone: a leftover
+// kept costs space, a file removed that was not ours would cost its owner.
+void RemoveLeftovers(int dirFd) {
+    for (const auto& [name, number] : ProvenNames(dirFd)) {
+        struct stat named {};
+        if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(named.st_mode) || named.st_ino != number || named.st_uid != ::geteuid())
+            continue;
         const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         UniqueFd file(::openat(dirFd, name.c_str(), O_RDONLY | flags));
         if (!file.IsOpen() && errno == EACCES) // a locked file need not be readable
             file = UniqueFd(::openat(dirFd, name.c_str(), O_WRONLY | flags));
         struct stat locked {};
-        struct stat named {};
-        if (!file.IsOpen() || ::fstat(file.Get(), &locked) != 0 || !S_ISREG(locked.st_mode))
+        if (!file.IsOpen() || ::fstat(file.Get(), &locked) != 0 || !SameFile(locked, named))
             continue;
         if (::flock(file.Get(), LOCK_EX | LOCK_NB) != 0)
             continue;
@@ -279,49 +319,200 @@ Status WriteToDescriptor(const std::string& target, int descriptor,
     return out.Close(target);
 }
 
-// A fresh temporary file in the folder, locked. Between mkstemp and the lock another
-// run's clean-up may take it for a leftover and remove it; a file whose lock cannot be
-// had, or whose name no longer leads to it once locked, is given up for a new one. On a
+// A fresh temporary file in the folder, locked, under a name that proves it ours (see
+// ProvenNumber). The file is made without a name (O_TMPFILE), locked and only then given
+// its name, so that a save killed at any point leaves either nothing or a file that the
+// next save may prove abandoned and remove. It is written through a descriptor opened by
+// that name; `lock` keeps the lock. On a file system without unnamed files it is made by
+// mkstemp and renamed to its proven name at once; where even that rename cannot be had
+// the mkstemp name stays (a file that no clean-up will ever take for a leftover). On a
 // file system without locks it stays unlocked: saving matters more than the protection.
 struct Temporary {
     UniqueFd fd;
+    UniqueFd lock;
     std::string path;
 };
 
-Result<Temporary> CreateTemporary(const std::string& folder, const std::string& prefix,
-                                  const std::string& target) {
-    const std::string pattern = (std::filesystem::path(folder) / (prefix + ".XXXXXX")).string();
+std::string RandomLetters() {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof kLetters - 2);
+    std::string letters(6, '\0');
+    for (char& c : letters)
+        c = kLetters[pick(random)];
+    return letters;
+}
+
+// Whether O_TMPFILE failed only because this file system (or kernel) has no unnamed files.
+bool UnnamedFilesUnsupported(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL || error == ENOENT;
+}
+
+// Gives the unnamed file `fd` the name `name` in the folder: through its entry in
+// /proc/self/fd, which needs no privilege, else (no /proc) by the descriptor itself.
+int LinkUnnamed(int fd, int dirFd, const std::string& name) {
+    const std::string proc = "/proc/self/fd/" + std::to_string(fd);
+    if (::linkat(AT_FDCWD, proc.c_str(), dirFd, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != ENOENT)
+        return -1;
+    return ::linkat(fd, "", dirFd, name.c_str(), AT_EMPTY_PATH);
+}
+
+Result<Temporary> CreateNamed(const std::string& folder, int dirFd, const std::string& prefix,
+                              const std::string& target, UniqueFd unnamed) {
+    // A file nobody else can have seen yet: only a file system without locks refuses.
+    (void)::flock(unnamed.Get(), LOCK_EX | LOCK_NB);
+    struct stat mine {};
+    if (::fstat(unnamed.Get(), &mine) != 0)
+        return SystemError(target);
     for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-        std::vector<char> name(pattern.begin(), pattern.end());
-        name.push_back('\0');
-        // mkstemp creates the file exclusively (O_EXCL) under a fresh name, so neither a
-        // leftover from an earlier crash nor a file placed there by someone else is reused.
-        Temporary temp{UniqueFd(::mkostemp(name.data(), O_CLOEXEC)), std::string()};
-        if (!temp.fd.IsOpen())
+        const std::string name = prefix + "." + RandomLetters() + "." + std::to_string(mine.st_ino);
+        if (LinkUnnamed(unnamed.Get(), dirFd, name) != 0) {
+            if (errno == EEXIST)
+                continue; // somebody's file of that very name: another name
+            if (LinksUnsupported(errno))
+                return Temporary{}; // a named file is made instead
             return SystemError(target);
-        temp.path = name.data();
-        if (::flock(temp.fd.Get(), LOCK_EX | LOCK_NB) != 0) {
-            if (errno == EWOULDBLOCK)
-                continue; // the clean-up that holds it removes it
-            return temp;
         }
-        // Gone, or (by a reused name) another file: no longer ours to use or remove. Where
-        // that cannot be looked at, the name is taken to be ours still: a clean-up only
-        // removes, so only a new mkstemp of the very same name could have replaced it.
-        struct stat mine {};
+        // A failure past this point removes the name again, where it still leads to our file.
+        const auto giveUp = [&](Error error) -> Result<Temporary> {
+            struct stat named {};
+            if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                SameFile(mine, named))
+                ::unlinkat(dirFd, name.c_str(), 0);
+            return error;
+        };
+        Temporary temp{
+            UniqueFd(::openat(dirFd, name.c_str(), O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC)),
+            std::move(unnamed), (std::filesystem::path(folder) / name).string()};
         struct stat named {};
-        if (::fstat(temp.fd.Get(), &mine) != 0)
-            return temp;
-        if (::lstat(temp.path.c_str(), &named) != 0) {
-            if (errno == ENOENT)
-                continue;
-            return temp;
-        }
-        if (SameFile(mine, named))
-            return temp;
+        if (!temp.fd.IsOpen() || ::fstat(temp.fd.Get(), &named) != 0)
+            return giveUp(SystemError(target));
+        if (!SameFile(mine, named))
+            return giveUp(Error{target, "the temporary file was replaced by another program "
+                                        "while it was made"});
+        return temp;
     }
-    return Error{target, "could not make a temporary file in the folder: other programs "
-                         "keep removing it"};
+    return Error{target, "could not name a temporary file in the folder: the names are taken"};
+}
+
+Result<Temporary> CreateTemporary(const std::string& folder, int dirFd, const std::string& prefix,
+                                  const std::string& target) {
+    UniqueFd unnamed(::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (unnamed.IsOpen()) {
+        auto named = CreateNamed(folder, dirFd, prefix, target, std::move(unnamed));
+        if (!named || named->fd.IsOpen())
+            return named;
+    } else if (!UnnamedFilesUnsupported(errno)) {
+        return SystemError(target);
+    }
+
+    const std::string pattern = (std::filesystem::path(folder) / (prefix + ".XXXXXX")).string();
+    std::vector<char> made(pattern.begin(), pattern.end());
+    made.push_back('\0');
+    // mkstemp creates the file exclusively (O_EXCL) under a fresh name, so neither a
+    // leftover from an earlier crash nor a file placed there by someone else is reused.
+    Temporary temp{UniqueFd(::mkostemp(made.data(), O_CLOEXEC)), UniqueFd(), made.data()};
+    if (!temp.fd.IsOpen())
+        return SystemError(target);
+    (void)::flock(temp.fd.Get(), LOCK_EX | LOCK_NB);
+    struct stat mine {};
+    if (::fstat(temp.fd.Get(), &mine) != 0) {
+        ::unlink(temp.path.c_str());
+        return SystemError(target);
+    }
+    const std::string proven = temp.path + "." + std::to_string(mine.st_ino);
+    if (::renameat2(AT_FDCWD, temp.path.c_str(), AT_FDCWD, proven.c_str(), RENAME_NOREPLACE) == 0)
+        temp.path = proven;
+    return temp;
+}
+
+// The access control list: the one attribute a new file may bring along from its folder's
+// default list, which the old version may not have.
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// Reads a list or a value that may grow between asking its size and reading it; on a
+// failure, nothing, and `error` says why.
+template <typename Read> std::optional<std::string> ReadGrowing(Read read, int& error) {
+    for (;;) {
+        const ssize_t size = read(nullptr, 0);
+        if (size < 0) {
+            error = errno;
+            return std::nullopt;
+        }
+        std::string bytes(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = read(bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(static_cast<std::size_t>(got));
+            return bytes;
+        }
+        if (errno != ERANGE) {
+            error = errno;
+            return std::nullopt;
+        }
+    }
+}
+
+std::vector<std::string> NamesIn(const std::string& list) {
+    std::vector<std::string> names;
+    for (std::size_t at = 0; at < list.size();) {
+        const std::size_t end = std::min(list.find('\0', at), list.size());
+        if (end > at)
+            names.emplace_back(list, at, end - at);
+        at = end + 1;
+    }
+    return names;
+}
+
+// Gives the new version `to` the extended attributes of the old one at `from`, its access
+// control list among them, and takes from it an access control list the old one did not
+// have. A file system without them has none to keep.
+Status KeepAttributes(const std::string& from, int to, const std::string& target) {
+    const auto unsupported = [](int error) { return error == ENOTSUP || error == EOPNOTSUPP; };
+    int error = 0;
+    const auto list = ReadGrowing(
+        [&](char* data, std::size_t size) { return ::llistxattr(from.c_str(), data, size); },
+        error);
+    if (!list) {
+        if (unsupported(error))
+            return {};
+        return Error{target, Reason(error)};
+    }
+    const std::vector<std::string> names = NamesIn(*list);
+    const auto cannotKeep = [&](const std::string& name, int why) {
+        return Error{target, "its extended attribute " + name + " could not be kept (" +
+                                 Reason(why) + "), so the file was left as it was"};
+    };
+    for (const std::string& name : names) {
+        const auto value = ReadGrowing(
+            [&](char* data, std::size_t size) {
+                return ::lgetxattr(from.c_str(), name.c_str(), data, size);
+            },
+            error);
+        if (!value) {
+            if (error == ENODATA)
+                continue; // removed meanwhile
+            return cannotKeep(name, error);
+        }
+        const auto present = ReadGrowing(
+            [&](char* data, std::size_t size) { return ::fgetxattr(to, name.c_str(), data, size); },
+            error);
+        if (present == value)
+            continue; // given already (a label the system gives every new file)
+        if (::fsetxattr(to, name.c_str(), value->data(), value->size(), 0) != 0) {
+            const int why = errno;
+            return cannotKeep(name, why);
+        }
+    }
+    if (std::find(names.begin(), names.end(), kAccessAcl) == names.end() &&
+        ::fremovexattr(to, kAccessAcl) != 0) {
+        const int why = errno;
+        if (why != ENODATA && !unsupported(why))
+            return cannotKeep(kAccessAcl, why);
+    }
+    return {};
 }
 
 Status ReplaceRegular(const std::string& target, const std::string& path, const struct stat* old,
@@ -335,14 +526,15 @@ Status ReplaceRegular(const std::string& target, const std::string& path, const 
         return SystemError(target);
     RemoveLeftovers(dir.Get());
 
-    auto created = CreateTemporary(folder, tempPrefix, target);
+    auto created = CreateTemporary(folder, dir.Get(), tempPrefix, target);
     if (!created)
         return created.error();
     UniqueFd out = std::move(created->fd);
     const std::string tempPath = created->path;
-    // The lock lives with this second descriptor of the same open file until the end:
-    // `out` is closed before the rename, so that a failure only a close reports is seen.
-    UniqueFd hold;
+    // The lock lives with this descriptor until the end: `out` is closed before the rename,
+    // so that a failure only a close reports is seen. Without a descriptor of its own, a
+    // second descriptor of `out`'s open file takes it over.
+    UniqueFd hold = std::move(created->lock);
     // Errors on the temporary file are told against the target: that is the file the user
     // asked to save, and the temporary one is gone by the time the error is shown.
     auto fail = [&](Error error) -> Status {
@@ -379,12 +571,18 @@ Status ReplaceRegular(const std::string& target, const std::string& path, const 
                 return fail(SystemError(target));
         }
     }
+    // Before the mode: setting the mode after the access control list sets the list's mask
+    // from the same group bits it had, where the other order would recompute them.
+    if (old)
+        if (Status kept = KeepAttributes(path, out.Get(), target); !kept)
+            return fail(kept.error());
     const mode_t mode = old ? (old->st_mode & 07777) : NewFileMode();
     if (::fchmod(out.Get(), mode) != 0)
         return fail(SystemError(target));
     if (::fsync(out.Get()) != 0)
         return fail(SystemError(target));
-    hold = UniqueFd(::fcntl(out.Get(), F_DUPFD_CLOEXEC, 0));
+    if (!hold.IsOpen())
+        hold = UniqueFd(::fcntl(out.Get(), F_DUPFD_CLOEXEC, 0));
     if (Status closed = out.Close(target); !closed)
         return fail(closed.error());
 
@@ -397,10 +595,14 @@ Status ReplaceRegular(const std::string& target, const std::string& path, const 
     std::string backup;
     UniqueFd oldLock;
     if (old) {
-        oldLock = UniqueFd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        oldLock = UniqueFd(::open(path.c_str(), O_RDONLY | flags));
+        if (!oldLock.IsOpen() && errno == EACCES)
+            oldLock = UniqueFd(::open(path.c_str(), O_WRONLY | flags));
         if (oldLock.IsOpen() && ::flock(oldLock.Get(), LOCK_EX | LOCK_NB) != 0)
             oldLock.Reset();
-        backup = tempPath + ".old";
+        // The old file's number makes the name provably ours (see ProvenNumber).
+        backup = tempPath + std::string(kOldMark) + std::to_string(old->st_ino);
         if (::link(path.c_str(), backup.c_str()) != 0) {
             if (!LinksUnsupported(errno))
                 return fail(SystemError(target));
@@ -502,6 +704,48 @@ Status ReplaceFile(const std::string& target, const std::string& tempPrefix,
     if (name.empty() || name == "." || name == "..")
         return Error{target, "names a folder, not a file"};
     return ReplaceRegular(target, path, exists ? &st : nullptr, tempPrefix, write);
+}
+
+std::string FinalPath(const std::string& target) {
+    auto final = FinalTarget(target);
+    return final ? final->path : target;
+}
+
+Status CheckSingleName(const std::string& file) {
+    auto final = FinalTarget(file);
+    if (!final)
+        return final.error();
+    if (final->descriptor >= 0)
+        return {};
+    struct stat st {};
+    if (::lstat(final->path.c_str(), &st) != 0)
+        return errno == ENOENT ? Status{} : SystemError(file);
+    if (!S_ISREG(st.st_mode) || st.st_nlink <= 1)
+        return {};
+    // A save killed after it gave the old version its second name leaves a name of this
+    // very file: the clean-up removes it where it may, and one it may not (another user's
+    // save killed) is still no name a writer would use.
+    UniqueFd dir(::open(FolderFor(final->path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    nlink_t names = st.st_nlink;
+    if (dir.IsOpen()) {
+        RemoveLeftovers(dir.Get());
+        if (::lstat(final->path.c_str(), &st) != 0)
+            return SystemError(file);
+        names = st.st_nlink;
+        for (const auto& [name, number] : ProvenNames(dir.Get())) {
+            struct stat other {};
+            if (names > 1 && IsOldVersionName(name) && number == st.st_ino &&
+                ::fstatat(dir.Get(), name.c_str(), &other, AT_SYMLINK_NOFOLLOW) == 0 &&
+                SameFile(other, st))
+                --names;
+        }
+    }
+    if (names <= 1)
+        return {};
+    return Error{file, "the file has " + std::to_string(names) +
+                           " names (hard links), and a change under one of them would part "
+                           "it from the others; it was left as it was: copy it to a file of "
+                           "its own and use the copy"};
 }
 
 } // namespace qc

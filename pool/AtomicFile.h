@@ -30,8 +30,15 @@ namespace qc {
 // promised: then the error says that the new version was written (see the comments in
 // the implementation for when).
 //
+// The new version also takes the old one's extended attributes, its access control list
+// among them, so that a rewrite neither drops a permission given to someone nor widens the
+// group's; where one cannot be given, the file is left as it was and the error names it.
+//
 // Each rewrite also removes the temporary files that earlier runs of this program left in
-// the folder when they were killed; files a running save still uses are locked and kept.
+// the folder when they were killed. Only files provably made by a save are touched: the
+// name of each ends in the number of the file (its inode) it was given to, the file
+// belongs to this user, and no running save holds its lock. Any other file, whatever its
+// name, stays.
 //
 // `write` receives the descriptor to write to and the path to name in its errors (the
 // temporary file, or the target itself when it is written as a stream), and returns the
@@ -44,5 +51,16 @@ Status WriteWholeFile(const std::string& target, std::string_view bytes);
 
 // Whether anything exists at the path; an error when that cannot be found out.
 Result<bool> FileExists(const std::string& path);
+
+// The path of the file that ReplaceFile would replace or create for `target`: links
+// followed to their end, a link to nothing yet included (the write creates its target).
+// The path itself where a link cannot be read.
+std::string FinalPath(const std::string& target);
+
+// Refuses, naming the file, a file (links followed) that has more than one name: each name
+// of a pool takes its own lock, so writers under two names would not wait for each other,
+// and the first rewrite would part the names. The second name a killed save of this
+// program gave the old version does not count; it is removed first where it may be.
+Status CheckSingleName(const std::string& file);
 
 } // namespace qc

@@ -138,6 +138,8 @@ Status WriteAttributeRecord(const std::string& attributePath, int n,
     auto lock = LockToWrite(attributePath);
     if (!lock)
         return lock.error();
+    if (Status single = CheckSingleName(attributePath); !single)
+        return single;
     UniqueFd fd(::open(attributePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     if (!fd.IsOpen())
         return SystemError(attributePath);
@@ -158,6 +160,8 @@ Status WriteAttributeFile(const std::string& attributePath, const AttributeTable
     auto lock = LockToWrite(attributePath);
     if (!lock)
         return lock.error();
+    if (Status single = CheckSingleName(attributePath); !single)
+        return single;
     return ReplaceFile(attributePath, kTempPrefix, [&](int out, const std::string& tempPath) {
         for (const AttributeRecord& entry : table) {
             AttributeRecord record = entry;

@@ -1,5 +1,6 @@
 #include "pool/FileStamp.h"
 
+#include "pool/AtomicFile.h"
 #include "pool/FileIo.h"
 
 #include <algorithm>
@@ -104,8 +105,10 @@ std::string Resolved(const std::string& path) {
 bool WritesTo(const std::string& target, const std::string& file) {
     const auto stamp = StampOf(target);
     if (stamp && !stamp->exists) {
-        const std::string resolved = Resolved(target);
-        return !resolved.empty() && resolved == Resolved(file);
+        // A link to nothing yet is followed as the write follows it, to the file it
+        // creates: "out.png -> Pool.qca" would create the attribute file.
+        const std::string resolved = Resolved(FinalPath(target));
+        return !resolved.empty() && resolved == Resolved(FinalPath(file));
     }
     return SameFile(target, file);
 }

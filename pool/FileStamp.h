@@ -46,7 +46,8 @@ Result<FileStamp> ContentStampOf(const std::string& path, std::size_t maxBytes);
 bool SameFile(const std::string& a, const std::string& b);
 
 // Whether writing to `target` would write to `file`: the same existing file, or, where
-// `target` names no file yet, the same path as both resolve with links followed.
+// `target` names no file yet, the same path as both resolve with links followed (a link
+// to nothing yet followed to the file a write through it would create).
 bool WritesTo(const std::string& target, const std::string& file);
 
 } // namespace qc

@@ -256,6 +256,8 @@ Status WriteRecord(const std::string& path, int n, const ProfileRecord& record, 
     auto lock = LockToWrite(path);
     if (!lock)
         return lock.error();
+    if (Status single = CheckSingleName(path); !single)
+        return single;
     UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
     if (!fd.IsOpen())
         return SystemError(path);
@@ -312,6 +314,8 @@ Status AppendRecords(const std::string& path, const std::string& sourcePath, Tor
     auto lock = LockToWrite(path);
     if (!lock)
         return lock.error();
+    if (Status single = CheckSingleName(path); !single)
+        return single;
     if (tail == TornTail::Keep)
         if (Status whole = CheckWholeRecords(path); !whole)
             return whole;
@@ -352,6 +356,8 @@ Status AppendProfileRecords(const std::string& path, std::span<const ProfileReco
     auto lock = LockToWrite(path);
     if (!lock)
         return lock.error();
+    if (Status single = CheckSingleName(path); !single)
+        return single;
     if (tail == TornTail::Keep)
         if (Status whole = CheckWholeRecords(path); !whole)
             return whole;
@@ -388,6 +394,8 @@ Status DeleteRecord(const std::string& path, int n) {
     auto lock = LockToWrite(path);
     if (!lock)
         return lock.error();
+    if (Status single = CheckSingleName(path); !single)
+        return single;
     auto in = OpenForReading(path);
     if (!in)
         return in.error();
@@ -408,6 +416,8 @@ Status CopyPoolFile(const std::string& from, const std::string& to) {
     auto lock = LockToWrite(to);
     if (!lock)
         return lock.error();
+    if (Status single = CheckSingleName(to); !single)
+        return single;
     auto in = OpenForReading(from);
     if (!in)
         return in.error();

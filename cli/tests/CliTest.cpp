@@ -231,6 +231,34 @@ TEST_F(Cli, RefusesToExportOverThePoolsOwnFiles) {
     }
 }
 
+// A link to the pool's attribute file before there is one: the export would follow it and
+// write the pool's attributes. Every command that writes a file refuses it, and writes
+// nothing.
+TEST_F(Cli, RefusesToExportThroughALinkToTheAttributeFileNotYetThere) {
+    const std::string pool = Pool(Numbered(2));
+    fs::remove(Path("Staff.qca"));
+    const std::string poolBytes = ReadBytes(pool);
+    fs::create_symlink("Staff.qca", Path("out.png"));
+    const std::string target = Path("out.png");
+    const std::vector<std::vector<std::string>> commands = {
+        {"simulate", pool, "--chart", target},
+        {"simulate", pool, "--log", target},
+        {"export-pool", pool, "--output", target},
+        {"recommend", pool, "--export", target},
+    };
+    for (const auto& command : commands) {
+        const Outcome o = Run(command);
+        EXPECT_EQ(o.status, 2) << command[0] << " " << command[2];
+        EXPECT_EQ(o.out, "") << command[0] << " " << command[2];
+        EXPECT_EQ(o.err, "quorumcraft-cli: " + target +
+                             ": this is the pool's attribute file Staff.qca, which writing would "
+                             "replace; choose another file\n")
+            << command[0] << " " << command[2];
+        EXPECT_FALSE(fs::exists(Path("Staff.qca"))) << command[0] << " " << command[2];
+        EXPECT_EQ(ReadBytes(pool), poolBytes);
+    }
+}
+
 // Opening a sibling pool writes its converted copy; a command refused for its options
 // must not have done that first.
 TEST_F(Cli, RefusedOptionsLeaveASiblingPoolUnconverted) {
@@ -1049,6 +1077,26 @@ TEST_F(Cli, ImportAddsThePeopleOfACsvFileAndSaysHowMany) {
     EXPECT_EQ(o.out, "Added 3 people to Staff.qcp.\n");
     EXPECT_EQ(LastNames(pool), (std::vector<std::string>{"P01", "P02", "Zed", "Amy", "Max"}));
     EXPECT_EQ((*LoadProfileTable(pool))[4].OwnLevels[0], 1);
+}
+
+// A pool with a second name would be split by the rewrite, and writers under the other
+// name would not wait: import and graft fail, leave both names one file, and say why.
+TEST_F(Cli, ImportAndGraftLeaveAPoolWithASecondNameAsItWas) {
+    const std::string pool = Pool(Numbered(2));
+    ASSERT_EQ(::link(pool.c_str(), Path("Other.qcp").c_str()), 0);
+    const std::string source = Pool(Numbered(1), "Source.qcp");
+    WriteBytes(Path("people.csv"), "Last Name\r\nZed\r\n");
+    const std::string before = ReadBytes(pool);
+    for (const auto& command : {std::vector<std::string>{"import", pool, Path("people.csv")},
+                                std::vector<std::string>{"graft", pool, source}}) {
+        const Outcome o = Run(command);
+        EXPECT_EQ(o.status, 1) << command[0];
+        EXPECT_EQ(o.out, "") << command[0];
+        EXPECT_NE(o.err.find(pool + ": the file has 2 names (hard links)"), std::string::npos)
+            << o.err;
+        EXPECT_EQ(ReadBytes(pool), before) << command[0];
+        EXPECT_TRUE(fs::equivalent(pool, Path("Other.qcp"))) << command[0];
+    }
 }
 
 // Refused input exits 2, a file operation that fails exits 1; the pool stays as it was.

@@ -2,6 +2,7 @@
 
 #include "support/TempFolder.h"
 
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -11,6 +12,8 @@
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace qc {
@@ -281,50 +284,118 @@ TEST_F(AtomicFileTest, AFileThatCannotBeGivenBackIsNotReplaced) {
     EXPECT_EQ(Names(), std::vector<std::string>{"root's"});
 }
 
-// Killed saves leave temporary files under our names; the next save in the folder removes
-// those nobody holds, and nothing else.
+// The number of the file (its inode) at the path, as a save writes it into a name.
+std::string NumberOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return std::to_string(st.st_ino);
+}
+
+// Killed saves leave files under names that prove them theirs: the file's own number at
+// the end. The next save in the folder removes those nobody holds, and nothing else: no
+// file that merely has a name like ours, whatever it holds.
 TEST_F(AtomicFileTest, AbandonedTemporaryFilesAreRemovedAndNothingElse) {
     struct Leftover {
-        std::string name;
+        std::string name; // "#" stands for the file's own number, "~" for another one
         bool removed;
     };
     const Leftover leftovers[] = {
-        {"TempQcpDB.dat.AAAAAA", true},
-        {"TempQcpDB.dat.AAAAAA.old", true},
-        {"TempQcaDB.dat.b1C2d3", true},
-        {"TempExport.zzzzzz.old", true},
-        {"TempPrintout.Qx9k2p", true}, // a PDF print-out killed midway
-        {"TempLog.Qx9k2p", true},      // a simulator log saved when the power went
-        {"TempQcpDB.dat", false},
-        {"TempQcpDB.dat.AAAAA", false},
-        {"TempQcpDB.dat.AAAAAAA", false},
-        {"TempQcpDB.dat.AAA-AA", false},
-        {"TempQcpDB.dat.AAAAAA.older", false},
-        {"TempQcpDB.dat.AAAAAA.old.old", false},
-        {"xTempQcpDB.dat.AAAAAA", false},
-        {"TempQcpDB.datXAAAAAA", false},
-        {"TempOther.dat.AAAAAA", false},
+        {"TempQcpDB.dat.AAAAAA.#", true},
+        {"TempQcpDB.dat.AAAAAA.1.old.#", true},
+        {"TempQcaDB.dat.b1C2d3.#", true},
+        {"TempExport.zzzzzz.old.#", true}, // made where the first name could not be given
+        {"TempPrintout.Qx9k2p.#", true},   // a PDF print-out killed midway
+        {"TempLog.Qx9k2p.#", true},        // a simulator log saved when the power went
+        {"TempChart.Qx9k2p.#", true},
+        // A user's files with names like ours.
+        {"TempLog.backup", false},
+        {"TempExport.report", false},
+        {"TempQcpDB.dat.friday", false},
+        {"TempQcpDB.dat.AAAAAA", false},
+        {"TempQcpDB.dat.AAAAAA.old", false},
+        {"TempQcpDB.dat.AAAAAA.~", false},
+        {"TempQcpDB.dat.AAAAAA.1.old.~", false},
+        {"TempQcpDB.dat.AAAAAA.0#", false},
+        {"TempQcpDB.dat.AAAAAA.#.older", false},
+        {"TempQcpDB.dat.AAAAAA.#.old", false},
+        {"TempQcpDB.dat.AAAAA.#", false},
+        {"TempQcpDB.dat.AAA-AA.#", false},
+        {"xTempQcpDB.dat.AAAAAA.#", false},
+        {"TempQcpDB.datXAAAAAA.#", false},
+        {"TempOther.dat.AAAAAA.#", false},
     };
-    for (const Leftover& leftover : leftovers)
-        WriteBytes(Path(leftover.name), "leftover");
-    // Names that match but are not files a save made: a folder, and a link to a file.
-    std::filesystem::create_directory(Path("TempQcpDB.dat.Folder"));
+    std::vector<std::string> names;
+    for (const Leftover& leftover : leftovers) {
+        WriteBytes(Path("made"), "leftover");
+        std::string name = leftover.name;
+        if (const std::size_t at = name.find('#'); at != std::string::npos)
+            name.replace(at, 1, NumberOf(Path("made")));
+        if (const std::size_t at = name.find('~'); at != std::string::npos)
+            name.replace(at, 1, NumberOf(Path("TempLog.backup")));
+        std::filesystem::rename(Path("made"), Path(name));
+        names.push_back(name);
+    }
+    // Names of our form that do not lead to a file a save made: a folder, a link.
+    std::filesystem::create_directory(Path("made"));
+    const std::string folder = "TempQcpDB.dat.Folder." + NumberOf(Path("made"));
+    std::filesystem::rename(Path("made"), Path(folder));
     WriteBytes(Path("mine"), "mine");
-    ::symlink("mine", Path("TempQcpDB.dat.LinkTo").c_str());
+    ASSERT_EQ(::symlink("mine", Path("made").c_str()), 0);
+    const std::string link = "TempQcpDB.dat.LinkTo." + NumberOf(Path("made"));
+    std::filesystem::rename(Path("made"), Path(link));
 
     ASSERT_TRUE(Save(Path("export.txt")).ok());
-    for (const Leftover& leftover : leftovers)
-        EXPECT_EQ(std::filesystem::exists(Path(leftover.name)), !leftover.removed) << leftover.name;
-    EXPECT_TRUE(std::filesystem::is_directory(Path("TempQcpDB.dat.Folder")));
-    EXPECT_EQ(LinkText(Path("TempQcpDB.dat.LinkTo")), "mine");
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        EXPECT_EQ(std::filesystem::exists(Path(names[k])), !leftovers[k].removed) << names[k];
+        if (!leftovers[k].removed) {
+            EXPECT_EQ(ReadBytes(Path(names[k])), "leftover") << names[k];
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(Path(folder)));
+    EXPECT_EQ(LinkText(Path(link)), "mine");
     EXPECT_EQ(ReadBytes(Path("mine")), "mine");
+}
+
+// Run as root, the clean-up still never removes another user's file, even one whose name
+// proves it a save's: it may be that user's save, running under another lock.
+TEST_F(AtomicFileTest, TheCleanUpLeavesAnotherUsersFiles) {
+    if (::geteuid() != 0)
+        QC_SKIP_OUTSIDE_CI("only root can give a file to another user");
+    WriteBytes(Path("made"), "theirs");
+    const std::string name = Path("TempQcpDB.dat.AAAAAA." + NumberOf(Path("made")));
+    std::filesystem::rename(Path("made"), name);
+    ASSERT_EQ(::chown(name.c_str(), 65534, 65534), 0);
+    ASSERT_TRUE(Save(Path("export.txt")).ok());
+    EXPECT_EQ(ReadBytes(name), "theirs");
+}
+
+// A save killed at any step leaves at most files the next save proves abandoned: what a
+// save names is of our form from the moment it has a name.
+TEST_F(AtomicFileTest, WhatAKilledSaveLeftTheNextSaveRemoves) {
+    WriteBytes(Path("pool"), "old");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed while writing: nothing of the save's own clean-up runs.
+        (void)ReplaceFile(Path("pool"), "TempQcpDB.dat",
+                          [&](int, const std::string&) -> Status { ::_exit(0); });
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_EQ(Names().size(), 2u); // the pool and the killed save's temporary file
+    ASSERT_TRUE(Save(Path("pool"), kNew, "TempQcpDB.dat").ok());
+    EXPECT_EQ(Names(), std::vector<std::string>{"pool"});
+    EXPECT_EQ(ReadBytes(Path("pool")), kNew);
 }
 
 // A save still under way holds its files locked, and another save in the same folder
 // (here one started in the middle of the first) leaves them alone.
 TEST_F(AtomicFileTest, TemporaryFilesOfARunningSaveStay) {
-    const std::string held = Path("TempQcpDB.dat.HHHHHH");
-    WriteBytes(held, "held");
+    WriteBytes(Path("made"), "held");
+    const std::string held = Path("TempQcpDB.dat.HHHHHH." + NumberOf(Path("made")));
+    std::filesystem::rename(Path("made"), held);
     const UniqueFd lock(::open(held.c_str(), O_RDONLY | O_CLOEXEC));
     ASSERT_EQ(::flock(lock.Get(), LOCK_EX | LOCK_NB), 0);
 
@@ -344,7 +415,99 @@ TEST_F(AtomicFileTest, TemporaryFilesOfARunningSaveStay) {
     EXPECT_EQ(ReadBytes(Path("outer")), kNew);
     EXPECT_EQ(ReadBytes(Path("inner")), kNew);
     EXPECT_EQ(ReadBytes(held), "held");
-    EXPECT_EQ(Names(), (std::vector<std::string>{"TempQcpDB.dat.HHHHHH", "inner", "outer"}));
+    EXPECT_EQ(Names(), (std::vector<std::string>{std::filesystem::path(held).filename().string(),
+                                                 "inner", "outer"}));
+}
+
+// An access control list in its stored form (version 2, then tag, permissions and id of
+// each entry): the owner rw, user 4343 rw, the owning group r, the mask rw, others r.
+std::string AccessList(std::uint16_t groupPermissions) {
+    std::string bytes;
+    const auto put = [&](std::uint32_t value, int size) {
+        for (int k = 0; k < size; ++k)
+            bytes += static_cast<char>((value >> (8 * k)) & 0xff);
+    };
+    put(2, 4);
+    const std::uint32_t none = 0xffffffff;
+    for (const auto& [tag, permissions, id] :
+         {std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>{0x01, 6, none},
+          {0x02, 6, 4343},
+          {0x04, groupPermissions, none},
+          {0x10, 6, none},
+          {0x20, 4, none}}) {
+        put(tag, 2);
+        put(permissions, 2);
+        put(id, 4);
+    }
+    return bytes;
+}
+
+std::string Attribute(const std::string& path, const char* name) {
+    std::string value(4096, '\0');
+    const ssize_t n = ::lgetxattr(path.c_str(), name, value.data(), value.size());
+    return n < 0 ? std::string("<none: ") + std::strerror(errno) + ">"
+                 : value.substr(0, static_cast<std::size_t>(n));
+}
+
+// A folder on the disk the tests were built on, which has extended attributes and access
+// control lists, where the system's temporary folder may be a memory one without them.
+class AtomicFileOnDisk : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = std::string(QC_DISK_FOLDER) + "/qc-attributes-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
+        dir_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::filesystem::path dir_;
+};
+
+// A rewrite keeps what the old version's extended attributes say, the access control list
+// first: the user given access keeps it, and the group's permission is not widened to the
+// list's mask.
+TEST_F(AtomicFileOnDisk, ARewriteKeepsTheAccessListAndExtendedAttributes) {
+    const std::string file = Path("Pool.qcp");
+    test::WriteBytes(file, "old");
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    const std::string acl = AccessList(4);
+    ASSERT_EQ(::lsetxattr(file.c_str(), "user.origin", "Sales", 5, 0), 0)
+        << QC_DISK_FOLDER << " must have extended attributes: " << std::strerror(errno);
+    ASSERT_EQ(::lsetxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+        << QC_DISK_FOLDER << " must have access control lists: " << std::strerror(errno);
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    ASSERT_EQ(before.st_mode & 07777, 0664u); // the mask shows as the group's bits
+
+    ASSERT_TRUE(Save(file, kNew, "TempQcpDB.dat").ok());
+    EXPECT_EQ(test::ReadBytes(file), kNew);
+    EXPECT_EQ(Attribute(file, "user.origin"), "Sales");
+    EXPECT_EQ(Attribute(file, "system.posix_acl_access"), acl);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0664u);
+    EXPECT_NE(after.st_ino, before.st_ino);
+}
+
+// A file without an access control list gets none from the folder's default list either:
+// the new version is as open as the old one was, no more.
+TEST_F(AtomicFileOnDisk, ARewriteAddsNoAccessListTheOldVersionDidNotHave) {
+    const std::string defaults = AccessList(6);
+    ASSERT_EQ(
+        ::setxattr(dir_.c_str(), "system.posix_acl_default", defaults.data(), defaults.size(), 0),
+        0)
+        << QC_DISK_FOLDER << " must have access control lists: " << std::strerror(errno);
+    const std::string file = Path("Pool.qcp");
+    test::WriteBytes(file, "old");
+    ASSERT_EQ(::lremovexattr(file.c_str(), "system.posix_acl_access"), 0) << std::strerror(errno);
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+
+    ASSERT_TRUE(Save(file, kNew, "TempQcpDB.dat").ok());
+    EXPECT_EQ(::lgetxattr(file.c_str(), "system.posix_acl_access", nullptr, 0), -1);
+    EXPECT_EQ(errno, ENODATA);
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
 }
 
 } // namespace

@@ -54,16 +54,25 @@ TEST_F(OutputTarget, RefusesThePoolsOwnFilesByAnyNameAndAllowsOthers) {
 }
 
 // A pool without attribute files yet: writing at their names would create them, and the
-// pool would then read the teams as its attributes.
+// pool would then read the teams as its attributes. So would writing through a link that
+// leads there, relative or absolute, directly or along a chain, since the write follows it.
 TEST_F(OutputTarget, RefusesThePathOfAnAttributeFileNotYetThere) {
     PoolState pool;
     pool.PoolPath = Path("Pool.qcp");
     WriteBytes(pool.PoolPath, "x");
-    for (const char* name : {"Pool.qca", "sub/../Pool.cwa"}) {
+    fs::create_directory(Path("sub"));
+    fs::create_symlink("Pool.qca", Path("out.png"));
+    fs::create_symlink(Path("Pool.cwa"), Path("log.txt"));
+    fs::create_symlink("../Pool.qca", Path("sub/teams.txt"));
+    fs::create_symlink("out.png", Path("chain.svg"));
+    for (const char* name :
+         {"Pool.qca", "sub/../Pool.cwa", "out.png", "log.txt", "sub/teams.txt", "chain.svg"}) {
         const Status status = CheckOutputTarget(pool, Path(name));
         EXPECT_FALSE(status.ok()) << name;
         EXPECT_FALSE(fs::exists(Path(name))) << name;
     }
+    for (const char* name : {"Pool.qca", "Pool.cwa"})
+        EXPECT_FALSE(fs::exists(Path(name))) << name;
 }
 
 // Named from the working folder, a file not yet there is the same path however it is

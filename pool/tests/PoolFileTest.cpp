@@ -1,8 +1,12 @@
 #include "pool/PoolFile.h"
 
+#include "pool/AttributeSet.h"
+#include "pool/Records.h"
+
 #include "support/Pools.h"
 #include "support/TempFolder.h"
 
+#include <filesystem>
 #include <functional>
 #include <grp.h>
 #include <sys/stat.h>
@@ -347,18 +351,88 @@ TEST_F(PoolFileTest, ReadOnlyFolderRefusesTheRewriteAndKeepsThePool) {
 // A crash leaves temporary files behind, and anybody may place files of similar names.
 // Those under the exact names a save makes are removed as abandoned once nobody holds
 // them; the rest are neither used nor touched.
+// The file's number (inode) as a save writes it into the names of its files.
+std::string NumberOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.c_str(), &st), 0) << path;
+    return std::to_string(st.st_ino);
+}
+
 TEST_F(PoolFileTest, LeftoverTemporaryFilesNeitherBlockNorGetUsed) {
     const std::string pool = Path("p.qcp");
     WriteBytes(pool, a_ + b_ + c_);
-    const std::vector<std::string> abandoned = {"TempQcpDB.dat.AAAAAA", "TempQcpDB.dat.AAAAAA.old"};
-    for (const std::string& name : abandoned)
+    for (const std::string name : {"TempQcpDB.dat.AAAAAA.", "TempQcpDB.dat.AAAAAA.1.old."}) {
+        WriteBytes(Path("made"), a_);
+        std::filesystem::rename(Path("made"), Path(name + NumberOf(Path("made"))));
+    }
+    // Names like ours that prove nothing are a user's files.
+    for (const char* name : {"TempQcpDB.dat", "TempQcpDB.dat.BBBBBB"})
         WriteBytes(Path(name), a_);
-    WriteBytes(Path("TempQcpDB.dat"), a_);
     ASSERT_TRUE(DeleteRecord(pool, 1).ok());
     ASSERT_TRUE(AppendRecords(pool, pool).ok());
     EXPECT_EQ(ReadBytes(pool), b_ + c_ + b_ + c_);
     EXPECT_EQ(ReadBytes(Path("TempQcpDB.dat")), a_);
-    EXPECT_EQ(Names(), (std::vector<std::string>{"TempQcpDB.dat", "p.qcp"}));
+    EXPECT_EQ(ReadBytes(Path("TempQcpDB.dat.BBBBBB")), a_);
+    EXPECT_EQ(Names(),
+              (std::vector<std::string>{"TempQcpDB.dat", "TempQcpDB.dat.BBBBBB", "p.qcp"}));
+}
+
+// Each name of a pool has a lock of its own, so writers under two names would not wait for
+// each other, and a rewrite would part the names. Every change of a pool or its attribute
+// file with a second name is refused, saying why, and both names stay one file.
+TEST_F(PoolFileTest, APoolWithASecondNameIsNotChanged) {
+    const std::string pool = Path("p.qcp");
+    WriteBytes(pool, a_ + b_);
+    ASSERT_EQ(::link(pool.c_str(), Path("other.qcp").c_str()), 0);
+    const std::string attributes = Path("p.qca");
+    const AttributeTable table = DefaultAttributeSet();
+    ASSERT_TRUE(WriteAttributeFile(attributes, table).ok());
+    ASSERT_EQ(::link(attributes.c_str(), Path("other.qca").c_str()), 0);
+    const std::string attributeBytes = ReadBytes(attributes);
+    std::filesystem::create_symlink(pool, Path("link.qcp"));
+    const ProfileRecord person = DecodeProfile(std::span<const char>(c_.data(), c_.size()));
+    struct Write {
+        const char* name;
+        std::string file;
+        std::function<Status()> run;
+    } writes[] = {
+        {"append", pool,
+         [&] {
+             return AppendProfileRecords(pool, {&person, 1});
+         }},
+        {"graft", pool, [&] { return AppendRecords(pool, pool); }},
+        {"delete", pool, [&] { return DeleteRecord(pool, 1); }},
+        {"write", pool, [&] { return WriteRecord(pool, 1, person); }},
+        {"through a link", Path("link.qcp"), [&] { return DeleteRecord(Path("link.qcp"), 1); }},
+        {"attribute file", attributes, [&] { return WriteAttributeFile(attributes, table); }},
+        {"attribute", attributes, [&] { return WriteAttributeRecord(attributes, 1, table[1]); }},
+    };
+    for (const Write& w : writes) {
+        const Status status = w.run();
+        ASSERT_FALSE(status.ok()) << w.name;
+        EXPECT_EQ(status.error().Message(),
+                  w.file + ": the file has 2 names (hard links), and a change under one of "
+                           "them would part it from the others; it was left as it was: copy "
+                           "it to a file of its own and use the copy")
+            << w.name;
+    }
+    EXPECT_EQ(ReadBytes(pool), a_ + b_);
+    EXPECT_EQ(ReadBytes(attributes), attributeBytes);
+    EXPECT_EQ(NumberOf(pool), NumberOf(Path("other.qcp")));
+    EXPECT_EQ(NumberOf(attributes), NumberOf(Path("other.qca")));
+}
+
+// A save killed after it gave the old version its second name leaves the pool with two
+// names, one of them ours: that one does not count, and the next write removes it.
+TEST_F(PoolFileTest, TheSecondNameAKilledSaveLeftDoesNotBlockTheNextWrite) {
+    const std::string pool = Path("p.qcp");
+    WriteBytes(pool, a_ + b_);
+    const std::string second = Path("TempQcpDB.dat.AAAAAA.12.old." + NumberOf(pool));
+    ASSERT_EQ(::link(pool.c_str(), second.c_str()), 0);
+    const Status deleted = DeleteRecord(pool, 1);
+    ASSERT_TRUE(deleted.ok()) << deleted.error().Message();
+    EXPECT_EQ(ReadBytes(pool), b_);
+    EXPECT_EQ(Names(), std::vector<std::string>{"p.qcp"});
 }
 
 TEST_F(PoolFileTest, CopyIsByteForByte) {

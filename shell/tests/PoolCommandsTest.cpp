@@ -125,6 +125,8 @@ TEST_F(PoolCommandsTest, TheOpenPoolUnderAnyNameIsRefusedAndACopyIsGrafted) {
         EXPECT_EQ(grafted.error().Message(), GraftSelfMessage) << name;
         EXPECT_EQ(ReadBytes(Path("Open.qcp")), original) << name;
     }
+    // A pool with a second name is changed by nobody; without it the copy goes in.
+    fs::remove(Path("Hard.qcp"));
     auto copy = GraftPool(p, Path("Copy.qcp"));
     ASSERT_TRUE(copy) << copy.error().Message();
     EXPECT_EQ(p.Setup.Available.Count(), 10);

@@ -38,11 +38,13 @@ operations=(
 # The calls that touch files; others in the window (the allocator's mmap) are left alone.
 file_calls=" openat open creat read write pread64 pwrite64 readv writev lseek fsync fdatasync
     rename renameat renameat2 link linkat unlink unlinkat close ftruncate fstat newfstatat
-    statx stat lstat fchmod fchmodat fchown getdents64 fcntl flock readlink readlinkat "
+    statx stat lstat fchmod fchmodat fchown getdents64 fcntl flock readlink readlinkat
+    llistxattr lgetxattr fgetxattr fsetxattr fremovexattr "
 write_calls=" write pwrite64 writev pwritev "
-# The names a rewrite gives its temporary file and the second name of the old version.
-temp_name='^TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}(\.old)?$'
-backup_name='^TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}\.old$'
+# The names a rewrite gives its temporary file and the second name of the old version,
+# each ending in the number (inode) of its file.
+temp_name='^TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}(\.[0-9]+)?(\.old\.[0-9]+)?$'
+backup_name='^TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}(\.[0-9]+)?\.old\.[0-9]+$'
 # The lock file a writer holds beside the file it changes.
 lock_name='^\..*\.lock$'
 source "$(dirname "$0")/common.sh"
@@ -185,10 +187,10 @@ outcome_of() {
         write | pwrite64 | writev | pwritev | fsync | fdatasync) echo fail ;;
         rename | renameat | renameat2 | fchmod | fchown) echo fail ;;
         unlink | unlinkat)
-            case $args in *'.old"'*) echo new ;; *) echo either ;; esac
+            case $args in *'.old.'[0-9]*) echo new ;; *) echo either ;; esac
             ;;
         close)
-            if [[ $args =~ ^[0-9]+\<[^\>]*/TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}\> ]]; then
+            if [[ $args =~ ^[0-9]+\<[^\>]*/TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}(\.[0-9]+)?\> ]]; then
                 echo fail
             else
                 echo either
@@ -280,11 +282,11 @@ for row in "${operations[@]}"; do
             fi
             case $call in
                 fsync | fdatasync)
-                    [[ $call_args =~ ^[0-9]+\<[^\>]*/TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}\> ]] &&
+                    [[ $call_args =~ ^[0-9]+\<[^\>]*/TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}(\.[0-9]+)?\> ]] &&
                         temp_synced=${temp_synced:-$step}
                     ;;
                 rename | renameat | renameat2)
-                    [[ $call_args =~ TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}\" ]] &&
+                    [[ $call_args =~ TempQc[pa]DB\.dat\.[A-Za-z0-9]{6}(\.[0-9]+)?\" ]] &&
                         renamed=${renamed:-$step}
                     ;;
             esac
