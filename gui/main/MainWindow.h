@@ -126,6 +126,9 @@ private:
     void print(const QString& documentName, const std::vector<std::string>& lines);
     HelpWindow& help();
 
+    // Marks the results box's lines of people placed by hand.
+    void markPlacedByHand(const std::vector<int>& lines);
+
     Primary& primary_;
     ProfileEditor& profileEditor_;
     // Shows the pool again whenever it is re-read, whichever window changed it.

@@ -6,6 +6,7 @@
 #include "gui/main/MainWindow.h"
 #include "gui/toolkit/Dialogs.h"
 #include "improve/Improve.h"
+#include "output/TeamListing.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
 #include "session/Flows.h"
@@ -30,6 +31,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QToolTip>
 
 #include <memory>
@@ -95,6 +97,14 @@ private:
     QAction* action(const char* name) { return Child<QAction>(w_.get(), name); }
     QString results() { return Child<QPlainTextEdit>(w_.get(), "txtResults")->toPlainText(); }
     int listed() { return Child<QListView>(w_.get(), "lstInclude")->model()->rowCount(); }
+
+    // The lines the results box marks as placed by hand.
+    QStringList markedResults() {
+        QStringList lines;
+        for (const auto& mark : Child<QPlainTextEdit>(w_.get(), "txtResults")->extraSelections())
+            lines << mark.cursor.block().text();
+        return lines;
+    }
 
     void recommendAll() {
         Child<QPushButton>(w_.get(), "cmdSelectAll")->click();
@@ -338,8 +348,13 @@ private slots:
         QVERIFY(board.acted());
         const TeamGrid taken = p_->Teams.TeamGrid;
         QCOMPARE(taken.At(2, 0), in);
-        for (const BoardSpot spot : {BoardSpot{0, 0}, BoardSpot{1, 1}, BoardSpot{2, 0}})
+        QStringList marked;
+        for (const BoardSpot spot : {BoardSpot{0, 0}, BoardSpot{1, 1}, BoardSpot{2, 0}}) {
             QVERIFY(!taken.Recommended(spot.Team, spot.Slot));
+            marked << QStringLiteral("\t") +
+                          QString::fromStdString(ListedLabel(taken.At(spot.Team, spot.Slot)));
+        }
+        QCOMPARE(markedResults(), marked);
 
         ScriptedDialogs dialogs;
         SimulationInput expected = SimulationInputOf(*p_);
@@ -372,6 +387,9 @@ private slots:
         QVERIFY(again.acted());
         QVERIFY(p_->Teams.TeamGrid.Recommended(2, 0));
         QVERIFY(!p_->Teams.TeamGrid.Recommended(0, 0));
+        QCOMPARE(markedResults().size(), 2);
+        QVERIFY(!markedResults().contains(QStringLiteral("\t") +
+                                          QString::fromStdString(ListedLabel(in))));
     }
 
     // A card dropped on a column's heading or free space moves there: "Not placed" takes it
