@@ -47,6 +47,9 @@ TeamBoardView::TeamBoardView(const TeamBoard& board, QWidget* parent)
     : QAbstractScrollArea(parent), board_(board) {
     setObjectName(QStringLiteral("picBoard"));
     setFocusPolicy(Qt::StrongFocus);
+    // The teams wrap to the width, so the board scrolls down; a scroll bar that came and
+    // went with the height would change the width they wrap to.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edgeScroll_.setInterval(30);
     connect(&edgeScroll_, &QTimer::timeout, this, &TeamBoardView::scrollAtEdge);
     layOut();
@@ -255,17 +258,19 @@ void TeamBoardView::drawCard(QPainter& painter, BoardSpot spot, const QRect& rec
                                         Qt::ElideRight, text.width()));
     painter.setPen(colors.color(QPalette::PlaceholderText));
     painter.drawText(text.left(), text.top() + metrics.lineSpacing() + metrics.ascent(),
-                     metrics.elidedText(cardDetails(person), Qt::ElideRight, text.width()));
+                     metrics.elidedText(cardDetails(person, true), Qt::ElideRight, text.width()));
 }
 
-QString TeamBoardView::cardDetails(int person) const {
+QString TeamBoardView::cardDetails(int person, bool brief) const {
     QStringList details;
     if (const std::optional<double> points = board_.Points(person))
         details << QStringLiteral("%1 points").arg(std::round(*points), 0, 'f', 0);
-    if (board_.ByHand(person))
-        details << (board_.SpotOf(person).Team == board_.NotPlacedColumn()
-                        ? QStringLiteral("kept out by hand")
-                        : QStringLiteral("placed by hand"));
+    if (board_.ByHand(person)) {
+        const bool out = board_.SpotOf(person).Team == board_.NotPlacedColumn();
+        details << (brief ? QStringLiteral("by hand")
+                    : out ? QStringLiteral("kept out by hand")
+                          : QStringLiteral("placed by hand"));
+    }
     return details.join(QStringLiteral(" \u00B7 "));
 }
 
@@ -320,7 +325,7 @@ bool TeamBoardView::viewportEvent(QEvent* event) {
         QString tip;
         if (person >= 0) {
             tip = QString::fromStdString(board_.Label(person));
-            if (const QString details = cardDetails(person); !details.isEmpty())
+            if (const QString details = cardDetails(person, false); !details.isEmpty())
                 tip += QLatin1Char('\n') + details;
         } else if (column && headerRect(*column).contains(help->pos())) {
             tip = headerLines(*column).join(QLatin1Char('\n'));
@@ -330,6 +335,12 @@ bool TeamBoardView::viewportEvent(QEvent* event) {
         else
             QToolTip::showText(help->globalPos(), tip, viewport());
         return true;
+    }
+    if (event->type() == QEvent::Resize) {
+        // A scroll bar that came or went changes the room without resizing the board.
+        const bool handled = QAbstractScrollArea::viewportEvent(event);
+        boardChanged();
+        return handled;
     }
     return QAbstractScrollArea::viewportEvent(event);
 }

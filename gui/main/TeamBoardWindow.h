@@ -81,8 +81,9 @@ private:
     // The board's own coordinates, before scrolling: where a column's heading starts.
     QPoint columnOrigin(int column) const;
     QStringList headerLines(int column) const;
-    // A card's second line: its expected points and its mark of being placed by hand.
-    QString cardDetails(int person) const;
+    // A card's second line: its expected points and its mark of being placed by hand, in
+    // brief on the card and in full in its tooltip.
+    QString cardDetails(int person, bool brief) const;
     void drawHeader(QPainter& painter, int column, const QRect& rect) const;
     void drawCard(QPainter& painter, BoardSpot spot, const QRect& rect) const;
     int personAt(BoardSpot spot) const;
