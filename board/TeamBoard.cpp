@@ -22,7 +22,7 @@ TeamBoard::TeamBoard(SimulationInput input, std::vector<std::string> structure)
             if (places.Occupied(t, s)) {
                 first.places[static_cast<std::size_t>(t * slots_ + s)] = People();
                 records_.push_back(places.At(t, s));
-                byHand_.push_back(places.Recommended(t, s) ? 0 : 1);
+                first.pinned.push_back(places.Recommended(t, s) ? 0 : 1);
             }
     // Everyone in play who holds no place waits in the column; each placed person takes
     // one equal record out of play first, so that twins stay two.
@@ -37,9 +37,8 @@ TeamBoard::TeamBoard(SimulationInput input, std::vector<std::string> structure)
         if (!taken[k]) {
             first.waiting.push_back(People());
             records_.push_back(input_.BaselinePool[k]);
-            byHand_.push_back(0);
+            first.pinned.push_back(0);
         }
-    first.pinned.assign(records_.size(), 0);
     for (const ProfileRecord& record : records_)
         kind_.push_back(rule_.IdOf(record.Position.Text()));
     baseline_ = ExpectedBaseline(input_);
@@ -133,6 +132,26 @@ bool TeamBoard::Valid(BoardSpot spot, bool orEnd) const {
     return spot.Slot < waiting || (orEnd && spot.Slot == waiting);
 }
 
+bool TeamBoard::MoveInto(BoardSpot from, int column) {
+    if (column == teams_)
+        return Move(from, {teams_, static_cast<int>(NotPlaced().size())});
+    if (column < 0 || column > teams_)
+        return false;
+    for (int s = 0; s < slots_; ++s)
+        if (At(column, s) < 0)
+            return Move(from, {column, s});
+    return false;
+}
+
+bool TeamBoard::Release(int person) {
+    if (person < 0 || person >= People() || !ByHand(person))
+        return false;
+    State next = state();
+    next.pinned[person] = 0;
+    Push(std::move(next));
+    return true;
+}
+
 bool TeamBoard::Move(BoardSpot from, BoardSpot to) {
     if (!Valid(from, false) || !Valid(to, true) || from == to)
         return false;
@@ -149,13 +168,10 @@ bool TeamBoard::Move(BoardSpot from, BoardSpot to) {
         return false; // an empty place is no card
     int other = -1;
     if (toColumn) {
-        if (to.Slot < static_cast<int>(next.waiting.size())) {
-            other = next.waiting[to.Slot];
-            next.waiting[to.Slot] = moving;
-        } else {
-            next.waiting.push_back(moving);
-        }
-        place(from) = other;
+        // The column's order means nothing, so a card dropped anywhere on it joins it, and
+        // takes nobody out of it in exchange.
+        next.waiting.push_back(moving);
+        place(from) = -1;
     } else {
         other = place(to);
         place(to) = moving;
@@ -207,7 +223,7 @@ void TeamBoard::Redo() {
 }
 
 bool TeamBoard::Changed() const {
-    return state().places != history_.front().places;
+    return state().places != history_.front().places || state().pinned != history_.front().pinned;
 }
 
 void TeamBoard::Recount(int team) {
@@ -240,20 +256,18 @@ TeamGrid TeamBoard::Grid() const {
         for (int s = 0; s < slots_; ++s) {
             const int person = At(t, s);
             grid.At(t, s) = person >= 0 ? records_[person] : ProfileRecord{};
-            grid.SetRecommended(t, s, person >= 0 && !byHand_[person]);
+            // Whoever the user moved stays as placed by hand, so that Improve Teams in the
+            // main window keeps them where the user put them too.
+            grid.SetRecommended(t, s, person >= 0 && !state().pinned[person]);
         }
     return grid;
 }
 
 Improvement TeamBoard::Improve(const ImproveLimits& limits) {
     SimulationInput input = input_;
+    // The grid marks those placed by hand and moved by the user alike; those the user took
+    // out of the teams stay out.
     input.Teams.TeamGrid = Grid();
-    // The user's own moves stand as firmly as places chosen by hand, and those the user
-    // took out of the teams stay out.
-    for (int t = 0; t < teams_; ++t)
-        for (int s = 0; s < slots_; ++s)
-            if (const int person = At(t, s); person >= 0 && state().pinned[person])
-                input.Teams.TeamGrid.SetRecommended(t, s, false);
     std::vector<ProfileRecord> keptOut;
     for (const int person : state().waiting)
         if (state().pinned[person])

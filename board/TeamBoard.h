@@ -46,10 +46,10 @@ public:
     const ProfileRecord& Record(int person) const { return records_[person]; }
     // As every listing writes them: "Last, First (Position)", control characters as "?".
     std::string Label(int person) const;
-    // Placed by hand in the session's teams: the mark stays wherever they are moved.
-    bool ByHand(int person) const { return byHand_[person] != 0; }
-    // Moved by the user since the board opened: Improve keeps them where they are.
-    bool MovedByUser(int person) const { return state().pinned[person] != 0; }
+    // Placed by hand: so in the session's teams, or moved by the user on the board. Improve
+    // keeps them where they are (in a team or out of the teams), and so does Improve Teams
+    // once OK took the board's teams, until the user releases them.
+    bool ByHand(int person) const { return state().pinned[person] != 0; }
 
     // A placed member's expected points in their team; none for the column, or when no
     // attribute is defined.
@@ -66,16 +66,23 @@ public:
     std::vector<std::string> Held(int team) const;
     std::vector<std::string> Lacking(int team) const;
 
-    // A card dropped on a spot: onto another card the two swap; onto an empty place or
-    // the column's end the card moves there. False, and nothing changed, for a drop that
-    // changes nothing or a spot off the board.
+    // A card dropped on a spot: onto another card of a team the two swap; onto an empty
+    // place the card moves there; anywhere in the column of people not placed it joins
+    // the column's end. False, and nothing changed, for a drop that changes nothing or a
+    // spot off the board.
     bool Move(BoardSpot from, BoardSpot to);
+    // A card dropped on a column's heading or free space: into the team's first empty
+    // place, or at the end of the column of people not placed. False for a full team.
+    bool MoveInto(BoardSpot from, int column);
+    // Clears a person's mark of being placed by hand, as a step: Improve may move them
+    // again. False where there is no mark.
+    bool Release(int person);
 
     bool CanUndo() const { return current_ > 0; }
     bool CanRedo() const { return current_ + 1 < history_.size(); }
     void Undo();
     void Redo();
-    // Whether the teams differ from those the board opened with.
+    // Whether the teams, or who is placed by hand, differ from those the board opened with.
     bool Changed() const;
 
     // Improve Teams on the board's teams, as one step: people placed by hand and those
@@ -90,7 +97,7 @@ private:
     struct State {
         std::vector<int> places;          // teams_ x slots_, person or -1
         std::vector<int> waiting;         // the column
-        std::vector<std::uint8_t> pinned; // per person
+        std::vector<std::uint8_t> pinned; // per person: placed by hand or moved
     };
     struct TeamFigures {
         std::vector<double> points; // per slot, 0 where empty
@@ -113,7 +120,6 @@ private:
     int teams_ = 0;
     int slots_ = 0;
     std::vector<ProfileRecord> records_;
-    std::vector<std::uint8_t> byHand_;
     std::vector<int> kind_; // per person: the structure's position id, or -1
     std::optional<double> baseline_;
     std::vector<State> history_;

@@ -57,6 +57,21 @@ std::string ResultsTextOf(const TeamState& teams) {
     return text;
 }
 
+std::vector<int> ResultsLinesByHand(const TeamState& teams) {
+    const bool headed = teams.TeamCount != 1;
+    const TeamPlaces places(teams);
+    std::vector<int> lines;
+    int line = 0; // the next line of the text
+    for (int t = 0; t < places.Teams(); ++t) {
+        if (headed)
+            line += t > 0 ? 4 : 2; // two empty lines, then the heading and an empty line
+        for (int s = 0; s < places.Slots(); ++s, ++line)
+            if (places.Occupied(t, s) && !places.Recommended(t, s))
+                lines.push_back(line);
+    }
+    return lines;
+}
+
 std::vector<std::string> TeamListing(const TeamState& teams, const std::string& poolPath) {
     const TeamsListing listing = ListTeams(teams);
     std::vector<std::string> lines;

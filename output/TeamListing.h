@@ -23,6 +23,9 @@ std::string ListedLabel(const ProfileRecord& record);
 
 // The results box text: CR LF line breaks, no break after the last line.
 std::string ResultsTextOf(const TeamState& teams);
+// The lines of that text, counted from 0, that show a person placed by hand (by Place, or
+// moved on the team board): the box marks them, as Improve Teams leaves them where they are.
+std::vector<int> ResultsLinesByHand(const TeamState& teams);
 
 // The print-out and export: the heading, the pool the teams were calculated from, then
 // every team with its members, one line each.

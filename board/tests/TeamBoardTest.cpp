@@ -100,7 +100,7 @@ TEST(TeamBoard, EveryMoveKeepsTheFiguresExactAndUndoRedoRetraceThem) {
         {"swap within a team", {2, 0}, {2, 1}, true},
         {"a card to the column's end leaves an empty place", {3, 0}, {column, 3}, true},
         {"a card of the column onto the empty place", {column, 0}, {3, 0}, true},
-        {"a card onto a card of the column swaps them", {1, 0}, {column, 1}, true},
+        {"a card dropped on a card of the column joins its end", {1, 0}, {column, 1}, true},
         {"a card of the column onto a card", {column, 0}, {0, 2}, true},
         {"someone placed by hand moved", {0, 0}, {2, 2}, true},
         {"a team's card onto the column's end again", {2, 1}, {column, 3}, true},
@@ -118,7 +118,6 @@ TEST(TeamBoard, EveryMoveKeepsTheFiguresExactAndUndoRedoRetraceThem) {
         const int moving = c.from.Team == column  ? board.NotPlaced()[c.from.Slot]
                            : c.from.Team < column ? board.At(c.from.Team, c.from.Slot)
                                                   : -1;
-        const bool byHand = moving >= 0 && board.ByHand(moving);
         ASSERT_EQ(board.Move(c.from, c.to), c.moves);
         if (!c.moves) {
             EXPECT_EQ(Layout(board), before);
@@ -127,9 +126,9 @@ TEST(TeamBoard, EveryMoveKeepsTheFiguresExactAndUndoRedoRetraceThem) {
         if (c.to.Team < column)
             EXPECT_EQ(board.At(c.to.Team, c.to.Slot), moving);
         else
-            EXPECT_EQ(board.SpotOf(moving).Team, column);
-        EXPECT_EQ(board.ByHand(moving), byHand);
-        EXPECT_TRUE(board.MovedByUser(moving));
+            EXPECT_EQ(board.NotPlaced().back(), moving);
+        // Whoever the user moved stands where the user put them, as if placed by hand.
+        EXPECT_TRUE(board.ByHand(moving));
         EXPECT_EQ(board.People(), 15);
         ExpectFiguresFromScratch(board, session);
         layouts.push_back(Layout(board));
@@ -188,20 +187,79 @@ TEST(TeamBoard, TellsWhatOfTheStructureEachTeamHoldsAndLacks) {
     EXPECT_FALSE(TeamBoard(session, {}).HasStructure());
 }
 
+// The grid taken back into the session marks as placed by hand both those placed so
+// before and everyone the user moved, so that a later Improve Teams keeps them too.
 TEST(TeamBoard, TheGridCarriesTheMarksAndEmptyPlaces) {
     const SimulationInput session = test::RandomTeams(BoardShape());
     TeamBoard board(session, {});
     const int byHand = board.At(0, 0);
     ASSERT_TRUE(board.ByHand(byHand));
-    ASSERT_TRUE(board.Move({0, 0}, {1, 1}));                       // a swap
-    ASSERT_TRUE(board.Move({2, 2}, {board.NotPlacedColumn(), 3})); // left empty
+    ASSERT_TRUE(session.Teams.TeamGrid.Recommended(1, 1));
+    ASSERT_TRUE(session.Teams.TeamGrid.Recommended(1, 2));
+    const int column = board.NotPlacedColumn();
+    ASSERT_TRUE(board.Move({0, 0}, {1, 1}));      // a swap
+    ASSERT_TRUE(board.Move({2, 2}, {column, 3})); // left empty
+    const int broughtIn = board.NotPlaced().front();
+    ASSERT_TRUE(board.Move({column, 0}, {2, 2}));
     const TeamGrid grid = board.Grid();
     EXPECT_EQ(grid.At(1, 1), board.Record(byHand));
     EXPECT_FALSE(grid.Recommended(1, 1));
     EXPECT_EQ(grid.At(0, 0), session.Teams.TeamGrid.At(1, 1));
-    EXPECT_TRUE(grid.Recommended(0, 0));
-    EXPECT_FALSE(grid.At(2, 2).Occupied());
+    EXPECT_FALSE(grid.Recommended(0, 0));
+    EXPECT_EQ(grid.At(2, 2), board.Record(broughtIn));
     EXPECT_FALSE(grid.Recommended(2, 2));
+    EXPECT_TRUE(grid.Recommended(1, 2)); // nobody moved it
+
+    // Released, a person is the recommendation's again, as one step of its own.
+    ASSERT_TRUE(board.Release(broughtIn));
+    EXPECT_FALSE(board.ByHand(broughtIn));
+    EXPECT_TRUE(board.Grid().Recommended(2, 2));
+    EXPECT_FALSE(board.Release(broughtIn));
+    board.Undo();
+    EXPECT_TRUE(board.ByHand(broughtIn));
+    EXPECT_FALSE(board.Grid().Recommended(2, 2));
+}
+
+// Improve Teams in the main window works on the grid the board's OK left: everyone the
+// user moved stays where they were put, those brought in from the column included.
+TEST(TeamBoard, ALaterImproveTeamsKeepsTheUsersMoves) {
+    const test::TeamsShape shape{"six teams of four", 24, 6, 4, 0, {}, 12};
+    SimulationInput session = test::RandomTeams(shape);
+    TeamBoard board(session, {});
+    const int column = board.NotPlacedColumn();
+    ASSERT_TRUE(board.Move({0, 0}, {3, 3}));
+    ASSERT_TRUE(board.Move({5, 0}, {column, 3}));
+    ASSERT_TRUE(board.Move({column, 0}, {1, 2}));
+    const TeamGrid taken = board.Grid();
+
+    SimulationInput later = session;
+    later.Teams.TeamGrid = taken;
+    ImproveLimits limits;
+    limits.Budget = std::chrono::minutes(10);
+    limits.Work = 100'000;
+    ASSERT_GT(ImproveTeams(later, {}, limits).Moved, 0);
+    for (const BoardSpot spot : {BoardSpot{3, 3}, BoardSpot{0, 0}, BoardSpot{1, 2}})
+        EXPECT_EQ(later.Teams.TeamGrid.At(spot.Team, spot.Slot), taken.At(spot.Team, spot.Slot));
+}
+
+// A card dropped on a column's heading or its free space: the column's end, or the team's
+// first empty place; a full team takes nobody that way.
+TEST(TeamBoard, ACardDroppedIntoAColumnTakesItsFirstFreePlace) {
+    const SimulationInput session = test::RandomTeams(BoardShape());
+    TeamBoard board(session, {});
+    const int column = board.NotPlacedColumn();
+    const int out = board.At(2, 1);
+    ASSERT_TRUE(board.MoveInto({2, 1}, column));
+    EXPECT_EQ(board.NotPlaced().back(), out);
+    EXPECT_EQ(board.At(2, 1), -1);
+    EXPECT_FALSE(board.MoveInto({column, 0}, column)); // already there
+    EXPECT_FALSE(board.MoveInto({0, 0}, 1));           // a full team
+    const int in = board.NotPlaced().front();
+    ASSERT_TRUE(board.MoveInto({column, 0}, 2));
+    EXPECT_EQ(board.At(2, 1), in);
+    EXPECT_TRUE(board.ByHand(in));
+    EXPECT_FALSE(board.MoveInto({0, 0}, 9)); // off the board
+    ExpectFiguresFromScratch(board, session);
 }
 
 TEST(TeamBoard, ImproveIsOneStepThatKeepsTheUsersMovesInPlace) {

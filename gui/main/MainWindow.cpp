@@ -18,6 +18,7 @@
 #include "gui/toolkit/Printer.h"
 #include "gui/toolkit/Tell.h"
 #include "gui/toolkit/Widgets.h"
+#include "output/TeamListing.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
 #include "pool/PoolLock.h"
@@ -50,6 +51,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextBlock>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -314,6 +316,9 @@ void MainWindow::buildWidgets() {
     txtResults = new QPlainTextEdit(fraRecommendation);
     txtResults->setObjectName(QStringLiteral("txtResults"));
     txtResults->setReadOnly(true);
+    txtResults->setToolTip(
+        QStringLiteral("People on tinted lines in italics are placed by hand: Improve Teams "
+                       "leaves them where they are"));
     txtResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tabs in the results line up in columns of the box's own font rather than at a
     // pixel distance chosen for another font.
@@ -361,6 +366,23 @@ void MainWindow::buildWidgets() {
     connect(cmdExport, &QPushButton::clicked, this, &MainWindow::exportTeams);
 }
 
+void MainWindow::markPlacedByHand(const std::vector<int>& lines) {
+    QTextCharFormat format;
+    format.setFontItalic(true);
+    format.setBackground(txtResults->palette().color(QPalette::Highlight).lighter(185));
+    format.setProperty(QTextFormat::FullWidthSelection, true);
+    QList<QTextEdit::ExtraSelection> marks;
+    for (const int line : lines) {
+        const QTextBlock block = txtResults->document()->findBlockByNumber(line);
+        if (!block.isValid())
+            continue;
+        QTextCursor cursor(block);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        marks.push_back({cursor, format});
+    }
+    txtResults->setExtraSelections(marks);
+}
+
 void MainWindow::render() {
     const MainControls& c = primary_.Setup.Controls;
     setWindowTitle(QStringLiteral("Quorumcraft - ") +
@@ -383,11 +405,17 @@ void MainWindow::render() {
         cboTeamForSelected->setCurrentIndex(c.TeamSelected);
     }
 
-    const std::size_t results = std::hash<std::string>{}(c.Results);
+    // The people placed by hand are marked on their lines: the mark may change while the
+    // text stays (a mark released on the team board).
+    const std::vector<int> byHand = ResultsLinesByHand(primary_.Teams);
+    std::size_t results = std::hash<std::string>{}(c.Results);
+    for (const int line : byHand)
+        results = results * 31 + static_cast<std::size_t>(line) + 1;
     if (results != shownResults_ || txtResults->document()->isEmpty() != c.Results.empty()) {
         // The box shows the text's CR LF line breaks as plain line breaks.
         txtResults->setPlainText(QString::fromStdString(c.Results).replace(QStringLiteral("\r\n"),
                                                                            QStringLiteral("\n")));
+        markPlacedByHand(byHand);
         shownResults_ = results;
     }
 

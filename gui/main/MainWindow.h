@@ -132,6 +132,9 @@ private:
                const char* pdfNameEnding);
     HelpWindow& help();
 
+    // Marks the results box's lines of people placed by hand.
+    void markPlacedByHand(const std::vector<int>& lines);
+
     Primary& primary_;
     ProfileEditor& profileEditor_;
     // Shows the pool again whenever it is re-read, whichever window changed it.

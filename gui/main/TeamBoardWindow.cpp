@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qc::ui {
 namespace {
@@ -46,19 +47,31 @@ TeamBoardView::TeamBoardView(const TeamBoard& board, QWidget* parent)
     : QAbstractScrollArea(parent), board_(board) {
     setObjectName(QStringLiteral("picBoard"));
     setFocusPolicy(Qt::StrongFocus);
+    // The teams wrap to the width, so the board scrolls down; a scroll bar that came and
+    // went with the height would change the width they wrap to.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edgeScroll_.setInterval(30);
+    connect(&edgeScroll_, &QTimer::timeout, this, &TeamBoardView::scrollAtEdge);
     layOut();
 }
 
 void TeamBoardView::layOut() {
     const QFontMetrics metrics(font());
-    // Room for a long name with its position, and for the header's lines.
+    // Room for a name with its position, and for the header's lines; narrow enough that a
+    // wide screen shows most of a few dozen teams.
     columnWidth_ =
-        std::max(metrics.horizontalAdvance(QStringLiteral("M")) * 24,
+        std::max(metrics.horizontalAdvance(QStringLiteral("M")) * 17,
                  metrics.horizontalAdvance(QStringLiteral("Lacks: Manager, Manager")) + 2 * gap_);
     const int line = metrics.lineSpacing();
     cardHeight_ = 2 * line + 2 * gap_;
     headerHeight_ = (board_.HasStructure() ? 4 : 2) * line + 2 * gap_;
     boardChanged();
+}
+
+void TeamBoardView::changeEvent(QEvent* event) {
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        layOut();
 }
 
 int TeamBoardView::placesIn(int column) const {
@@ -67,52 +80,82 @@ int TeamBoardView::placesIn(int column) const {
     return static_cast<int>(board_.NotPlaced().size()) + 1; // and its end, to drop on
 }
 
-int TeamBoardView::rowsShown() const {
-    return std::max(board_.Slots(), placesIn(board_.NotPlacedColumn()));
+QPoint TeamBoardView::columnOrigin(int column) const {
+    const int step = columnWidth_ + gap_;
+    if (column >= board_.Teams())
+        return {gap_ + std::min(perRow_, board_.Teams()) * step, 0};
+    return {gap_ + (column % perRow_) * step, (column / perRow_) * bandHeight_};
 }
 
 void TeamBoardView::boardChanged() {
-    const int columns = board_.Teams() + 1;
-    const int width = columns * (columnWidth_ + gap_) + gap_;
-    const int height = rowsShown() * (cardHeight_ + gap_) + gap_;
+    const int step = columnWidth_ + gap_;
+    const int teams = board_.Teams();
     const QSize view = viewport()->size();
+    // As many teams side by side as fit beside the column of people not placed.
+    perRow_ = std::clamp((view.width() - gap_) / step - 1, 1, std::max(1, teams));
+    bandHeight_ = headerHeight_ + gap_ + board_.Slots() * (cardHeight_ + gap_) + 2 * gap_;
+    const int bands = (teams + perRow_ - 1) / perRow_;
+    const int width = (std::min(perRow_, teams) + 1) * step + gap_;
+    const int column = headerHeight_ + gap_ + placesIn(teams) * (cardHeight_ + gap_);
+    const int height = std::max(bands * bandHeight_, column) + gap_;
     horizontalScrollBar()->setRange(0, std::max(0, width - view.width()));
     horizontalScrollBar()->setPageStep(view.width());
     horizontalScrollBar()->setSingleStep(columnWidth_ / 4);
-    verticalScrollBar()->setRange(0, std::max(0, height - (view.height() - headerHeight_)));
-    verticalScrollBar()->setPageStep(std::max(1, view.height() - headerHeight_));
+    verticalScrollBar()->setRange(0, std::max(0, height - view.height()));
+    verticalScrollBar()->setPageStep(std::max(1, view.height()));
     verticalScrollBar()->setSingleStep(cardHeight_ / 2);
     // The focus stays on a place that exists.
-    focus_.Team = std::clamp(focus_.Team, 0, board_.Teams());
+    focus_.Team = std::clamp(focus_.Team, 0, teams);
     focus_.Slot = std::clamp(focus_.Slot, 0, placesIn(focus_.Team) - 1);
     if (picked_ && personAt(*picked_) < 0)
         picked_.reset();
     viewport()->update();
 }
 
+QRect TeamBoardView::headerRect(int column) const {
+    const QPoint origin = columnOrigin(column);
+    return {origin.x() - horizontalScrollBar()->value(), origin.y() - verticalScrollBar()->value(),
+            columnWidth_, headerHeight_};
+}
+
 QRect TeamBoardView::spotRect(BoardSpot spot) const {
-    const int x = gap_ + spot.Team * (columnWidth_ + gap_) - horizontalScrollBar()->value();
-    const int y =
-        headerHeight_ + gap_ + spot.Slot * (cardHeight_ + gap_) - verticalScrollBar()->value();
-    return {x, y, columnWidth_, cardHeight_};
+    const QRect header = headerRect(spot.Team);
+    return {header.left(), header.bottom() + 1 + gap_ + spot.Slot * (cardHeight_ + gap_),
+            columnWidth_, cardHeight_};
+}
+
+std::optional<int> TeamBoardView::columnAt(QPoint point) const {
+    const QPoint at(point.x() + horizontalScrollBar()->value(),
+                    point.y() + verticalScrollBar()->value());
+    const int step = columnWidth_ + gap_;
+    const int notPlacedX = columnOrigin(board_.Teams()).x();
+    if (at.x() >= notPlacedX && at.x() < notPlacedX + columnWidth_)
+        return board_.Teams();
+    if (at.x() < gap_ || at.x() >= notPlacedX || (at.x() - gap_) % step >= columnWidth_ ||
+        at.y() < 0)
+        return std::nullopt;
+    const int team = at.y() / bandHeight_ * perRow_ + (at.x() - gap_) / step;
+    if (team >= board_.Teams())
+        return std::nullopt;
+    return team;
 }
 
 std::optional<BoardSpot> TeamBoardView::spotAt(QPoint point) const {
-    if (point.y() < headerHeight_)
+    const std::optional<int> column = columnAt(point);
+    if (!column)
         return std::nullopt;
-    const int x = point.x() + horizontalScrollBar()->value() - gap_;
-    const int y = point.y() + verticalScrollBar()->value() - headerHeight_ - gap_;
-    if (x < 0 || y < 0)
-        return std::nullopt;
-    const BoardSpot spot{x / (columnWidth_ + gap_), y / (cardHeight_ + gap_)};
-    if (spot.Team > board_.Teams() || x % (columnWidth_ + gap_) >= columnWidth_)
-        return std::nullopt;
-    if (spot.Slot >= placesIn(spot.Team))
+    const int y = point.y() - headerRect(*column).bottom() - 1 - gap_;
+    if (y < 0)
+        return std::nullopt; // the heading
+    const int slot = y / (cardHeight_ + gap_);
+    if (slot >= placesIn(*column))
         // Below the column's last card: its end.
-        return spot.Team == board_.NotPlacedColumn()
-                   ? std::optional<BoardSpot>({spot.Team, placesIn(spot.Team) - 1})
+        return *column == board_.NotPlacedColumn()
+                   ? std::optional<BoardSpot>({*column, placesIn(*column) - 1})
                    : std::nullopt;
-    return spot;
+    if (y % (cardHeight_ + gap_) >= cardHeight_)
+        return std::nullopt; // between two cards
+    return BoardSpot{*column, slot};
 }
 
 int TeamBoardView::personAt(BoardSpot spot) const {
@@ -123,61 +166,64 @@ int TeamBoardView::personAt(BoardSpot spot) const {
 }
 
 void TeamBoardView::ensureVisible(BoardSpot spot) {
-    const QRect rect = spotRect(spot);
+    QRect rect = spotRect(spot);
+    if (spot.Slot == 0)
+        rect.setTop(headerRect(spot.Team).top()); // with its heading
     QScrollBar* across = horizontalScrollBar();
     QScrollBar* down = verticalScrollBar();
     if (rect.left() < 0)
         across->setValue(across->value() + rect.left() - gap_);
     else if (rect.right() > viewport()->width())
         across->setValue(across->value() + rect.right() - viewport()->width() + gap_);
-    if (rect.top() < headerHeight_)
-        down->setValue(down->value() + rect.top() - headerHeight_ - gap_);
+    if (rect.top() < 0)
+        down->setValue(down->value() + rect.top() - gap_);
     else if (rect.bottom() > viewport()->height())
         down->setValue(down->value() + rect.bottom() - viewport()->height() + gap_);
+}
+
+QStringList TeamBoardView::headerLines(int column) const {
+    if (column == board_.NotPlacedColumn())
+        return {QStringLiteral("Not placed"),
+                QStringLiteral("%1 people").arg(board_.NotPlaced().size())};
+    QStringList lines{QStringLiteral("Team %1").arg(column + 1)};
+    bool empty = true;
+    for (int s = 0; s < board_.Slots() && empty; ++s)
+        empty = board_.At(column, s) < 0;
+    lines << (empty ? QStringLiteral("No members")
+                    : QStringLiteral("Gain: %1").arg(GainShown(board_.TeamGain(column))));
+    if (!board_.HasStructure())
+        return lines;
+    const std::vector<std::string> held = board_.Held(column);
+    const std::vector<std::string> lacking = board_.Lacking(column);
+    lines << QStringLiteral("Holds: %1").arg(held.empty() ? QStringLiteral("none") : Joined(held));
+    lines << (lacking.empty() ? QStringLiteral("Lacks: nothing")
+                              : QStringLiteral("Lacks: %1").arg(Joined(lacking)));
+    return lines;
 }
 
 void TeamBoardView::drawHeader(QPainter& painter, int column, const QRect& rect) const {
     const QFontMetrics metrics(font());
     const int line = metrics.lineSpacing();
-    QRect text = rect.adjusted(gap_, gap_, -gap_, 0);
-    const auto write = [&](const QString& what, const QColor& color, bool bold = false) {
-        QFont shown = font();
-        shown.setBold(bold);
-        painter.setFont(shown);
-        painter.setPen(color);
-        painter.drawText(text.left(), text.top() + metrics.ascent(),
-                         metrics.elidedText(what, Qt::ElideRight, text.width()));
-        text.setTop(text.top() + line);
-    };
+    const QRect text = rect.adjusted(gap_, gap_, -gap_, 0);
     const QColor ink = palette().color(QPalette::WindowText);
-    if (column == board_.NotPlacedColumn()) {
-        write(QStringLiteral("Not placed"), ink, true);
-        write(QStringLiteral("%1 people").arg(board_.NotPlaced().size()), ink);
-        return;
+    const QStringList lines = headerLines(column);
+    const bool lacks =
+        board_.HasStructure() && column < board_.Teams() && !board_.Lacking(column).empty();
+    for (int k = 0; k < lines.size(); ++k) {
+        QFont shown = font();
+        shown.setBold(k == 0);
+        painter.setFont(shown);
+        // What the team lacks stands out; the tooltip shows a cut line whole.
+        painter.setPen(k == 3 && lacks ? QColor(0xB0, 0x00, 0x20) : ink);
+        painter.drawText(text.left(), text.top() + k * line + metrics.ascent(),
+                         metrics.elidedText(lines[k], Qt::ElideRight, text.width()));
     }
-    write(QStringLiteral("Team %1").arg(column + 1), ink, true);
-    const std::optional<double> gain = board_.TeamGain(column);
-    bool empty = true;
-    for (int s = 0; s < board_.Slots() && empty; ++s)
-        empty = board_.At(column, s) < 0;
-    write(empty ? QStringLiteral("No members") : QStringLiteral("Gain: %1").arg(GainShown(gain)),
-          ink);
-    if (!board_.HasStructure())
-        return;
-    const std::vector<std::string> held = board_.Held(column);
-    const std::vector<std::string> lacking = board_.Lacking(column);
-    write(QStringLiteral("Holds: %1").arg(held.empty() ? QStringLiteral("none") : Joined(held)),
-          ink);
-    if (lacking.empty())
-        write(QStringLiteral("Lacks: nothing"), ink);
-    else
-        write(QStringLiteral("Lacks: %1").arg(Joined(lacking)), QColor(0xB0, 0x00, 0x20));
 }
 
 void TeamBoardView::drawCard(QPainter& painter, BoardSpot spot, const QRect& rect) const {
     const int person = personAt(spot);
     const bool focused = hasFocus() && spot == focus_;
-    const bool target = hovered_ && *hovered_ == spot && pressed_ && !(*pressed_ == spot);
+    const bool target = pressed_ && landing_ && *landing_ == spot && !(*pressed_ == spot);
     const bool lifted = (picked_ && *picked_ == spot) || (pressed_ && *pressed_ == spot);
     const QPalette& colors = palette();
     if (person < 0) {
@@ -210,15 +256,22 @@ void TeamBoardView::drawCard(QPainter& painter, BoardSpot spot, const QRect& rec
     painter.drawText(text.left(), text.top() + metrics.ascent(),
                      metrics.elidedText(QString::fromStdString(board_.Label(person)),
                                         Qt::ElideRight, text.width()));
-    QStringList second;
-    if (const std::optional<double> points = board_.Points(person))
-        second << QStringLiteral("%1 points").arg(std::round(*points), 0, 'f', 0);
-    if (board_.ByHand(person))
-        second << QStringLiteral("placed by hand");
     painter.setPen(colors.color(QPalette::PlaceholderText));
-    painter.drawText(
-        text.left(), text.top() + metrics.lineSpacing() + metrics.ascent(),
-        metrics.elidedText(second.join(QStringLiteral(" \u00B7 ")), Qt::ElideRight, text.width()));
+    painter.drawText(text.left(), text.top() + metrics.lineSpacing() + metrics.ascent(),
+                     metrics.elidedText(cardDetails(person, true), Qt::ElideRight, text.width()));
+}
+
+QString TeamBoardView::cardDetails(int person, bool brief) const {
+    QStringList details;
+    if (const std::optional<double> points = board_.Points(person))
+        details << QStringLiteral("%1 points").arg(std::round(*points), 0, 'f', 0);
+    if (board_.ByHand(person)) {
+        const bool out = board_.SpotOf(person).Team == board_.NotPlacedColumn();
+        details << (brief ? QStringLiteral("by hand")
+                    : out ? QStringLiteral("kept out by hand")
+                          : QStringLiteral("placed by hand"));
+    }
+    return details.join(QStringLiteral(" \u00B7 "));
 }
 
 void TeamBoardView::paintEvent(QPaintEvent*) {
@@ -226,23 +279,33 @@ void TeamBoardView::paintEvent(QPaintEvent*) {
     painter.fillRect(viewport()->rect(), palette().color(QPalette::Window));
     const int across = horizontalScrollBar()->value();
     const int down = verticalScrollBar()->value();
-    const int step = columnWidth_ + gap_;
-    const int firstColumn = std::max(0, (across - gap_) / step);
-    const int lastColumn = std::min(board_.Teams(), (across + viewport()->width()) / step);
+    const int height = viewport()->height();
     const int rowStep = cardHeight_ + gap_;
-    const int firstRow = std::max(0, (down - gap_) / rowStep);
-    const int lastRow = (down + viewport()->height() - headerHeight_) / rowStep;
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        const int rows = std::min(placesIn(column) - 1, lastRow);
-        for (int row = firstRow; row <= rows; ++row)
+    // The rows of teams in view, and the teams of each whose column is in view.
+    const int step = columnWidth_ + gap_;
+    const int firstBand = std::max(0, down / bandHeight_);
+    const int lastBand = (down + height) / bandHeight_;
+    const int firstInRow = std::max(0, (across - gap_) / step);
+    const int lastInRow = std::min(perRow_ - 1, (across + viewport()->width()) / step);
+    for (int band = firstBand; band <= lastBand; ++band)
+        for (int k = firstInRow; k <= lastInRow; ++k) {
+            const int team = band * perRow_ + k;
+            if (team >= board_.Teams())
+                break;
+            drawHeader(painter, team, headerRect(team));
+            for (int s = 0; s < board_.Slots(); ++s)
+                drawCard(painter, {team, s}, spotRect({team, s}));
+        }
+    const int column = board_.NotPlacedColumn();
+    const QRect header = headerRect(column);
+    if (header.left() < viewport()->width() && header.right() >= 0) {
+        const int top = header.bottom() + 1 + gap_;
+        const int first = std::max(0, -top / rowStep);
+        const int last = std::min(placesIn(column) - 1, (height - top) / rowStep);
+        for (int row = first; row <= last; ++row)
             drawCard(painter, {column, row}, spotRect({column, row}));
-    }
-    // The headers stay in view over the cards that scroll under them.
-    painter.fillRect(QRect(0, 0, viewport()->width(), headerHeight_),
-                     palette().color(QPalette::Window));
-    for (int column = firstColumn; column <= lastColumn; ++column) {
-        const QRect card = spotRect({column, 0});
-        drawHeader(painter, column, QRect(card.left(), 0, columnWidth_, headerHeight_));
+        if (header.bottom() >= 0)
+            drawHeader(painter, column, header);
     }
 }
 
@@ -253,15 +316,31 @@ void TeamBoardView::resizeEvent(QResizeEvent* event) {
 
 bool TeamBoardView::viewportEvent(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
+        // A card's whole label and marks, or a heading's lines whole: a narrow column cuts
+        // them.
         const auto* help = static_cast<QHelpEvent*>(event);
         const std::optional<BoardSpot> spot = spotAt(help->pos());
         const int person = spot ? personAt(*spot) : -1;
-        if (person >= 0)
-            QToolTip::showText(help->globalPos(), QString::fromStdString(board_.Label(person)),
-                               viewport());
-        else
+        const std::optional<int> column = columnAt(help->pos());
+        QString tip;
+        if (person >= 0) {
+            tip = QString::fromStdString(board_.Label(person));
+            if (const QString details = cardDetails(person, false); !details.isEmpty())
+                tip += QLatin1Char('\n') + details;
+        } else if (column && headerRect(*column).contains(help->pos())) {
+            tip = headerLines(*column).join(QLatin1Char('\n'));
+        }
+        if (tip.isEmpty())
             QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), tip, viewport());
         return true;
+    }
+    if (event->type() == QEvent::Resize) {
+        // A scroll bar that came or went changes the room without resizing the board.
+        const bool handled = QAbstractScrollArea::viewportEvent(event);
+        boardChanged();
+        return handled;
     }
     return QAbstractScrollArea::viewportEvent(event);
 }
@@ -269,6 +348,7 @@ bool TeamBoardView::viewportEvent(QEvent* event) {
 void TeamBoardView::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return;
+    setFocus(Qt::MouseFocusReason); // for Esc during the drag
     const std::optional<BoardSpot> spot = spotAt(event->position().toPoint());
     if (!spot)
         return;
@@ -276,33 +356,106 @@ void TeamBoardView::mousePressEvent(QMouseEvent* event) {
     picked_.reset();
     if (personAt(*spot) >= 0)
         pressed_ = spot;
-    hovered_ = spot;
+    landing_.reset();
+    dragPoint_ = event->position().toPoint();
+    viewport()->update();
+    emit focusMoved();
+}
+
+std::optional<BoardSpot> TeamBoardView::landingAt(QPoint point) const {
+    const std::optional<int> column = columnAt(point);
+    if (!column)
+        return std::nullopt;
+    if (*column == board_.NotPlacedColumn())
+        return BoardSpot{*column, placesIn(*column) - 1}; // anywhere on it: its end
+    if (const std::optional<BoardSpot> spot = spotAt(point))
+        return spot;
+    for (int s = 0; s < board_.Slots(); ++s) // a heading or free space: the first empty place
+        if (board_.At(*column, s) < 0)
+            return BoardSpot{*column, s};
+    return std::nullopt;
+}
+
+void TeamBoardView::followDrag(QPoint point) {
+    dragPoint_ = point;
+    landing_ = landingAt(point);
     viewport()->update();
 }
 
 void TeamBoardView::mouseMoveEvent(QMouseEvent* event) {
     if (!pressed_)
         return;
-    hovered_ = spotAt(event->position().toPoint());
+    const QPoint point = event->position().toPoint();
+    followDrag(point);
+    // Near an edge the board scrolls that way, the faster the nearer.
+    const int margin = std::max(cardHeight_ / 2, 12);
+    const auto speed = [&](int at, int size) {
+        if (at < margin)
+            return -std::max(2, (margin - at) / 2);
+        if (at >= size - margin)
+            return std::max(2, (at - (size - margin)) / 2);
+        return 0;
+    };
+    edgeSpeed_ = {speed(point.x(), viewport()->width()), speed(point.y(), viewport()->height())};
+    if (edgeSpeed_.isNull())
+        edgeScroll_.stop();
+    else if (!edgeScroll_.isActive())
+        edgeScroll_.start();
+}
+
+void TeamBoardView::scrollAtEdge() {
+    if (!pressed_) {
+        edgeScroll_.stop();
+        return;
+    }
+    horizontalScrollBar()->setValue(horizontalScrollBar()->value() + edgeSpeed_.x());
+    verticalScrollBar()->setValue(verticalScrollBar()->value() + edgeSpeed_.y());
+    followDrag(dragPoint_);
+}
+
+bool TeamBoardView::cancelDrag() {
+    edgeScroll_.stop();
+    if (!pressed_)
+        return false;
+    pressed_.reset();
+    landing_.reset();
     viewport()->update();
+    return true;
 }
 
 void TeamBoardView::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton || !pressed_)
         return;
     const BoardSpot from = *pressed_;
-    const std::optional<BoardSpot> to = spotAt(event->position().toPoint());
-    pressed_.reset();
-    hovered_.reset();
-    viewport()->update();
-    if (to && !(*to == from)) {
-        focus_ = *to;
-        emit moveRequested(from, *to);
+    const QPoint point = event->position().toPoint();
+    const std::optional<BoardSpot> to = spotAt(point);
+    const std::optional<int> column = columnAt(point);
+    cancelDrag();
+    if (column && *column == board_.NotPlacedColumn()) {
+        // Anywhere on the column of people not placed: the card joins it.
+        if (from.Team != *column) {
+            focus_ = {*column, static_cast<int>(board_.NotPlaced().size())};
+            emit moveIntoRequested(from, *column);
+        }
+    } else if (to) {
+        if (!(*to == from)) {
+            focus_ = *to;
+            emit moveRequested(from, *to);
+        }
+    } else if (column && *column != from.Team) {
+        // A team's heading or free space: its first empty place.
+        if (const std::optional<BoardSpot> landing = landingAt(point))
+            focus_ = *landing;
+        emit moveIntoRequested(from, *column);
     }
+    emit focusMoved();
 }
 
 void TeamBoardView::keyPressEvent(QKeyEvent* event) {
     BoardSpot next = focus_;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    // A page: the places a screen shows of a column.
+    const int page = std::max(1, viewport()->height() / (cardHeight_ + gap_) - 1);
     switch (event->key()) {
     case Qt::Key_Left:
         next.Team = std::max(0, next.Team - 1);
@@ -316,11 +469,17 @@ void TeamBoardView::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Down:
         ++next.Slot;
         break;
+    case Qt::Key_PageUp:
+        next.Slot -= page;
+        break;
+    case Qt::Key_PageDown:
+        next.Slot += page;
+        break;
     case Qt::Key_Home:
-        next = {0, 0};
+        next = {ctrl ? 0 : next.Team, 0};
         break;
     case Qt::Key_End:
-        next = {board_.Teams(), 0};
+        next = {ctrl ? board_.NotPlacedColumn() : next.Team, std::numeric_limits<int>::max()};
         break;
     case Qt::Key_Space:
         if (!picked_) {
@@ -336,6 +495,8 @@ void TeamBoardView::keyPressEvent(QKeyEvent* event) {
         viewport()->update();
         return;
     case Qt::Key_Escape:
+        if (cancelDrag())
+            return;
         if (picked_) {
             picked_.reset();
             viewport()->update();
@@ -351,6 +512,7 @@ void TeamBoardView::keyPressEvent(QKeyEvent* event) {
     focus_ = next;
     ensureVisible(focus_);
     viewport()->update();
+    emit focusMoved();
 }
 
 void TeamBoardView::focusInEvent(QFocusEvent* event) {
@@ -384,24 +546,31 @@ TeamBoardWindow::TeamBoardWindow(Primary& primary, QWidget* owner)
     cmdUndo = button("cmdUndo", QStringLiteral("&Undo"));
     cmdRedo = button("cmdRedo", QStringLiteral("&Redo"));
     cmdImprove = button("cmdImprove", QStringLiteral("&Improve from Here"));
-    cmdOK = button("cmdOK", QStringLiteral("OK"));
-    cmdCancel = button("cmdCancel", QStringLiteral("Cancel"));
+    cmdRelease = button("cmdRelease", QStringLiteral("Re&lease"));
+    cmdOK = button("cmdOK", QStringLiteral("&OK"));
+    cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"));
     cmdOK->setDefault(true);
     cmdUndo->setToolTip(QStringLiteral("Undo the last move (Ctrl+Z)"));
     cmdRedo->setToolTip(QStringLiteral("Redo the move undone (Ctrl+Shift+Z or Ctrl+Y)"));
     cmdImprove->setToolTip(
         QStringLiteral("Improve Teams from these teams, keeping the people you moved"));
+    cmdRelease->setToolTip(
+        QStringLiteral("Clear the chosen person's mark \"placed by hand\", so that Improve "
+                       "Teams may move them again"));
 
     auto* hint = new QLabel(
-        QStringLiteral("Drag a card onto another to swap the two, or onto an empty place or "
-                       "\"Not placed\" to move it. Keyboard: arrows, Space to pick up and drop, "
-                       "Esc to put back."),
+        QStringLiteral("Drag a card onto another to swap the two, or onto an empty place, a "
+                       "team's heading or \"Not placed\" to move it. Everyone you move counts "
+                       "as placed by hand, and Improve Teams keeps them there until you release "
+                       "them. Keyboard: arrows, Home, End, Page Up and Down, Space to pick up "
+                       "and drop, Esc to put back."),
         this);
     hint->setWordWrap(true);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(cmdUndo);
     buttons->addWidget(cmdRedo);
     buttons->addWidget(cmdImprove);
+    buttons->addWidget(cmdRelease);
     buttons->addStretch(1);
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
@@ -412,6 +581,9 @@ TeamBoardWindow::TeamBoardWindow(Primary& primary, QWidget* owner)
     page->addLayout(buttons);
 
     connect(picBoard, &TeamBoardView::moveRequested, this, &TeamBoardWindow::move);
+    connect(picBoard, &TeamBoardView::moveIntoRequested, this, &TeamBoardWindow::moveInto);
+    connect(picBoard, &TeamBoardView::focusMoved, this, &TeamBoardWindow::refresh);
+    connect(cmdRelease, &QPushButton::clicked, this, &TeamBoardWindow::release);
     connect(cmdUndo, &QPushButton::clicked, this, &TeamBoardWindow::undo);
     connect(cmdRedo, &QPushButton::clicked, this, &TeamBoardWindow::redo);
     connect(cmdImprove, &QPushButton::clicked, this, &TeamBoardWindow::improve);
@@ -439,11 +611,31 @@ void TeamBoardWindow::refresh() {
         QStringLiteral("Expected gain of the teams: %1").arg(GainShown(board_.Gain())));
     cmdUndo->setEnabled(board_.CanUndo());
     cmdRedo->setEnabled(board_.CanRedo());
+    const int focused = focusedPerson();
+    cmdRelease->setEnabled(focused >= 0 && board_.ByHand(focused));
     picBoard->boardChanged();
+}
+
+int TeamBoardWindow::focusedPerson() const {
+    const BoardSpot spot = picBoard->focusSpot();
+    if (spot.Team < board_.Teams())
+        return board_.At(spot.Team, spot.Slot);
+    const std::vector<int>& waiting = board_.NotPlaced();
+    return spot.Slot < static_cast<int>(waiting.size()) ? waiting[spot.Slot] : -1;
 }
 
 void TeamBoardWindow::move(BoardSpot from, BoardSpot to) {
     if (board_.Move(from, to))
+        refresh();
+}
+
+void TeamBoardWindow::moveInto(BoardSpot from, int column) {
+    if (board_.MoveInto(from, column))
+        refresh();
+}
+
+void TeamBoardWindow::release() {
+    if (board_.Release(focusedPerson()))
         refresh();
 }
 
@@ -490,6 +682,9 @@ void TeamBoardWindow::discard() {
 }
 
 void TeamBoardWindow::reject() {
+    // Esc during a drag puts the card back, and no more.
+    if (picBoard->cancelDrag())
+        return;
     if (board_.Changed()) {
         switch (Dialogs::instance().askOrCancel(
             this, QStringLiteral("Apply the changes to the teams?"))) {

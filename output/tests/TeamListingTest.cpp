@@ -108,6 +108,42 @@ TEST(ResultsBox, ShowsControlCharactersAsQuestionMarks) {
     EXPECT_EQ(ResultsTextOf(teams), "A??B (?)");
 }
 
+// The lines the box marks as placed by hand are those of the people placed by hand, with
+// one team or several.
+TEST(ResultsBox, TellsTheLinesOfThePeoplePlacedByHand) {
+    for (const int count : {1, 3}) {
+        SCOPED_TRACE(count);
+        TeamState teams;
+        teams.TeamCount = count;
+        teams.TeamSize = 2;
+        ASSERT_TRUE(ClearTeamGrid(teams).ok());
+        for (int t = 0; t < count; ++t)
+            for (int s = 0; s < 2; ++s) {
+                teams.TeamGrid.At(t, s) = Person("P" + std::to_string(t) + std::to_string(s));
+                teams.TeamGrid.SetRecommended(t, s, (t + s) % 2 == 0);
+            }
+        if (count > 1) // an empty place is no one's
+            teams.TeamGrid.At(2, 1) = ProfileRecord{};
+        std::vector<std::string> lines;
+        const std::string text = ResultsTextOf(teams);
+        for (std::size_t from = 0;;) {
+            const std::size_t end = text.find("\r\n", from);
+            lines.push_back(text.substr(from, end - from));
+            if (end == std::string::npos)
+                break;
+            from = end + 2;
+        }
+        std::vector<std::string> marked;
+        for (const int line : ResultsLinesByHand(teams))
+            marked.push_back(lines.at(static_cast<std::size_t>(line)));
+        const std::string tab = count > 1 ? "\t" : "";
+        const std::vector<std::string> expected =
+            count > 1 ? std::vector<std::string>{tab + "P01", tab + "P10"}
+                      : std::vector<std::string>{"P01"};
+        EXPECT_EQ(marked, expected);
+    }
+}
+
 using TeamExport = test::TempFolder;
 
 TEST_F(TeamExport, WritesWindows1252WithCrLfAfterEveryLineReplacingTheFile) {

@@ -1,6 +1,7 @@
 // The team board's window on 1,000 people in 200 teams of five, the whole way a user meets
 // it: opened and drawn (the target is 300 ms), a card moved and the board drawn again
-// (5 ms), and a scroll across the board drawn (smooth: well under a frame).
+// (5 ms), and a scroll down the board, whose teams wrap into rows, drawn (smooth: well
+// under a frame).
 
 #include "gui/main/TeamBoardWindow.h"
 #include "session/Flows.h"
@@ -72,19 +73,19 @@ void MoveACardAndDraw(benchmark::State& state) {
 }
 BENCHMARK(MoveACardAndDraw)->Unit(benchmark::kMicrosecond);
 
-void ScrollAcrossAndDraw(benchmark::State& state) {
+void ScrollDownAndDraw(benchmark::State& state) {
     Primary& p = Recommended();
     ui::TeamBoardWindow window(p, nullptr);
     Show(window);
-    QScrollBar* across = window.picBoard->horizontalScrollBar();
+    QScrollBar* down = window.picBoard->verticalScrollBar();
     int step = 0;
     for (auto _ : state) {
-        across->setValue((step++ * 97) % (across->maximum() + 1));
+        down->setValue((step++ * 97) % (down->maximum() + 1));
         Draw(window);
     }
     window.discard();
 }
-BENCHMARK(ScrollAcrossAndDraw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ScrollDownAndDraw)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
