@@ -148,7 +148,9 @@ QStringList Unreadable(QWidget* window) {
         report->clear();
     }
     if (const auto* log = window->findChild<QListView*>(QStringLiteral("rtfLog"))) {
-        if (log->viewport()->height() < 3 * log->fontMetrics().lineSpacing())
+        // What shows of it: a view larger than its frame is cut by the frame.
+        if (log->viewport()->visibleRegion().boundingRect().height() <
+            3 * log->fontMetrics().lineSpacing())
             unreadable << QStringLiteral("three lines of the log");
     }
     return unreadable;
