@@ -167,7 +167,10 @@ QStringList SharedAccessKeys(const QWidget* window) {
     QStringList shared;
     QMap<QChar, QString> taken;
     for (const QString& caption : captions) {
-        const qsizetype at = caption.indexOf(QLatin1Char('&'));
+        // "&&" shows an ampersand and marks no key.
+        qsizetype at = caption.indexOf(QLatin1Char('&'));
+        while (at >= 0 && at + 1 < caption.size() && caption.at(at + 1) == QLatin1Char('&'))
+            at = caption.indexOf(QLatin1Char('&'), at + 2);
         if (at < 0 || at + 1 >= caption.size())
             continue;
         const QChar key = caption.at(at + 1).toLower();
