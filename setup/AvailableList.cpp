@@ -1,6 +1,7 @@
 #include "setup/AvailableList.h"
 
 #include <algorithm>
+#include <string>
 
 namespace qc {
 namespace {
@@ -34,6 +35,14 @@ char32_t Next(std::string_view s, std::size_t& i) {
     return cp;
 }
 
+std::u32string Folded(std::string_view s) {
+    std::u32string folded;
+    folded.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();)
+        folded.push_back(Fold(Next(s, i)));
+    return folded;
+}
+
 } // namespace
 
 bool ItemTextLess(std::string_view a, std::string_view b) {
@@ -61,6 +70,7 @@ std::string ItemText(const ProfileRecord& r) {
 void AvailableList::Clear() {
     items_.clear();
     checked_ = 0;
+    applyFilter();
 }
 
 void AvailableList::Fill(const ProfileTable& table) {
@@ -73,6 +83,7 @@ void AvailableList::Fill(const ProfileTable& table) {
                          return ItemTextLess(a.Text, b.Text);
                      });
     checked_ = 0;
+    applyFilter();
 }
 
 void AvailableList::SetChecked(int index, bool checked) {
@@ -87,6 +98,7 @@ void AvailableList::Remove(int index) {
     if (items_[index].Checked)
         --checked_;
     items_.erase(items_.begin() + index);
+    applyFilter();
 }
 
 void AvailableList::Insert(AvailableItem item) {
@@ -101,6 +113,7 @@ void AvailableList::Insert(AvailableItem item) {
     if (item.Checked)
         ++checked_;
     items_.insert(at, std::move(item));
+    applyFilter();
 }
 
 void AvailableList::RemoveMarked(const std::vector<bool>& marked) {
@@ -116,6 +129,7 @@ void AvailableList::RemoveMarked(const std::vector<bool>& marked) {
         ++out;
     }
     items_.resize(out);
+    applyFilter();
 }
 
 int AvailableList::IndexOfRecord(int recordNumber) const {
@@ -123,6 +137,31 @@ int AvailableList::IndexOfRecord(int recordNumber) const {
         if (items_[i].RecordNumber == recordNumber)
             return static_cast<int>(i);
     return -1;
+}
+
+void AvailableList::SetFilter(std::string text) {
+    filter_ = std::move(text);
+    applyFilter();
+}
+
+int AvailableList::ShownCount() const {
+    return filter_.empty() ? Count() : static_cast<int>(shown_.size());
+}
+
+int AvailableList::ShownItem(int row) const {
+    return filter_.empty() ? row : shown_[static_cast<std::size_t>(row)];
+}
+
+void AvailableList::applyFilter() {
+    shown_.clear();
+    if (filter_.empty())
+        return;
+    const std::u32string wanted = Folded(filter_);
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        const std::u32string text = Folded(items_[i].Text);
+        if (std::search(text.begin(), text.end(), wanted.begin(), wanted.end()) != text.end())
+            shown_.push_back(static_cast<int>(i));
+    }
 }
 
 } // namespace qc

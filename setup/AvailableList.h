@@ -18,7 +18,9 @@ struct AvailableItem {
 
 // The Available list `lstInclude` without its widget: items kept in case-insensitive
 // order of their texts, equal texts in record order. The window shows it; every rule that
-// reads or changes it is in the core.
+// reads or changes it is in the core. A filter narrows what is shown to the items whose
+// text holds it; the others keep their places and their checks, and every operation on
+// the items (counts, checks, Select All) still covers them all.
 class AvailableList {
 public:
     void Clear();
@@ -41,9 +43,22 @@ public:
     // The index of the item tied to that record, or -1.
     int IndexOfRecord(int recordNumber) const;
 
+    // Shows only the items whose text holds `text` (a name or a position), ignoring case;
+    // an empty text shows every item. The filter stays across every change of the items.
+    void SetFilter(std::string text);
+    const std::string& Filter() const { return filter_; }
+    // The items shown, in the list's order: how many, and the index of the one at `row`.
+    int ShownCount() const;
+    int ShownItem(int row) const;
+
 private:
+    // Works out which items the filter shows, after any change of the items or the filter.
+    void applyFilter();
+
     std::vector<AvailableItem> items_;
     int checked_ = 0;
+    std::string filter_;
+    std::vector<int> shown_; // item indices, only while there is a filter
 };
 
 // The item text: last name, ", " when both names are flagged, first name, and the

@@ -52,7 +52,8 @@ void AttributeEditorWindow::build() {
     txtAttributeName->setObjectName(QStringLiteral("txtAttributeName"));
     txtAttributeName->setMaxLength(kNameWidth);
     RefuseOutsideCp1252(txtAttributeName);
-    txtAttributeName->setFixedSize(NameBoxSize);
+    txtAttributeName->setFixedSize(NameBoxSize.width(),
+                                   FitHeight(txtAttributeName, NameBoxSize.height()));
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(nameGap);
     nameRow->addWidget(lblAttributeName);

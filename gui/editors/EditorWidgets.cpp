@@ -119,7 +119,7 @@ QComboBox* LevelSelector(Scale scale, const QString& name) {
     for (const LevelText& level : LevelTexts(scale))
         selector->addItem(QString::fromLatin1(level.text), level.value);
     selector->setCurrentIndex(-1);
-    selector->setFixedHeight(SelectorHeight);
+    selector->setFixedHeight(FitHeight(selector, SelectorHeight));
     return selector;
 }
 

@@ -79,7 +79,7 @@ void ProfileEditorWindow::build() {
     const auto addBox = [general](QLabel* caption, QWidget* box, int height) {
         box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         box->setMinimumWidth(NameBoxSize.width());
-        box->setFixedHeight(height);
+        box->setFixedHeight(FitHeight(box, height));
         if (general->count() > 0)
             general->addSpacing(EditorSpacing);
         general->addWidget(caption);

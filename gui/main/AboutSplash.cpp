@@ -1,5 +1,6 @@
 #include "gui/main/AboutSplash.h"
 
+#include "gui/toolkit/Widgets.h"
 #include "session/Primary.h"
 
 #include <QBoxLayout>
@@ -18,7 +19,6 @@ AboutSplash::AboutSplash(const Primary& primary, QWidget* parent) : QDialog(pare
     setWindowFlags((primary.Shell.StartupSplash ? Qt::SplashScreen : Qt::Dialog) |
                    Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("About Quorumcraft"));
-    setFixedSize(441, 169);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::WindowText, Qt::black);
@@ -32,12 +32,12 @@ AboutSplash::AboutSplash(const Primary& primary, QWidget* parent) : QDialog(pare
 
     lblVersion = new QLabel(QStringLiteral("Version 2.6"), this);
     lblVersion->setObjectName(QStringLiteral("lblVersion"));
-    lblVersion->setFixedHeight(24);
+    lblVersion->setFixedHeight(FitHeight(lblVersion, 24));
 
     lblClose = new QLabel(QStringLiteral("<u>Close</u>"), this);
     lblClose->setObjectName(QStringLiteral("lblClose"));
     lblClose->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblClose->setFixedHeight(24);
+    lblClose->setFixedHeight(FitHeight(lblClose, 24));
     lblClose->setCursor(Qt::PointingHandCursor);
     lblClose->installEventFilter(this);
 
@@ -53,6 +53,9 @@ AboutSplash::AboutSplash(const Primary& primary, QWidget* parent) : QDialog(pare
     page->setSpacing(0);
     page->addWidget(banner);
     page->addLayout(footer);
+    // The designed size, taller where a large font needs the room for the line under the
+    // banner.
+    setFixedSize(QSize(441, 169).expandedTo(minimumSizeHint()));
 
     tmrUnload = new QTimer(this);
     tmrUnload->setObjectName(QStringLiteral("tmrUnload"));

@@ -44,6 +44,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -61,9 +62,6 @@
 
 namespace qc::ui {
 namespace {
-
-constexpr int FrameWidth = 473;
-constexpr int FrameHeight = 545;
 
 // The toolkit's button, which Enter clicks when it has the focus, as in a dialog.
 QPushButton* makeButton(const QString& name, const QString& text, QWidget* parent) {
@@ -122,8 +120,7 @@ MainWindow::MainWindow(Primary& primary, ProfileEditor& profileEditor, QWidget* 
     buildWidgets();
     poolFollower_ = primary_.Pool.Events.OnPoolChanged([this](bool) { render(); });
     setAcceptDrops(true);
-    setFixedSize(969, 649);
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    GrowFrom(this, QSize(969, 649));
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
 
@@ -258,7 +255,7 @@ void MainWindow::buildWidgets() {
     fraObjective->setObjectName(QStringLiteral("fraObjective"));
     lblObjective = new QLabel(fraObjective);
     lblObjective->setObjectName(QStringLiteral("lblObjective"));
-    cmdSet = makeButton(QStringLiteral("cmdSet"), QStringLiteral("Set..."), fraObjective);
+    cmdSet = makeButton(QStringLiteral("cmdSet"), QStringLiteral("Se&t..."), fraObjective);
     auto* objectiveRow = new QHBoxLayout(fraObjective);
     objectiveRow->setContentsMargins(8, 2, 8, 4);
     objectiveRow->addWidget(lblObjective, 1);
@@ -267,7 +264,20 @@ void MainWindow::buildWidgets() {
 
     fraInclude = new QGroupBox(QStringLiteral("Available (0 Selected)"), central);
     fraInclude->setObjectName(QStringLiteral("fraInclude"));
-    fraInclude->setFixedSize(FrameWidth, FrameHeight);
+    fraInclude->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    txtFilter = new QLineEdit(fraInclude);
+    txtFilter->setObjectName(QStringLiteral("txtFilter"));
+    txtFilter->setPlaceholderText(QStringLiteral("Filter by name or position (Ctrl+F)"));
+    txtFilter->setClearButtonEnabled(true);
+    connect(txtFilter, &QLineEdit::textChanged, this, &MainWindow::filterAvailable);
+    auto* findAction = new QAction(this);
+    findAction->setObjectName(QStringLiteral("mnuFilter"));
+    findAction->setShortcut(QKeySequence::Find);
+    connect(findAction, &QAction::triggered, this, [this] {
+        txtFilter->setFocus(Qt::ShortcutFocusReason);
+        txtFilter->selectAll();
+    });
+    addAction(findAction);
     lstInclude = new QListView(fraInclude);
     lstInclude->setObjectName(QStringLiteral("lstInclude"));
     lstInclude->setUniformItemSizes(true);
@@ -288,13 +298,14 @@ void MainWindow::buildWidgets() {
         if (index >= 0)
             ChooseTeam(primary_.Setup, index);
     });
-    cmdPlace = makeButton(QStringLiteral("cmdPlace"), QStringLiteral("Place"), fraInclude);
+    cmdPlace = makeButton(QStringLiteral("cmdPlace"), QStringLiteral("&Place"), fraInclude);
     cmdClearAll =
-        makeButton(QStringLiteral("cmdClearAll"), QStringLiteral("Clear All"), fraInclude);
+        makeButton(QStringLiteral("cmdClearAll"), QStringLiteral("&Clear All"), fraInclude);
     cmdSelectAll =
-        makeButton(QStringLiteral("cmdSelectAll"), QStringLiteral("Select All"), fraInclude);
+        makeButton(QStringLiteral("cmdSelectAll"), QStringLiteral("Se&lect All"), fraInclude);
     auto* includeColumn = new QVBoxLayout(fraInclude);
     includeColumn->setContentsMargins(8, 4, 8, 8);
+    includeColumn->addWidget(txtFilter);
     includeColumn->addWidget(lstInclude, 1);
     // The placing controls and the selection buttons take a row each: one row cannot hold
     // them all at this width without cutting the instruction short.
@@ -312,7 +323,7 @@ void MainWindow::buildWidgets() {
 
     fraRecommendation = new QGroupBox(QStringLiteral("My Recommendation"), central);
     fraRecommendation->setObjectName(QStringLiteral("fraRecommendation"));
-    fraRecommendation->setFixedSize(FrameWidth, FrameHeight);
+    fraRecommendation->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     txtResults = new QPlainTextEdit(fraRecommendation);
     txtResults->setObjectName(QStringLiteral("txtResults"));
     txtResults->setReadOnly(true);
@@ -324,10 +335,10 @@ void MainWindow::buildWidgets() {
     // pixel distance chosen for another font.
     txtResults->setTabStopDistance(
         QFontMetricsF(txtResults->font()).horizontalAdvance(QLatin1Char(' ')) * 4);
-    cmdReset = makeButton(QStringLiteral("cmdReset"), QStringLiteral("Reset"), fraRecommendation);
-    cmdPrint = makeButton(QStringLiteral("cmdPrint"), QStringLiteral("Print"), fraRecommendation);
+    cmdReset = makeButton(QStringLiteral("cmdReset"), QStringLiteral("R&eset"), fraRecommendation);
+    cmdPrint = makeButton(QStringLiteral("cmdPrint"), QStringLiteral("Pr&int"), fraRecommendation);
     cmdExport =
-        makeButton(QStringLiteral("cmdExport"), QStringLiteral("Export..."), fraRecommendation);
+        makeButton(QStringLiteral("cmdExport"), QStringLiteral("E&xport..."), fraRecommendation);
     auto* resultsColumn = new QVBoxLayout(fraRecommendation);
     resultsColumn->setContentsMargins(8, 4, 8, 8);
     resultsColumn->addWidget(txtResults, 1);
@@ -340,13 +351,15 @@ void MainWindow::buildWidgets() {
 
     auto* frames = new QHBoxLayout;
     frames->setSpacing(7);
-    frames->addWidget(fraInclude);
-    frames->addWidget(fraRecommendation);
-    page->addLayout(frames);
+    // The two frames share the window's width alike, and take what it grows by.
+    frames->addWidget(fraInclude, 1);
+    frames->addWidget(fraRecommendation, 1);
+    page->addLayout(frames, 1);
 
     cmdSimulator =
-        makeButton(QStringLiteral("cmdSimulator"), QStringLiteral("Simulator..."), central);
-    cmdCalculate = makeButton(QStringLiteral("cmdCalculate"), QStringLiteral("Recommend"), central);
+        makeButton(QStringLiteral("cmdSimulator"), QStringLiteral("Si&mulator..."), central);
+    cmdCalculate =
+        makeButton(QStringLiteral("cmdCalculate"), QStringLiteral("Rec&ommend"), central);
     auto* commands = new QHBoxLayout;
     commands->addStretch(1);
     commands->addWidget(cmdSimulator);
@@ -435,6 +448,11 @@ void MainWindow::render() {
     mnuExportTeamsCsv->setEnabled(c.TeamOutput);
     cmdSimulator->setEnabled(c.Simulator);
     mnuSimulator->setEnabled(c.Simulator);
+}
+
+void MainWindow::filterAvailable(const QString& text) {
+    primary_.Setup.Available.SetFilter(text.toStdString());
+    model_->refilter();
 }
 
 void MainWindow::itemCheckRequested(int row, bool checked) {
@@ -797,6 +815,12 @@ void MainWindow::dropEvent(QDropEvent* event) {
 void MainWindow::keyPressEvent(QKeyEvent* event) {
     // The default button answers Enter wherever the focus is, unless a button has it.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    // Enter in the filter ends the typing and goes on to the people it shows: checking
+    // everyone there would check those it hides too.
+    if (enter && txtFilter->hasFocus()) {
+        lstInclude->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     if (enter && cmdSelectAll->isDefault() && cmdSelectAll->isEnabled()) {
         cmdSelectAll->click();
         return;

@@ -19,6 +19,7 @@ class QAction;
 class QComboBox;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QListView;
 class QMenu;
 class QPlainTextEdit;
@@ -103,7 +104,10 @@ protected:
 private:
     void buildWidgets();
     void buildMenus();
-    void itemCheckRequested(int row, bool checked);
+    // `index` is the item's in the whole Available list, whatever the filter shows.
+    void itemCheckRequested(int index, bool checked);
+    // Narrows the Available list to the people whose name or position holds `text`.
+    void filterAvailable(const QString& text);
     // Fills the Recent Pools menu from the stored list.
     void showRecentPools();
     void openRecentPool(const QString& path);
@@ -148,6 +152,7 @@ private:
     QLabel* lblObjective = nullptr;
     QPushButton* cmdSet = nullptr;
     QGroupBox* fraInclude = nullptr;
+    QLineEdit* txtFilter = nullptr;
     QListView* lstInclude = nullptr;
     QLabel* lblPreexistingInstructions = nullptr;
     QComboBox* cboTeamForSelected = nullptr;

@@ -5,7 +5,7 @@
 namespace qc::ui {
 
 AvailableListModel::AvailableListModel(const AvailableList& list, QObject* parent)
-    : QAbstractListModel(parent), list_(list), rows_(list.Count()) {}
+    : QAbstractListModel(parent), list_(list), rows_(list.ShownCount()) {}
 
 int AvailableListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rows_;
@@ -14,13 +14,13 @@ int AvailableListModel::rowCount(const QModelIndex& parent) const {
 bool AvailableListModel::inList(const QModelIndex& index) const {
     // The core list may already be shorter than the rows the view was last told of: a
     // window over this one can delete a profile and refresh before the main window syncs.
-    return index.isValid() && index.row() < rows_ && index.row() < list_.Count();
+    return index.isValid() && index.row() < rows_ && index.row() < list_.ShownCount();
 }
 
 QVariant AvailableListModel::data(const QModelIndex& index, int role) const {
     if (!inList(index))
         return {};
-    const AvailableItem& item = list_.Item(index.row());
+    const AvailableItem& item = list_.Item(list_.ShownItem(index.row()));
     switch (role) {
     case Qt::DisplayRole:
         return QString::fromStdString(item.Text);
@@ -36,7 +36,7 @@ QVariant AvailableListModel::data(const QModelIndex& index, int role) const {
 bool AvailableListModel::setData(const QModelIndex& index, const QVariant& value, int role) {
     if (!inList(index) || role != Qt::CheckStateRole)
         return false;
-    emit checkRequested(index.row(), value.toInt() == Qt::Checked);
+    emit checkRequested(list_.ShownItem(index.row()), value.toInt() == Qt::Checked);
     return true;
 }
 
@@ -47,10 +47,16 @@ Qt::ItemFlags AvailableListModel::flags(const QModelIndex& index) const {
            Qt::ItemNeverHasChildren;
 }
 
+void AvailableListModel::refilter() {
+    beginResetModel();
+    rows_ = list_.ShownCount();
+    endResetModel();
+}
+
 void AvailableListModel::sync() {
-    if (rows_ != list_.Count()) {
+    if (rows_ != list_.ShownCount()) {
         beginResetModel();
-        rows_ = list_.Count();
+        rows_ = list_.ShownCount();
         endResetModel();
     } else if (rows_ > 0) {
         emit dataChanged(index(0), index(rows_ - 1));

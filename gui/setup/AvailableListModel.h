@@ -8,9 +8,10 @@ class AvailableList;
 
 namespace qc::ui {
 
-// lstInclude's items as a view shows them: the texts and check boxes of the core's
-// Available list, read straight from it. A check by the user is not applied here but
-// handed to the window as checkRequested, which runs the item-check reaction.
+// lstInclude's items as a view shows them: the texts and check boxes of the items the core's
+// Available list shows through its filter, read straight from it. A check by the user is
+// not applied here but handed to the window as checkRequested, with the item's index in
+// the whole list, which runs the item-check reaction.
 class AvailableListModel : public QAbstractListModel {
     Q_OBJECT
 
@@ -25,6 +26,8 @@ public:
     // To be called after the core changed the list: a changed number of items resets the
     // view, otherwise every row is redrawn in place (keeping the current item and scroll).
     void sync();
+    // To be called after the core's filter changed: other items may show in the same rows.
+    void refilter();
 
 signals:
     void checkRequested(int row, bool checked);

@@ -42,9 +42,9 @@ GainChartWindow::GainChartWindow(GainChart gains, QWidget* owner, std::string po
         b->setAutoDefault(false);
         return b;
     };
-    cmdSaveAs = button("cmdSaveAs", QStringLiteral("Save As..."));
-    cmdCopy = button("cmdCopy", QStringLiteral("Copy"));
-    cmdClose = button("cmdClose", QStringLiteral("Close"));
+    cmdSaveAs = button("cmdSaveAs", QStringLiteral("&Save As..."));
+    cmdCopy = button("cmdCopy", QStringLiteral("&Copy"));
+    cmdClose = button("cmdClose", QStringLiteral("C&lose"));
     auto* row = new QHBoxLayout;
     row->addStretch();
     for (QPushButton* b : {cmdSaveAs, cmdCopy, cmdClose})

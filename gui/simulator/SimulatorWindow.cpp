@@ -11,6 +11,7 @@
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "simulator/GainChart.h"
+#include "simulator/ReportTable.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,10 +25,13 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -47,6 +51,18 @@ qreal ReportTabStop(const QFontMetricsF& metrics) {
     const qreal low = std::max({name / 4, points / 2, baseline / 2});
     const qreal high = std::min({name / 3, points, baseline});
     return low < high ? (low + high) / 2 : metrics.averageCharWidth() * 8;
+}
+
+// The width the report box needs to show its headings whole: the last heading begins ten
+// stops in (see ReportTabStop).
+int ReportWidth(const QPlainTextEdit* report) {
+    const QFontMetricsF metrics(report->font());
+    const qreal headings =
+        10 * report->tabStopDistance() +
+        metrics.horizontalAdvance(QStringLiteral("Gains/Loss for Your Recommendation"));
+    const qreal margins = 2 * report->document()->documentMargin() + 2 * report->frameWidth() +
+                          report->verticalScrollBar()->sizeHint().width();
+    return static_cast<int>(std::ceil(headings + margins)) + 2;
 }
 
 // Often enough for the bar to move smoothly, seldom enough to cost the run nothing.
@@ -89,9 +105,10 @@ SimulatorWindow::SimulatorWindow(const Primary& primary, QWidget* owner)
     setObjectName(QStringLiteral("frmSimulator2"));
     setWindowTitle(QStringLiteral("Simulator"));
     setModal(true);
-    setFixedSize(777, 585);
     build();
-    LayOutNow(this);
+    // The window opens wide enough for the report's four columns, which the box it was
+    // designed with cannot hold whole; the box is 32 pixels narrower than the window.
+    GrowFrom(this, QSize(777, 585), QSize(ReportWidth(txtReport) + 32, 0));
     watch_.setInterval(WatchIntervalMs);
     connect(&watch_, &QTimer::timeout, this, &SimulatorWindow::poll);
 }
@@ -102,10 +119,13 @@ SimulatorWindow::~SimulatorWindow() {
 }
 
 void SimulatorWindow::build() {
-    // The report takes what the log and the row of buttons leave of the window's height.
+    // At the window's smallest, the report takes what the log and the row of buttons leave
+    // of its height; as it grows, the report and the log grow with it.
     constexpr QMargins frameMargins(8, 16, 8, 8);
     constexpr int spacing = 7;
     constexpr QSize buttonSize(73, 25);
+    constexpr QSize reportSize(745, 393);
+    constexpr int logHeight = 57;
 
     txtReport = new QPlainTextEdit;
     txtReport->setObjectName(QStringLiteral("txtReport"));
@@ -113,15 +133,20 @@ void SimulatorWindow::build() {
     txtReport->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtReport->setTabStopDistance(ReportTabStop(QFontMetricsF(txtReport->font())));
     txtReport->setLineWrapMode(QPlainTextEdit::NoWrap);
-    cmdChart = MakeButton(QStringLiteral("cmdChart"), QStringLiteral("Chart"), buttonSize);
+    txtReport->setMinimumSize(reportSize);
+    cmdCopyTable =
+        MakeButton(QStringLiteral("cmdCopyTable"), QStringLiteral("Copy as &Table"), buttonSize);
+    cmdChart = MakeButton(QStringLiteral("cmdChart"), QStringLiteral("C&hart"), buttonSize);
     cmdChart->setEnabled(false);
-    cmdCopy = MakeButton(QStringLiteral("cmdCopy"), QStringLiteral("Copy"), buttonSize);
+    cmdCopy = MakeButton(QStringLiteral("cmdCopy"), QStringLiteral("&Copy"), buttonSize);
     // Until a run has reported there is nothing to copy, and copying nothing would only
     // empty the clipboard.
     cmdCopy->setEnabled(false);
+    cmdCopyTable->setEnabled(false);
     auto* reportButtons = new QHBoxLayout;
     reportButtons->setSpacing(spacing);
     reportButtons->addStretch();
+    reportButtons->addWidget(cmdCopyTable);
     reportButtons->addWidget(cmdChart);
     reportButtons->addWidget(cmdCopy);
     auto* report = new QVBoxLayout;
@@ -149,18 +174,19 @@ void SimulatorWindow::build() {
     rtfLog->addAction(mnuLogCopy);
     rtfLog->addAction(mnuLogSaveAs);
     updateLogActions();
+    // Room for three lines at least: the log is read by scrolling or saved, the report is
+    // the window's main matter.
+    rtfLog->setMinimumHeight(
+        std::max(logHeight, 3 * rtfLog->fontMetrics().lineSpacing() + 2 * rtfLog->frameWidth()));
     auto* log = new QVBoxLayout;
     log->addWidget(rtfLog);
     fraLog =
         new Frame(QStringLiteral("fraLog"),
                   QStringLiteral("Interactions and Attributes Required Log"), log, frameMargins);
-    // Room for three lines: the log is read by scrolling or saved, the report is the
-    // window's main matter.
-    fraLog->setFixedHeight(81);
 
-    cmdStart = MakeButton(QStringLiteral("cmdStart"), QStringLiteral("Start"), buttonSize);
+    cmdStart = MakeButton(QStringLiteral("cmdStart"), QStringLiteral("&Start"), buttonSize);
     cmdStart->setDefault(true);
-    cmdStop = MakeButton(QStringLiteral("cmdStop"), QStringLiteral("Stop"), buttonSize);
+    cmdStop = MakeButton(QStringLiteral("cmdStop"), QStringLiteral("St&op"), buttonSize);
     cmdStop->setEnabled(false);
     prgCompleted = new QProgressBar;
     prgCompleted->setObjectName(QStringLiteral("prgCompleted"));
@@ -169,9 +195,9 @@ void SimulatorWindow::build() {
     prgCompleted->setRange(0, 1);
     prgCompleted->setValue(0);
     prgCompleted->setToolTip(QStringLiteral("0%"));
-    cmdClose = MakeButton(QStringLiteral("cmdClose"), QStringLiteral("Close"), buttonSize);
+    cmdClose = MakeButton(QStringLiteral("cmdClose"), QStringLiteral("C&lose"), buttonSize);
     // Only Start answers Enter; the others act on a click or their own focus.
-    for (QPushButton* button : {cmdChart, cmdCopy, cmdStop, cmdClose})
+    for (QPushButton* button : {cmdCopyTable, cmdChart, cmdCopy, cmdStop, cmdClose})
         button->setAutoDefault(false);
     auto* runButtons = new QHBoxLayout;
     runButtons->setSpacing(spacing);
@@ -184,13 +210,14 @@ void SimulatorWindow::build() {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->setSpacing(spacing);
-    layout->addWidget(fraReport);
-    layout->addWidget(fraLog);
+    layout->addWidget(fraReport, 3);
+    layout->addWidget(fraLog, 1);
     layout->addLayout(runButtons);
 
     connect(cmdStart, &QPushButton::clicked, this, &SimulatorWindow::start);
     connect(cmdStop, &QPushButton::clicked, this, &SimulatorWindow::stop);
     connect(cmdCopy, &QPushButton::clicked, this, &SimulatorWindow::copyReport);
+    connect(cmdCopyTable, &QPushButton::clicked, this, &SimulatorWindow::copyReportTable);
     connect(cmdChart, &QPushButton::clicked, this, &SimulatorWindow::showChart);
     connect(cmdClose, &QPushButton::clicked, this, &SimulatorWindow::reject);
     connect(mnuLogCopy, &QAction::triggered, this, &SimulatorWindow::copyLogLines);
@@ -306,6 +333,7 @@ void SimulatorWindow::idle() {
     // A stopped run leaves the last report on display, and its chart and Copy with it.
     cmdChart->setEnabled(reported_);
     cmdCopy->setEnabled(reported_);
+    cmdCopyTable->setEnabled(reported_);
 }
 
 void SimulatorWindow::joinWorker() {
@@ -329,6 +357,13 @@ void SimulatorWindow::copyReport() {
     if (!reported_)
         return;
     QApplication::clipboard()->setText(txtReport->toPlainText());
+}
+
+void SimulatorWindow::copyReportTable() {
+    if (!reported_)
+        return;
+    QApplication::clipboard()->setText(
+        QString::fromStdString(SimulationReportTable(input_, shown_)));
 }
 
 GainChartWindow* SimulatorWindow::chartWindow() const {

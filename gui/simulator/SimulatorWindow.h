@@ -84,6 +84,8 @@ public slots:
     void start();
     void stop();
     void copyReport();
+    // Copy as Table: the report as one tab-separated row per member and per average.
+    void copyReportTable();
     void showChart();
     void copyLogLines();
     void saveLogAs();
@@ -122,6 +124,7 @@ private:
     QPlainTextEdit* txtReport = nullptr;
     QPushButton* cmdChart = nullptr;
     QPushButton* cmdCopy = nullptr;
+    QPushButton* cmdCopyTable = nullptr;
     QGroupBox* fraLog = nullptr;
     QListView* rtfLog = nullptr;
     QAction* mnuLogCopy = nullptr;

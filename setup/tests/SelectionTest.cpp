@@ -75,6 +75,45 @@ TEST(AvailableListOrder, CaseInsensitiveWithEqualTextsInRecordOrder) {
     EXPECT_EQ(list.CheckedCount(), 1);
 }
 
+// The filter narrows what is shown by name or position, ignoring case, and leaves the
+// items themselves, their checks and their count alone, whatever happens to the list.
+TEST(AvailableListFilter, NarrowsWhatIsShownAndKeepsTheChecks) {
+    const ProfileTable table = {Person("Smith", "John", "Clerk"),
+                                Person("\xC3\x89mile", "", "Manager"),
+                                Person("Jones", "Ann", "Clerk"), Person("Baker", "Eve", "Driver")};
+    AvailableList list;
+    list.Fill(table);
+    list.SetChecked(list.IndexOfRecord(4), true); // Baker, not shown below
+    const auto shown = [&] {
+        std::vector<std::string> texts;
+        for (int row = 0; row < list.ShownCount(); ++row)
+            texts.push_back(list.Item(list.ShownItem(row)).Text);
+        return texts;
+    };
+    list.SetFilter("cLERK");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Jones, Ann (Clerk)", "Smith, John (Clerk)"}));
+    EXPECT_EQ(list.Count(), 4);
+    list.SetChecked(list.ShownItem(1), true); // Smith
+    list.SetFilter("\xC3\xA9mile");
+    EXPECT_EQ(shown(), (std::vector<std::string>{"\xC3\x89mile (Manager)"}));
+    list.SetFilter("nobody");
+    EXPECT_EQ(list.ShownCount(), 0);
+
+    // The filter stays while items leave and come back.
+    list.SetFilter("smith");
+    const AvailableItem smith = list.Item(list.ShownItem(0));
+    list.Remove(list.ShownItem(0));
+    EXPECT_EQ(list.ShownCount(), 0);
+    list.Insert(smith);
+    EXPECT_EQ(shown(), (std::vector<std::string>{"Smith, John (Clerk)"}));
+
+    list.SetFilter("");
+    EXPECT_EQ(list.ShownCount(), 4);
+    EXPECT_EQ(list.CheckedCount(), 2);
+    EXPECT_TRUE(list.Item(list.IndexOfRecord(1)).Checked);
+    EXPECT_TRUE(list.Item(list.IndexOfRecord(4)).Checked);
+}
+
 TEST(AvailableListText, NamesAndPositions) {
     struct Case {
         ProfileRecord record;

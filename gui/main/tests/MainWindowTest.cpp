@@ -42,6 +42,8 @@
 #include <QTextFragment>
 #include <QTimer>
 
+#include <cstdlib>
+
 using namespace qc;
 using namespace qc::ui;
 using qc::test::Child;
@@ -247,20 +249,20 @@ private slots:
         row("fraObjective", "Objective", true);
         row("lblObjective",
             "To determine the best employee possible, based on my custom requirements", true);
-        row("cmdSet", "Set...", true);
+        row("cmdSet", "Se&t...", true);
         row("fraInclude", "Available (0 Selected)", true);
         row("lblPreexistingInstructions", "Place selected employees in Team:", true);
         row("cboTeamForSelected", "1", false);
-        row("cmdPlace", "Place", false);
-        row("cmdClearAll", "Clear All", true);
-        row("cmdSelectAll", "Select All", true);
+        row("cmdPlace", "&Place", false);
+        row("cmdClearAll", "&Clear All", true);
+        row("cmdSelectAll", "Se&lect All", true);
         row("fraRecommendation", "My Recommendation", true);
         row("txtResults", "NONE", true);
-        row("cmdReset", "Reset", true);
-        row("cmdPrint", "Print", false);
-        row("cmdExport", "Export...", false);
-        row("cmdSimulator", "Simulator...", false);
-        row("cmdCalculate", "Recommend", false);
+        row("cmdReset", "R&eset", true);
+        row("cmdPrint", "Pr&int", false);
+        row("cmdExport", "E&xport...", false);
+        row("cmdSimulator", "Si&mulator...", false);
+        row("cmdCalculate", "Rec&ommend", false);
         row("mnuOpenNewPool", "Ope&n/New Pool...\tCtrl+O", true);
         row("mnuGraft", "&Graft...\tCtrl+R", true);
         row("mnuExportPool", "&Pool...\tCtrl+P", true);
@@ -317,8 +319,9 @@ private slots:
         MainWindow w(p, editor);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // It opens at its designed size, which is as small as it can be made.
         QCOMPARE(w.size(), QSize(969, 649));
-        QCOMPARE(w.minimumSize(), w.maximumSize());
+        QCOMPARE(w.minimumSize(), QSize(969, 649));
         auto* include = Child<QGroupBox>(&w, "fraInclude");
         auto* results = Child<QGroupBox>(&w, "fraRecommendation");
         QCOMPARE(include->size(), QSize(473, 545));
@@ -377,6 +380,75 @@ private slots:
                                                           QStyle::SC_ComboBoxEditField, teams);
         QVERIFY2(text.width() >= teams->fontMetrics().horizontalAdvance(QStringLiteral("999")),
                  qPrintable(QString::number(text.width())));
+    }
+
+    // Beyond its designed size the window grows, and the list and the results box with it,
+    // side by side and alike.
+    void growsWithTheListAndTheResults() {
+        Primary p;
+        p.Pool.PoolPath = poolWith(3);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* list = Child<QListView>(&w, "lstInclude");
+        auto* results = Child<QPlainTextEdit>(&w, "txtResults");
+        const QSize listBefore = list->size();
+        const QSize resultsBefore = results->size();
+        w.resize(1269, 849);
+        QTRY_COMPARE(list->size(), listBefore + QSize(150, 200));
+        QCOMPARE(results->size(), resultsBefore + QSize(150, 200));
+        QCOMPARE(Child<QGroupBox>(&w, "fraInclude")->width(),
+                 Child<QGroupBox>(&w, "fraRecommendation")->width());
+        QCOMPARE(Child<QPushButton>(&w, "cmdCalculate")->geometry().right(), w.width() - 9);
+    }
+
+    // Ctrl+F reaches the filter; it narrows the list by name or position, a check given
+    // there is the person's, and the checks stay as the filter changes.
+    void filterNarrowsTheListAndKeepsTheChecks() {
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        p.Pool.PoolPath = dir_.filePath(QStringLiteral("Pool.qcp")).toStdString();
+        test::WritePool(p.Pool.PoolPath, {test::Person("Baker", "Ann", "Clerk"),
+                                          test::Person("Young", "Bob", "Manager"),
+                                          test::Person("Clark", "Cy", "Driver")});
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QAbstractItemModel* model = Child<QListView>(&w, "lstInclude")->model();
+        const auto shown = [&] {
+            QStringList texts;
+            for (int row = 0; row < model->rowCount(); ++row)
+                texts << model->index(row, 0).data().toString();
+            return texts;
+        };
+        check(w, 0); // Baker
+        auto* filter = Child<QLineEdit>(&w, "txtFilter");
+        QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+        QTRY_VERIFY(filter->hasFocus());
+        QTest::keyClicks(filter, QStringLiteral("MANAGER"));
+        QCOMPARE(shown(), QStringList{QStringLiteral("Young, Bob (Manager)")});
+        // Enter there goes on to the list; Select All, the default button, stays unpressed.
+        QTest::keyClick(filter, Qt::Key_Return);
+        QTRY_VERIFY(Child<QListView>(&w, "lstInclude")->hasFocus());
+        QCOMPARE(p.Setup.Available.CheckedCount(), 1);
+        QCOMPARE(model->index(0, 0).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+        check(w, 0); // Young
+        QCOMPARE(Child<QGroupBox>(&w, "fraInclude")->title(),
+                 QStringLiteral("Available (2 Selected)"));
+        filter->setText(QStringLiteral("cl"));
+        QCOMPARE(shown(), (QStringList{QStringLiteral("Baker, Ann (Clerk)"),
+                                       QStringLiteral("Clark, Cy (Driver)")}));
+        QCOMPARE(model->index(0, 0).data(Qt::CheckStateRole), QVariant(Qt::Checked));
+        QCOMPARE(model->index(1, 0).data(Qt::CheckStateRole), QVariant(Qt::Unchecked));
+        filter->clear();
+        QCOMPARE(model->rowCount(), 3);
+        QCOMPARE(p.Setup.Available.CheckedCount(), 2);
+        QVERIFY(p.Setup.Available.Item(p.Setup.Available.IndexOfRecord(1)).Checked);
+        QVERIFY(p.Setup.Available.Item(p.Setup.Available.IndexOfRecord(2)).Checked);
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
     }
 
     void checkingUpdatesCaptionAndCommands() {
@@ -651,7 +723,10 @@ private slots:
         test::ModalDriver simulator("frmSimulator2", [&](QWidget* window) {
             QCOMPARE(window->parentWidget(), &main);
             QVERIFY(window->isModal());
-            QCOMPARE(window->geometry().center(), main.geometry().center());
+            // Centred, to the pixel that halving an odd width leaves.
+            const QPoint off = window->geometry().center() - main.geometry().center();
+            QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
+                     qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
             auto* w = qobject_cast<SimulatorWindow*>(window);
             QVERIFY(w);
             QCOMPARE(TotalPlaced(w->input().Teams), 1);

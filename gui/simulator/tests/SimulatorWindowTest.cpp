@@ -1,12 +1,14 @@
 #include "gui/simulator/SimulatorWindow.h"
 #include "cli/Command.h"
 #include "gui/simulator/GainChartWindow.h"
+#include "gui/toolkit/Widgets.h"
 #include "pool/PoolFile.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "setup/Selection.h"
 #include "shell/StartUp.h"
 #include "simulator/GainChart.h"
+#include "simulator/ReportTable.h"
 #include "support/Pools.h"
 
 #include "Child.h"
@@ -143,7 +145,13 @@ private slots:
         SimulatorWindow w(p, nullptr);
         QCOMPARE(w.objectName(), QStringLiteral("frmSimulator2"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Simulator"));
-        QCOMPARE(w.size(), QSize(777, 585));
+        // It opens wide enough for the report's headings (window_captions_test sees them
+        // whole); at its smallest, its designed size, every control is in its designed place.
+        QCOMPARE(w.minimumSize(), QSize(777, 585));
+        QVERIFY(w.width() >= 777);
+        QCOMPARE(w.height(), 585);
+        w.resize(w.minimumSize());
+        LayOutNow(&w);
         QVERIFY(w.isModal());
         QVERIFY(w.windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
@@ -181,11 +189,11 @@ private slots:
             const char* name;
             const char* text;
             QPoint place;
-        } buttons[] = {{"cmdChart", "Chart", {600, 416}},
-                       {"cmdCopy", "Copy", {680, 416}},
-                       {"cmdStart", "Start", {8, 552}},
-                       {"cmdStop", "Stop", {88, 552}},
-                       {"cmdClose", "Close", {696, 552}}};
+        } buttons[] = {{"cmdChart", "C&hart", {600, 416}},
+                       {"cmdCopy", "&Copy", {680, 416}},
+                       {"cmdStart", "&Start", {8, 552}},
+                       {"cmdStop", "St&op", {88, 552}},
+                       {"cmdClose", "C&lose", {696, 552}}};
         for (const auto& b : buttons) {
             auto* button = Child<QPushButton>(&w, b.name);
             QCOMPARE(button->text(), QString::fromLatin1(b.text));
@@ -194,6 +202,12 @@ private slots:
             QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width(),
                      b.name);
         }
+        // Copy as Table stands left of Chart, as wide as its caption needs.
+        auto* table = Child<QPushButton>(&w, "cmdCopyTable");
+        QCOMPARE(table->text(), QStringLiteral("Copy as &Table"));
+        QCOMPARE(table->geometry().right(), 600 - 7 - 1);
+        QCOMPARE(table->y(), 416);
+        QVERIFY(!table->isEnabled());
         QVERIFY(Child<QPushButton>(&w, "cmdStart")->isDefault());
         QVERIFY(!Child<QPushButton>(&w, "cmdChart")->isEnabled());
         QVERIFY(ReportOf(w).isEmpty());
@@ -232,6 +246,16 @@ private slots:
 
         Child<QPushButton>(&w, "cmdCopy")->click();
         QCOMPARE(QApplication::clipboard()->text(), ReportOf(w));
+        // Copy as Table: a row each, for a spreadsheet.
+        QVERIFY(Child<QPushButton>(&w, "cmdCopyTable")->isEnabled());
+        Child<QPushButton>(&w, "cmdCopyTable")->click();
+        QCOMPARE(QApplication::clipboard()->text(),
+                 QString::fromStdString(SimulationReportTable(input, core)));
+        const QStringList rows = QApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QVERIFY(rows.size() > 2);
+        QCOMPARE(rows.at(1).count(QLatin1Char('\t')), 3);
+        QVERIFY(rows.at(1).startsWith(
+            QString::fromStdString(PersonLabel(input.Teams.TeamGrid.At(0, 0)) + "\t")));
 
         // Copy in the log's menu takes the selected lines, in the log's order.
         auto* view = Child<QListView>(&w, "rtfLog");
@@ -548,7 +572,7 @@ private slots:
         const struct {
             const char* name;
             const char* text;
-        } buttons[] = {{"cmdSaveAs", "Save As..."}, {"cmdCopy", "Copy"}, {"cmdClose", "Close"}};
+        } buttons[] = {{"cmdSaveAs", "&Save As..."}, {"cmdCopy", "&Copy"}, {"cmdClose", "C&lose"}};
         for (const auto& b : buttons)
             QCOMPARE(Child<QPushButton>(shown, b.name)->text(), QString::fromLatin1(b.text));
 
