@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <unordered_map>
@@ -167,13 +168,13 @@ Result<LockFile> OpenLockFile(const std::string& file, const std::string& lockPa
             if (!CouldWriteInPlace(file))
                 return LockFile{};
             return Refusal(file, lockPath,
-                           "cannot be made (" + SystemError(lockPath).reason +
+                           "cannot be made (" + std::generic_category().message(made) +
                                "); to change the pool, get permission to add files to its "
                                "folder, or move the pool to a folder of your own");
         }
         if (made != EEXIST)
             return Refusal(file, lockPath,
-                           "cannot be made (" + SystemError(lockPath).reason +
+                           "cannot be made (" + std::generic_category().message(made) +
                                "); try again once that is put right");
         struct stat named {};
         if (::lstat(lockPath.c_str(), &named) != 0) {
@@ -203,7 +204,7 @@ Result<LockFile> OpenLockFile(const std::string& file, const std::string& lockPa
                 return Refusal(file, lockPath,
                                "is a symbolic link, not a lock file; remove it and try again");
             return Refusal(file, lockPath,
-                           "cannot be opened (" + SystemError(lockPath).reason +
+                           "cannot be opened (" + std::generic_category().message(opened) +
                                "); try again once that is put right");
         }
         // What was opened is what was looked at: a name swapped in between is looked at

@@ -173,9 +173,9 @@ check_error_run() { # name target errno_text outcome(fail|either|new)
 #           new version is in place: removing the second name of the old version, a full
 #           copy of what the user replaced, once the new version is in place.
 #   lock    a call on the pool's lock file: as `either`, and the lock file may stay (the
-#           next writer takes it over and removes it). A lock file the folder refuses is
-#           replaced by a lock on the pool itself, and a failing lock by no lock, as for
-#           the temporary files.
+#           next writer locks it as it stands and leaves it). A lock file that cannot be
+#           made or opened refuses the write, naming the reason; a lock the file system
+#           does not offer is no lock, as for the temporary files.
 outcome_of() {
     local call=$1 args=$2
     case $args in *'.lock>'* | *'.lock"'*)
@@ -355,19 +355,22 @@ for row in "${operations[@]}"; do
                 # A killed run cannot clean up after itself: its temporary file and the
                 # second name of the old version may stay, under the names a rewrite
                 # makes and nothing else. The rerun must not use them, and, since no
-                # running save holds them any more, removes them with its own.
+                # running save holds them any more, removes them with its own. The lock
+                # file of the killed run is no file the rerun made: it locks it as it
+                # stands and leaves it.
                 mapfile -t leftovers < <(others)
                 for leftover in "${leftovers[@]}"; do
                     [[ $leftover =~ $temp_name || $leftover =~ $lock_name ]] ||
                         complain "$what: the crash left $leftover"
                 done
+                mapfile -t stale < <(others | grep -E "$lock_name")
                 image "$dir/$target" "$work/now"
                 if cmp -s "$work/now" "$work/before"; then
                     run "$tool" "${args[@]}"
                     image "$dir/$target" "$work/now"
                     [ "$rc" -eq 0 ] && cmp -s "$work/now" "$work/after" ||
                         complain "$what: the rerun after the crash failed: $output"
-                    check_folder "$what, rerun"
+                    check_folder "$what, rerun" "${stale[@]}"
                 elif ! cmp -s "$work/now" "$work/after"; then
                     complain "$what: $target is neither the before- nor the after-image"
                 else
