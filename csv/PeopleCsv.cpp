@@ -921,10 +921,11 @@ std::vector<std::string> CsvWarnings(const CsvImport& people) {
         RowsOf(offScale, level.Column).push_back(level.Row);
     for (const auto& [column, rows] : offScale) {
         const bool one = rows.size() == 1;
-        const bool compat = std::any_of(people.OffScale.begin(), people.OffScale.end(),
-                                        [&](const CsvOffScale& level) {
-                                            return level.Column == column && level.Compatibility;
-                                        });
+        // Named apart: GCC 12 lets no lambda capture a structured binding.
+        const std::string& name = column;
+        const bool compat = std::any_of(
+            people.OffScale.begin(), people.OffScale.end(),
+            [&](const CsvOffScale& level) { return level.Column == name && level.Compatibility; });
         warnings.push_back("column " + Quoted(column) + ": " + std::to_string(rows.size()) +
                            (one ? " level" : " levels") + " off the scale (" +
                            ScaleRange(compat ? Scale::Compatibility : Scale::Importance) + ") " +
