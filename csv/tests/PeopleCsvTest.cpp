@@ -46,6 +46,11 @@ struct ReadCase {
     std::vector<ProfileRecord> people;
 };
 
+// A case is shown by its name: its bytes are a file's, not text to print.
+void PrintTo(const ReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CsvReadTest : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(CsvReadTest, StoresEveryRowAsTheEditorWould) {
@@ -123,6 +128,10 @@ struct BadCase {
     std::string bytes;
     std::string message;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CsvRefusalTest : public ::testing::TestWithParam<BadCase> {};
 
@@ -251,6 +260,10 @@ struct EncodingCase {
     std::string bytes;
 };
 
+void PrintTo(const EncodingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CsvEncodingTest : public ::testing::TestWithParam<EncodingCase> {};
 
 // However a spreadsheet saved it, the same people come in.
@@ -303,6 +316,10 @@ struct FormulaCase {
     std::string cells; // Last Name, First Name, Position and Notes as exported
 };
 
+void PrintTo(const FormulaCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class CsvFormulaTest : public ::testing::TestWithParam<FormulaCase> {};
 
 // A spreadsheet that opens the export evaluates nothing, and the export still reads back
@@ -341,6 +358,10 @@ struct WarningCase {
     std::string bytes;
     std::vector<std::string> warnings;
 };
+
+void PrintTo(const WarningCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class CsvWarningTest : public ::testing::TestWithParam<WarningCase> {};
 
