@@ -1564,6 +1564,10 @@ struct AttributeSetCase {
     std::map<int, std::string> names; // by attribute, over the default set; "" undefines
 };
 
+void PrintTo(const AttributeSetCase& c, std::ostream* os) {
+    *os << c.name << ": " << c.names.size() << " attributes named apart from the default set";
+}
+
 class CliCsvRoundTrip : public Cli, public ::testing::WithParamInterface<AttributeSetCase> {};
 
 // People imported, exported and imported into a pool with the same attribute file are

@@ -1,5 +1,6 @@
 #include "gui/main/RecentPoolSettings.h"
 
+#include "gui/toolkit/ProgramSettings.h"
 #include "shell/RecentPools.h"
 
 #include <QFile>
@@ -27,12 +28,6 @@ void Store(const std::vector<std::string>& paths) {
 }
 
 } // namespace
-
-// Named here rather than through the application's organisation, which would also move
-// the data folder that holds the default pool.
-QSettings ProgramSettings() {
-    return QSettings(QStringLiteral("Quorumcraft"), QStringLiteral("Quorumcraft"));
-}
 
 QStringList StoredRecentPools() {
     QStringList list = ProgramSettings().value(Key).toStringList();

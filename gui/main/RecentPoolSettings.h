@@ -1,14 +1,10 @@
 #pragma once
 
-#include <QSettings>
 #include <QStringList>
 
 #include <string>
 
 namespace qc::ui {
-
-// The user's settings of the program: the recent pools, the windows' sizes and places.
-QSettings ProgramSettings();
 
 // The pools opened lately, most recent first, as the user's settings keep them between runs.
 QStringList StoredRecentPools();

@@ -28,13 +28,11 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QLabel>
 #include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <filesystem>
 #include <memory>
@@ -587,42 +585,6 @@ private slots:
         for (int s = 0; s < 3; ++s)
             QCOMPARE(PersonLabel(p_->Teams.TeamGrid.At(0, s)),
                      PersonLabel(expected.Teams.TeamGrid.At(0, s)));
-    }
-
-    // While Improve Teams works, a small window shows the best gain so far and the time
-    // left; Esc stops the work, keeps the best teams found and gives the cursor back.
-    void escapeDuringImproveTeamsKeepsTheBestTeamsFound() {
-        openVariedPool(40, 8, 5);
-        recommendAll();
-        const double greedy = *ExpectedGain(SimulationInputOf(*p_));
-        // Far more work than it can do before Esc, and all the time it wants.
-        w_->improveBudget = std::chrono::minutes(10);
-
-        QString shownMeanwhile;
-        bool busyMeanwhile = false;
-        QTimer::singleShot(700, [&] {
-            if (auto* progress = w_->findChild<QWidget*>(QStringLiteral("frmImproveProgress"));
-                progress && progress->isVisible())
-                shownMeanwhile = Child<QLabel>(progress, "lblImproveProgress")->text();
-            busyMeanwhile = QApplication::overrideCursor() &&
-                            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
-            QTest::keyClick(w_.get(), Qt::Key_Escape);
-        });
-        ScriptedDialogs dialogs;
-        dialogs.expectInformEnding(
-            QStringLiteral(" The search was stopped before it finished; better teams may exist."));
-        action("mnuImproveTeams")->trigger();
-        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
-        QVERIFY2(shownMeanwhile.startsWith(QStringLiteral("Best expected gain so far: ")),
-                 qPrintable(shownMeanwhile));
-        QVERIFY(shownMeanwhile.contains(QStringLiteral("Esc stops and keeps the best teams")));
-        QVERIFY(busyMeanwhile);
-        QVERIFY(!QApplication::overrideCursor());
-        const auto* progress = w_->findChild<QWidget*>(QStringLiteral("frmImproveProgress"));
-        QVERIFY(!progress || !progress->isVisible());
-        QVERIFY(*ExpectedGain(SimulationInputOf(*p_)) >= greedy);
-        QCOMPARE(results(),
-                 QString::fromStdString(p_->Setup.Controls.Results).replace("\r\n", "\n"));
     }
 
     // Improve Teams follows Print's state, swaps only what the recommendation placed and

@@ -487,6 +487,10 @@ struct TornCase {
     int recordsAfter; // -1: the file is byte-for-byte as it was
 };
 
+void PrintTo(const TornCase& c, std::ostream* os) {
+    *os << c.name << ": " << c.records << " records, " << c.strayBytes << " stray bytes";
+}
+
 class TornFile : public ProfileEditorTest, public ::testing::WithParamInterface<TornCase> {};
 
 TEST_P(TornFile, IsWrittenOnlyAfterYes) {

@@ -1,7 +1,7 @@
 // The team board's window: driven through the main window with scripted dialogs where it
 // takes teams into the session, and opened on its own where only the board is looked at.
 
-#include "gui/main/TeamBoardWindow.h"
+#include "gui/board/TeamBoardWindow.h"
 #include "editors/ProfileEditor.h"
 #include "gui/main/MainWindow.h"
 #include "gui/toolkit/Dialogs.h"
@@ -32,6 +32,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
 #include <QToolTip>
 
 #include <memory>
@@ -563,6 +564,42 @@ private slots:
             QVERIFY2(!keys.contains(key), qPrintable(button->text()));
             keys.insert(key);
         }
+    }
+
+    // While Improve Teams works, a small window shows the best gain so far and the time
+    // left; Esc stops the work, keeps the best teams found and gives the cursor back.
+    void escapeDuringImproveTeamsKeepsTheBestTeamsFound() {
+        openVariedPool(40, 8, 5);
+        recommendAll();
+        const double greedy = *ExpectedGain(SimulationInputOf(*p_));
+        // Far more work than it can do before Esc, and all the time it wants.
+        w_->improveBudget = std::chrono::minutes(10);
+
+        QString shownMeanwhile;
+        bool busyMeanwhile = false;
+        QTimer::singleShot(700, [&] {
+            if (auto* progress = w_->findChild<QWidget*>(QStringLiteral("frmImproveProgress"));
+                progress && progress->isVisible())
+                shownMeanwhile = Child<QLabel>(progress, "lblImproveProgress")->text();
+            busyMeanwhile = QApplication::overrideCursor() &&
+                            QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+            QTest::keyClick(w_.get(), Qt::Key_Escape);
+        });
+        ScriptedDialogs dialogs;
+        dialogs.expectInformEnding(
+            QStringLiteral(" The search was stopped before it finished; better teams may exist."));
+        action("mnuImproveTeams")->trigger();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        QVERIFY2(shownMeanwhile.startsWith(QStringLiteral("Best expected gain so far: ")),
+                 qPrintable(shownMeanwhile));
+        QVERIFY(shownMeanwhile.contains(QStringLiteral("Esc stops and keeps the best teams")));
+        QVERIFY(busyMeanwhile);
+        QVERIFY(!QApplication::overrideCursor());
+        const auto* progress = w_->findChild<QWidget*>(QStringLiteral("frmImproveProgress"));
+        QVERIFY(!progress || !progress->isVisible());
+        QVERIFY(*ExpectedGain(SimulationInputOf(*p_)) >= greedy);
+        QCOMPARE(results(),
+                 QString::fromStdString(p_->Setup.Controls.Results).replace("\r\n", "\n"));
     }
 };
 

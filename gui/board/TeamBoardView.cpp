@@ -1,32 +1,23 @@
-#include "gui/main/TeamBoardWindow.h"
+#include "gui/board/TeamBoardView.h"
 
-#include "gui/main/ImproveProgressWindow.h"
-#include "gui/main/RecentPoolSettings.h"
-#include "gui/toolkit/Dialogs.h"
-#include "gui/toolkit/Tell.h"
-#include "session/Flows.h"
-#include "session/Primary.h"
+#include "improve/Improve.h"
 
-#include <QCloseEvent>
-#include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QToolTip>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 namespace qc::ui {
 namespace {
-
-const QString GeometryKey = QStringLiteral("TeamBoard/Geometry");
 
 QString GainShown(std::optional<double> gain) {
     return QString::fromStdString(GainTenths(gain));
@@ -40,8 +31,6 @@ QString Joined(const std::vector<std::string>& names) {
 }
 
 } // namespace
-
-// --- the drawn board ------------------------------------------------------------------------
 
 TeamBoardView::TeamBoardView(const TeamBoard& board, QWidget* parent)
     : QAbstractScrollArea(parent), board_(board) {
@@ -523,187 +512,6 @@ void TeamBoardView::focusInEvent(QFocusEvent* event) {
 void TeamBoardView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
     viewport()->update();
-}
-
-// --- the window -------------------------------------------------------------------------------
-
-TeamBoardWindow::TeamBoardWindow(Primary& primary, QWidget* owner)
-    : QDialog(owner), primary_(primary),
-      board_(SimulationInputOf(primary), primary.Setup.Objective.Structure) {
-    setObjectName(QStringLiteral("frmTeamBoard"));
-    setWindowTitle(QStringLiteral("Team Board"));
-    setSizeGripEnabled(true);
-
-    lblBoardGain = new QLabel(this);
-    lblBoardGain->setObjectName(QStringLiteral("lblBoardGain"));
-    picBoard = new TeamBoardView(board_, this);
-    const auto button = [this](const char* name, const QString& text) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        return b;
-    };
-    cmdUndo = button("cmdUndo", QStringLiteral("&Undo"));
-    cmdRedo = button("cmdRedo", QStringLiteral("&Redo"));
-    cmdImprove = button("cmdImprove", QStringLiteral("&Improve from Here"));
-    cmdRelease = button("cmdRelease", QStringLiteral("Re&lease"));
-    cmdOK = button("cmdOK", QStringLiteral("&OK"));
-    cmdCancel = button("cmdCancel", QStringLiteral("&Cancel"));
-    cmdOK->setDefault(true);
-    cmdUndo->setToolTip(QStringLiteral("Undo the last move (Ctrl+Z)"));
-    cmdRedo->setToolTip(QStringLiteral("Redo the move undone (Ctrl+Shift+Z or Ctrl+Y)"));
-    cmdImprove->setToolTip(
-        QStringLiteral("Improve Teams from these teams, keeping the people you moved"));
-    cmdRelease->setToolTip(
-        QStringLiteral("Clear the chosen person's mark \"placed by hand\", so that Improve "
-                       "Teams may move them again"));
-
-    auto* hint = new QLabel(
-        QStringLiteral("Drag a card onto another to swap the two, or onto an empty place, a "
-                       "team's heading or \"Not placed\" to move it. Everyone you move counts "
-                       "as placed by hand, and Improve Teams keeps them there until you release "
-                       "them. Keyboard: arrows, Home, End, Page Up and Down, Space to pick up "
-                       "and drop, Esc to put back."),
-        this);
-    hint->setWordWrap(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdUndo);
-    buttons->addWidget(cmdRedo);
-    buttons->addWidget(cmdImprove);
-    buttons->addWidget(cmdRelease);
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdCancel);
-    auto* page = new QVBoxLayout(this);
-    page->addWidget(lblBoardGain);
-    page->addWidget(picBoard, 1);
-    page->addWidget(hint);
-    page->addLayout(buttons);
-
-    connect(picBoard, &TeamBoardView::moveRequested, this, &TeamBoardWindow::move);
-    connect(picBoard, &TeamBoardView::moveIntoRequested, this, &TeamBoardWindow::moveInto);
-    connect(picBoard, &TeamBoardView::focusMoved, this, &TeamBoardWindow::refresh);
-    connect(cmdRelease, &QPushButton::clicked, this, &TeamBoardWindow::release);
-    connect(cmdUndo, &QPushButton::clicked, this, &TeamBoardWindow::undo);
-    connect(cmdRedo, &QPushButton::clicked, this, &TeamBoardWindow::redo);
-    connect(cmdImprove, &QPushButton::clicked, this, &TeamBoardWindow::improve);
-    connect(cmdOK, &QPushButton::clicked, this, &TeamBoardWindow::accept);
-    connect(cmdCancel, &QPushButton::clicked, this, &TeamBoardWindow::discard);
-    // Both redo keys, as users of either platform convention press one of them.
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), this), &QShortcut::activated, this,
-            &TeamBoardWindow::undo);
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)})
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, &TeamBoardWindow::redo);
-
-    resize(900, 560);
-    restoreGeometry(ProgramSettings().value(GeometryKey).toByteArray());
-    refresh();
-    picBoard->setFocus();
-}
-
-TeamBoardWindow::~TeamBoardWindow() {
-    ProgramSettings().setValue(GeometryKey, saveGeometry());
-}
-
-void TeamBoardWindow::refresh() {
-    lblBoardGain->setText(
-        QStringLiteral("Expected gain of the teams: %1").arg(GainShown(board_.Gain())));
-    cmdUndo->setEnabled(board_.CanUndo());
-    cmdRedo->setEnabled(board_.CanRedo());
-    const int focused = focusedPerson();
-    cmdRelease->setEnabled(focused >= 0 && board_.ByHand(focused));
-    picBoard->boardChanged();
-}
-
-int TeamBoardWindow::focusedPerson() const {
-    const BoardSpot spot = picBoard->focusSpot();
-    if (spot.Team < board_.Teams())
-        return board_.At(spot.Team, spot.Slot);
-    const std::vector<int>& waiting = board_.NotPlaced();
-    return spot.Slot < static_cast<int>(waiting.size()) ? waiting[spot.Slot] : -1;
-}
-
-void TeamBoardWindow::move(BoardSpot from, BoardSpot to) {
-    if (board_.Move(from, to))
-        refresh();
-}
-
-void TeamBoardWindow::moveInto(BoardSpot from, int column) {
-    if (board_.MoveInto(from, column))
-        refresh();
-}
-
-void TeamBoardWindow::release() {
-    if (board_.Release(focusedPerson()))
-        refresh();
-}
-
-void TeamBoardWindow::undo() {
-    board_.Undo();
-    refresh();
-}
-
-void TeamBoardWindow::redo() {
-    board_.Redo();
-    refresh();
-}
-
-void TeamBoardWindow::improve() {
-    // The work runs on a copy of the board's teams; the user's input waits meanwhile.
-    TeamBoard work = board_;
-    const Improvement improvement = RunImprovement(
-        this, improveBudget, [&](const ImproveLimits& limits) { return work.Improve(limits); });
-    if (improvement.Moved > 0)
-        board_ = std::move(work);
-    refresh();
-    Dialogs::instance().inform(this, QString::fromStdString(ImprovementMessage(improvement)));
-}
-
-void TeamBoardWindow::apply() {
-    const Status status = GuardedBusy([&]() -> Status {
-        if (Status unchanged = RefuseIfPoolReplaced(primary_, "The teams were not changed.");
-            !unchanged)
-            return unchanged;
-        TakeTeams(primary_, board_.Grid());
-        return {};
-    });
-    Tell(this, status);
-}
-
-void TeamBoardWindow::accept() {
-    if (board_.Changed())
-        apply();
-    QDialog::accept();
-}
-
-void TeamBoardWindow::discard() {
-    QDialog::reject();
-}
-
-void TeamBoardWindow::reject() {
-    // Esc during a drag puts the card back, and no more.
-    if (picBoard->cancelDrag())
-        return;
-    if (board_.Changed()) {
-        switch (Dialogs::instance().askOrCancel(
-            this, QStringLiteral("Apply the changes to the teams?"))) {
-        case Dialogs::Answer::Yes:
-            accept();
-            return;
-        case Dialogs::Answer::No:
-            break;
-        case Dialogs::Answer::Cancel:
-            return;
-        }
-    }
-    QDialog::reject();
-}
-
-void TeamBoardWindow::closeEvent(QCloseEvent* event) {
-    // The close box asks as Esc does; a Cancel keeps the window.
-    event->ignore();
-    reject();
 }
 
 } // namespace qc::ui

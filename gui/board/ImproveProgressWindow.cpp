@@ -1,4 +1,4 @@
-#include "gui/main/ImproveProgressWindow.h"
+#include "gui/board/ImproveProgressWindow.h"
 
 #include "gui/toolkit/LongWork.h"
 

@@ -3,7 +3,7 @@
 // (5 ms), and a scroll down the board, whose teams wrap into rows, drawn (smooth: well
 // under a frame).
 
-#include "gui/main/TeamBoardWindow.h"
+#include "gui/board/TeamBoardWindow.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "support/Teams.h"
