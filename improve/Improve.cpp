@@ -376,21 +376,26 @@ private:
             leaving_[p] = 2 * static_cast<double>(self_[p]) - TouchEstimate(team, p);
     }
 
-    // Whether x and y may trade places: neither team may end up filling fewer of the
-    // structure's places than it did at the start. A team above that may give some up, so
-    // that the search can pass between teams that fill the structure in other ways.
+    // The structure rule, which every search keeps: no team may end up filling fewer of
+    // the structure's places than it did at the start. A team above that may give some up,
+    // so that the search can pass between teams that fill the structure in other ways. The
+    // bench has no structure.
+    bool KeepsStructure(int team, int filledAfter) const {
+        return team == bench_ || filledAfter >= teams_[team].filledAtStart;
+    }
+
+    // Whether x and y may trade places under the structure rule.
     bool Allowed(int x, int y) const {
         const Person& px = persons_[x];
         const Person& py = persons_[y];
         if (px.id == py.id)
             return true;
-        const auto keeps = [&](int team, int out, int in) {
-            if (team == bench_)
-                return true;
+        const auto filledAfter = [&](int team, int out, int in) {
             const Team& t = teams_[team];
-            return t.filled - Lost(t.held, out) + Won(t.held, in) >= t.filledAtStart;
+            return team == bench_ ? 0 : t.filled - Lost(t.held, out) + Won(t.held, in);
         };
-        return keeps(px.team, px.id, py.id) && keeps(py.team, py.id, px.id);
+        return KeepsStructure(px.team, filledAfter(px.team, px.id, py.id)) &&
+               KeepsStructure(py.team, filledAfter(py.team, py.id, px.id));
     }
 
     // The structure's places a team holding `held` fills fewer when someone of position id
@@ -1012,7 +1017,7 @@ private:
         heat.Shift(a, b, sumsA, sumsB, walk.shift.data());
         // A person's terms are worked out when the weighing first reaches them: most blocks
         // take a swap among their first few, and the terms of the rest would be wasted. With
-        // the term alone go which swaps keep the structure (see Allowed): what the person's
+        // the term alone go which swaps keep the structure (see KeepsStructure): what the person's
         // leaving does to their team, and their coming to the other.
         const auto ready = [&](Walk::Side& side, std::size_t i, int from, int to,
                                std::span<const int> heldFrom, std::span<const int> heldTo,
@@ -1027,9 +1032,6 @@ private:
             side.won[i] = Won(heldTo, side.id[i]);
         };
         walk.x.ready = walk.y.ready = 0;
-        const int bound = static_cast<int>(n + m); // more than any loss of places
-        const int spareA = a == bench_ ? bound : walk.filled[ia] - teams_[a].filledAtStart;
-        const int spareB = b == bench_ ? bound : walk.filled[ib] - teams_[b].filledAtStart;
         const double k = heat.pairWeight[a] + heat.pairWeight[b];
         const std::size_t startX = walk.random.Below(n);
         const std::size_t startY = walk.random.Below(m);
@@ -1040,8 +1042,9 @@ private:
             for (std::size_t j0 = 0, j = startY; j0 < m; ++j0, j = j + 1 == m ? 0 : j + 1) {
                 const int y = walk.y.people[j];
                 ready(walk.y, j, b, a, heldB, heldA, -1);
-                if (walk.x.id[i] != walk.y.id[j] && (walk.y.won[j] - walk.x.lost[i] < -spareA ||
-                                                     walk.x.won[i] - walk.y.lost[j] < -spareB))
+                if (walk.x.id[i] != walk.y.id[j] &&
+                    !(KeepsStructure(a, walk.filled[ia] - walk.x.lost[i] + walk.y.won[j]) &&
+                      KeepsStructure(b, walk.filled[ib] - walk.y.lost[j] + walk.x.won[i])))
                     continue;
                 ++done;
                 const double gain = walk.x.alone[i] + walk.y.alone[j] - k * heat.Between(x, y);
@@ -1277,7 +1280,7 @@ private:
                         for (std::size_t j = i + 1; j < chosen.size(); ++j)
                             pairs += mutual[chosen[i] * n + chosen[j]];
                     }
-                    if (Filled(held) < team.filledAtStart)
+                    if (!KeepsStructure(t, Filled(held)))
                         return true;
                     const double value = pairWeight * pairs + requiredWeight * required + rest;
                     if (value > best[level][used]) {
