@@ -3,6 +3,7 @@
 #include "output/TeamListing.h"
 #include "simulator/Expected.h"
 #include "simulator/Scores.h"
+#include "simulator/TwinMatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,15 +27,11 @@ TeamBoard::TeamBoard(SimulationInput input, std::vector<std::string> structure)
             }
     // Everyone in play who holds no place waits in the column; each placed person takes
     // one equal record out of play first, so that twins stay two.
-    std::vector<bool> taken(input_.BaselinePool.size(), false);
+    TwinMatch inPlay(input_.BaselinePool);
     for (const ProfileRecord& placed : records_)
-        for (std::size_t k = 0; k < input_.BaselinePool.size(); ++k)
-            if (!taken[k] && input_.BaselinePool[k] == placed) {
-                taken[k] = true;
-                break;
-            }
+        (void)inPlay.Take(placed);
     for (std::size_t k = 0; k < input_.BaselinePool.size(); ++k)
-        if (!taken[k]) {
+        if (!inPlay.Taken(k)) {
             first.waiting.push_back(People());
             records_.push_back(input_.BaselinePool[k]);
             first.pinned.push_back(0);

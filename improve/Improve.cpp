@@ -3,6 +3,7 @@
 #include "engine/Eligibility.h"
 #include "simulator/Expected.h"
 #include "simulator/Scores.h"
+#include "simulator/TwinMatch.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +18,6 @@
 #include <span>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 
 namespace qc {
 namespace {
@@ -84,39 +84,19 @@ public:
                                         grid_.Recommended(t, s)});
                 }
         // Whoever is in play and in no place waits on the bench; each placed person takes
-        // one equal record out of play first, so that twins stay two. Found by name first,
-        // so that a pool of thousands is not compared whole pairwise. The placed people's
+        // one equal record out of play first, so that twins stay two. The placed people's
         // records are then those in play too, as the grid is written over at the end.
-        std::unordered_map<std::string, std::vector<std::size_t>> byName;
-        const auto nameOf = [](const ProfileRecord& r) {
-            return r.LastName.Text() + '\n' + r.FirstName.Text();
-        };
-        for (std::size_t k = 0; k < input.BaselinePool.size(); ++k)
-            byName[nameOf(input.BaselinePool[k])].push_back(k);
-        std::vector<bool> taken(input.BaselinePool.size(), false);
+        TwinMatch inPlay(input.BaselinePool);
         for (const ProfileRecord*& placed : records_) {
-            const auto found = byName.find(nameOf(*placed));
-            const ProfileRecord* inPlay = nullptr;
-            if (found != byName.end())
-                for (const std::size_t k : found->second)
-                    if (!taken[k] && input.BaselinePool[k] == *placed) {
-                        taken[k] = true;
-                        inPlay = &input.BaselinePool[k];
-                        break;
-                    }
+            const std::optional<std::size_t> k = inPlay.Take(*placed);
             // Someone placed but not in play keeps a copy of their own.
-            placed = inPlay ? inPlay : &owned_.emplace_back(*placed);
+            placed = k ? &input.BaselinePool[*k] : &owned_.emplace_back(*placed);
         }
         // Those kept out wait nowhere.
         for (const ProfileRecord& out : keptOut)
-            if (const auto found = byName.find(nameOf(out)); found != byName.end())
-                for (const std::size_t k : found->second)
-                    if (!taken[k] && input.BaselinePool[k] == out) {
-                        taken[k] = true;
-                        break;
-                    }
+            (void)inPlay.Take(out);
         for (std::size_t k = 0; k < input.BaselinePool.size(); ++k)
-            if (!taken[k]) {
+            if (!inPlay.Taken(k)) {
                 const ProfileRecord& waiting = input.BaselinePool[k];
                 records_.push_back(&waiting);
                 persons_.push_back({bench_, -1, rule_.IdOf(waiting.Position.Text()), true});
