@@ -68,20 +68,10 @@ std::optional<double> TeamBoard::Points(int person) const {
     return figures_[spot.Team].points[spot.Slot];
 }
 
-namespace {
-
-std::optional<double> GainOf(std::optional<double> baseline, double sum, int members) {
-    if (!baseline || members == 0)
-        return std::nullopt;
-    return GainOver(sum / members, *baseline);
-}
-
-} // namespace
-
 std::optional<double> TeamBoard::TeamGain(int team) const {
     if (defined_.empty())
         return std::nullopt;
-    return GainOf(baseline_, figures_[team].sum, figures_[team].members);
+    return GainOfMean(baseline_, figures_[team].sum, figures_[team].members);
 }
 
 std::optional<double> TeamBoard::Gain() const {
@@ -93,7 +83,7 @@ std::optional<double> TeamBoard::Gain() const {
         sum += team.sum;
         members += team.members;
     }
-    return GainOf(baseline_, sum, members);
+    return GainOfMean(baseline_, sum, members);
 }
 
 std::vector<int> TeamBoard::HeldCounts(int team) const {
@@ -230,19 +220,15 @@ void TeamBoard::Recount(int team) {
     figures.members = 0;
     if (defined_.empty())
         return;
-    std::vector<const ProfileRecord*> members;
-    std::vector<int> slots;
+    figures.points = ExpectedSlotPoints(input_, defined_, slots_, [&](int s) {
+        const int person = At(team, s);
+        return person >= 0 ? &records_[person] : nullptr;
+    });
     for (int s = 0; s < slots_; ++s)
-        if (const int person = At(team, s); person >= 0) {
-            members.push_back(&records_[person]);
-            slots.push_back(s);
+        if (At(team, s) >= 0) {
+            figures.sum += figures.points[s];
+            ++figures.members;
         }
-    const std::vector<double> points = ExpectedTeamPoints(input_, defined_, members);
-    for (std::size_t m = 0; m < members.size(); ++m) {
-        figures.points[slots[m]] = points[m];
-        figures.sum += points[m];
-    }
-    figures.members = static_cast<int>(members.size());
 }
 
 TeamGrid TeamBoard::Grid() const {
