@@ -3,6 +3,7 @@
 #include "output/TeamListing.h"
 #include "simulator/Expected.h"
 #include "simulator/Scores.h"
+#include "simulator/TwinMatch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,15 +27,11 @@ TeamBoard::TeamBoard(SimulationInput input, std::vector<std::string> structure)
             }
     // Everyone in play who holds no place waits in the column; each placed person takes
     // one equal record out of play first, so that twins stay two.
-    std::vector<bool> taken(input_.BaselinePool.size(), false);
+    TwinMatch inPlay(input_.BaselinePool);
     for (const ProfileRecord& placed : records_)
-        for (std::size_t k = 0; k < input_.BaselinePool.size(); ++k)
-            if (!taken[k] && input_.BaselinePool[k] == placed) {
-                taken[k] = true;
-                break;
-            }
+        (void)inPlay.Take(placed);
     for (std::size_t k = 0; k < input_.BaselinePool.size(); ++k)
-        if (!taken[k]) {
+        if (!inPlay.Taken(k)) {
             first.waiting.push_back(People());
             records_.push_back(input_.BaselinePool[k]);
             first.pinned.push_back(0);
@@ -71,20 +68,10 @@ std::optional<double> TeamBoard::Points(int person) const {
     return figures_[spot.Team].points[spot.Slot];
 }
 
-namespace {
-
-std::optional<double> GainOf(std::optional<double> baseline, double sum, int members) {
-    if (!baseline || members == 0)
-        return std::nullopt;
-    return GainOver(sum / members, *baseline);
-}
-
-} // namespace
-
 std::optional<double> TeamBoard::TeamGain(int team) const {
     if (defined_.empty())
         return std::nullopt;
-    return GainOf(baseline_, figures_[team].sum, figures_[team].members);
+    return GainOfMean(baseline_, figures_[team].sum, figures_[team].members);
 }
 
 std::optional<double> TeamBoard::Gain() const {
@@ -96,7 +83,7 @@ std::optional<double> TeamBoard::Gain() const {
         sum += team.sum;
         members += team.members;
     }
-    return GainOf(baseline_, sum, members);
+    return GainOfMean(baseline_, sum, members);
 }
 
 std::vector<int> TeamBoard::HeldCounts(int team) const {
@@ -233,19 +220,15 @@ void TeamBoard::Recount(int team) {
     figures.members = 0;
     if (defined_.empty())
         return;
-    std::vector<const ProfileRecord*> members;
-    std::vector<int> slots;
+    figures.points = ExpectedSlotPoints(input_, defined_, slots_, [&](int s) {
+        const int person = At(team, s);
+        return person >= 0 ? &records_[person] : nullptr;
+    });
     for (int s = 0; s < slots_; ++s)
-        if (const int person = At(team, s); person >= 0) {
-            members.push_back(&records_[person]);
-            slots.push_back(s);
+        if (At(team, s) >= 0) {
+            figures.sum += figures.points[s];
+            ++figures.members;
         }
-    const std::vector<double> points = ExpectedTeamPoints(input_, defined_, members);
-    for (std::size_t m = 0; m < members.size(); ++m) {
-        figures.points[slots[m]] = points[m];
-        figures.sum += points[m];
-    }
-    figures.members = static_cast<int>(members.size());
 }
 
 TeamGrid TeamBoard::Grid() const {

@@ -3,6 +3,7 @@
 #include "engine/Eligibility.h"
 #include "simulator/Expected.h"
 #include "simulator/Scores.h"
+#include "simulator/TwinMatch.h"
 
 #include <algorithm>
 #include <array>
@@ -17,7 +18,6 @@
 #include <span>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 
 namespace qc {
 namespace {
@@ -84,39 +84,19 @@ public:
                                         grid_.Recommended(t, s)});
                 }
         // Whoever is in play and in no place waits on the bench; each placed person takes
-        // one equal record out of play first, so that twins stay two. Found by name first,
-        // so that a pool of thousands is not compared whole pairwise. The placed people's
+        // one equal record out of play first, so that twins stay two. The placed people's
         // records are then those in play too, as the grid is written over at the end.
-        std::unordered_map<std::string, std::vector<std::size_t>> byName;
-        const auto nameOf = [](const ProfileRecord& r) {
-            return r.LastName.Text() + '\n' + r.FirstName.Text();
-        };
-        for (std::size_t k = 0; k < input.BaselinePool.size(); ++k)
-            byName[nameOf(input.BaselinePool[k])].push_back(k);
-        std::vector<bool> taken(input.BaselinePool.size(), false);
+        TwinMatch inPlay(input.BaselinePool);
         for (const ProfileRecord*& placed : records_) {
-            const auto found = byName.find(nameOf(*placed));
-            const ProfileRecord* inPlay = nullptr;
-            if (found != byName.end())
-                for (const std::size_t k : found->second)
-                    if (!taken[k] && input.BaselinePool[k] == *placed) {
-                        taken[k] = true;
-                        inPlay = &input.BaselinePool[k];
-                        break;
-                    }
+            const std::optional<std::size_t> k = inPlay.Take(*placed);
             // Someone placed but not in play keeps a copy of their own.
-            placed = inPlay ? inPlay : &owned_.emplace_back(*placed);
+            placed = k ? &input.BaselinePool[*k] : &owned_.emplace_back(*placed);
         }
         // Those kept out wait nowhere.
         for (const ProfileRecord& out : keptOut)
-            if (const auto found = byName.find(nameOf(out)); found != byName.end())
-                for (const std::size_t k : found->second)
-                    if (!taken[k] && input.BaselinePool[k] == out) {
-                        taken[k] = true;
-                        break;
-                    }
+            (void)inPlay.Take(out);
         for (std::size_t k = 0; k < input.BaselinePool.size(); ++k)
-            if (!taken[k]) {
+            if (!inPlay.Taken(k)) {
                 const ProfileRecord& waiting = input.BaselinePool[k];
                 records_.push_back(&waiting);
                 persons_.push_back({bench_, -1, rule_.IdOf(waiting.Position.Text()), true});
@@ -376,21 +356,26 @@ private:
             leaving_[p] = 2 * static_cast<double>(self_[p]) - TouchEstimate(team, p);
     }
 
-    // Whether x and y may trade places: neither team may end up filling fewer of the
-    // structure's places than it did at the start. A team above that may give some up, so
-    // that the search can pass between teams that fill the structure in other ways.
+    // The structure rule, which every search keeps: no team may end up filling fewer of
+    // the structure's places than it did at the start. A team above that may give some up,
+    // so that the search can pass between teams that fill the structure in other ways. The
+    // bench has no structure.
+    bool KeepsStructure(int team, int filledAfter) const {
+        return team == bench_ || filledAfter >= teams_[team].filledAtStart;
+    }
+
+    // Whether x and y may trade places under the structure rule.
     bool Allowed(int x, int y) const {
         const Person& px = persons_[x];
         const Person& py = persons_[y];
         if (px.id == py.id)
             return true;
-        const auto keeps = [&](int team, int out, int in) {
-            if (team == bench_)
-                return true;
+        const auto filledAfter = [&](int team, int out, int in) {
             const Team& t = teams_[team];
-            return t.filled - Lost(t.held, out) + Won(t.held, in) >= t.filledAtStart;
+            return team == bench_ ? 0 : t.filled - Lost(t.held, out) + Won(t.held, in);
         };
-        return keeps(px.team, px.id, py.id) && keeps(py.team, py.id, px.id);
+        return KeepsStructure(px.team, filledAfter(px.team, px.id, py.id)) &&
+               KeepsStructure(py.team, filledAfter(py.team, py.id, px.id));
     }
 
     // The structure's places a team holding `held` fills fewer when someone of position id
@@ -1012,7 +997,7 @@ private:
         heat.Shift(a, b, sumsA, sumsB, walk.shift.data());
         // A person's terms are worked out when the weighing first reaches them: most blocks
         // take a swap among their first few, and the terms of the rest would be wasted. With
-        // the term alone go which swaps keep the structure (see Allowed): what the person's
+        // the term alone go which swaps keep the structure (see KeepsStructure): what the person's
         // leaving does to their team, and their coming to the other.
         const auto ready = [&](Walk::Side& side, std::size_t i, int from, int to,
                                std::span<const int> heldFrom, std::span<const int> heldTo,
@@ -1027,9 +1012,6 @@ private:
             side.won[i] = Won(heldTo, side.id[i]);
         };
         walk.x.ready = walk.y.ready = 0;
-        const int bound = static_cast<int>(n + m); // more than any loss of places
-        const int spareA = a == bench_ ? bound : walk.filled[ia] - teams_[a].filledAtStart;
-        const int spareB = b == bench_ ? bound : walk.filled[ib] - teams_[b].filledAtStart;
         const double k = heat.pairWeight[a] + heat.pairWeight[b];
         const std::size_t startX = walk.random.Below(n);
         const std::size_t startY = walk.random.Below(m);
@@ -1040,8 +1022,9 @@ private:
             for (std::size_t j0 = 0, j = startY; j0 < m; ++j0, j = j + 1 == m ? 0 : j + 1) {
                 const int y = walk.y.people[j];
                 ready(walk.y, j, b, a, heldB, heldA, -1);
-                if (walk.x.id[i] != walk.y.id[j] && (walk.y.won[j] - walk.x.lost[i] < -spareA ||
-                                                     walk.x.won[i] - walk.y.lost[j] < -spareB))
+                if (walk.x.id[i] != walk.y.id[j] &&
+                    !(KeepsStructure(a, walk.filled[ia] - walk.x.lost[i] + walk.y.won[j]) &&
+                      KeepsStructure(b, walk.filled[ib] - walk.y.lost[j] + walk.x.won[i])))
                     continue;
                 ++done;
                 const double gain = walk.x.alone[i] + walk.y.alone[j] - k * heat.Between(x, y);
@@ -1277,7 +1260,7 @@ private:
                         for (std::size_t j = i + 1; j < chosen.size(); ++j)
                             pairs += mutual[chosen[i] * n + chosen[j]];
                     }
-                    if (Filled(held) < team.filledAtStart)
+                    if (!KeepsStructure(t, Filled(held)))
                         return true;
                     const double value = pairWeight * pairs + requiredWeight * required + rest;
                     if (value > best[level][used]) {
@@ -1393,60 +1376,7 @@ private:
     std::optional<double> bestGain_;
 };
 
-// A gain as the report shows it, or to a tenth where that is what tells two apart.
-std::string GainShown(std::optional<double> gain, bool tenths) {
-    if (!gain || tenths)
-        return GainTenths(gain);
-    return GainText(RoundHalfAway(static_cast<float>(*gain))) + "%";
-}
-
 } // namespace
-
-std::string GainTenths(std::optional<double> gain) {
-    if (!gain)
-        return GainText(std::nullopt) + "%";
-    const double tenth = std::round(*gain * 10) / 10;
-    char text[64];
-    std::snprintf(text, sizeof text, "%s%.1f%%", tenth > 0 ? "+" : "", tenth == 0 ? 0.0 : tenth);
-    return text;
-}
-
-std::string ImprovementMessage(const Improvement& improvement) {
-    const std::optional<double>& before = improvement.GainBefore;
-    const std::optional<double>& after = improvement.GainAfter;
-    const char* how = "";
-    switch (improvement.End) {
-    case ImproveEnd::Proven:
-        how = " These are the best teams possible under the rules.";
-        break;
-    case ImproveEnd::Searched:
-        how = " The search did all its work; better teams may exist.";
-        break;
-    case ImproveEnd::OutOfTime:
-        how = " The time ran out before the search finished; better teams may exist.";
-        break;
-    case ImproveEnd::Stopped:
-        how = " The search was stopped before it finished; better teams may exist.";
-        break;
-    }
-    if (improvement.Moved == 0) {
-        if (improvement.Finished())
-            return "No swap of people between teams raises the expected gain of " +
-                   GainShown(before, false) + "." + how;
-        return "No better teams were found; the expected gain stays " + GainShown(before, false) +
-               "." + how;
-    }
-    const bool tenths =
-        before && after &&
-        RoundHalfAway(static_cast<float>(*before)) == RoundHalfAway(static_cast<float>(*after));
-    std::string brought;
-    if (improvement.BroughtIn > 0)
-        brought = improvement.BroughtIn == 1 ? " One person included but not placed took a place."
-                                             : " " + std::to_string(improvement.BroughtIn) +
-                                                   " people included but not placed took places.";
-    return "Improved the expected gain from " + GainShown(before, tenths) + " to " +
-           GainShown(after, tenths) + "." + brought + how;
-}
 
 Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>& structure,
                          const ImproveLimits& limits, const std::vector<ProfileRecord>& keptOut) {

@@ -72,9 +72,6 @@ Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>&
                          const ImproveLimits& limits = {},
                          const std::vector<ProfileRecord>& keptOut = {});
 
-// A gain in percent to a tenth, "+12.3%", "0.0%" or "-4.5%"; "INFINITE%" for none.
-std::string GainTenths(std::optional<double> gain);
-
 // "Improved the expected gain from +X% to +Y%.", or what happened instead.
 std::string ImprovementMessage(const Improvement& improvement);
 

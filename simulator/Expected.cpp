@@ -53,6 +53,23 @@ std::vector<double> ExpectedTeamPoints(const SimulationInput& input,
     return points;
 }
 
+std::vector<double> ExpectedSlotPoints(const SimulationInput& input,
+                                       const std::vector<std::uint8_t>& defined, int slots,
+                                       const std::function<const ProfileRecord*(int)>& at) {
+    std::vector<const ProfileRecord*> members;
+    std::vector<int> taken;
+    for (int s = 0; s < slots; ++s)
+        if (const ProfileRecord* member = at(s)) {
+            members.push_back(member);
+            taken.push_back(s);
+        }
+    const std::vector<double> team = ExpectedTeamPoints(input, defined, members);
+    std::vector<double> points(static_cast<std::size_t>(slots), 0.0);
+    for (std::size_t m = 0; m < members.size(); ++m)
+        points[taken[m]] = team[m];
+    return points;
+}
+
 std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& input) {
     const std::vector<std::uint8_t> defined = DefinedAttributes(input.Attributes);
     if (defined.empty())
@@ -61,18 +78,10 @@ std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& inp
     std::vector<std::vector<double>> points(
         static_cast<std::size_t>(places.Teams()),
         std::vector<double>(static_cast<std::size_t>(places.Slots()), 0.0));
-    for (int t = 0; t < places.Teams(); ++t) {
-        std::vector<const ProfileRecord*> members;
-        std::vector<int> slots;
-        for (int s = 0; s < places.Slots(); ++s)
-            if (places.Occupied(t, s)) {
-                members.push_back(&places.At(t, s));
-                slots.push_back(s);
-            }
-        const std::vector<double> team = ExpectedTeamPoints(input, defined, members);
-        for (std::size_t m = 0; m < members.size(); ++m)
-            points[t][slots[m]] = team[m];
-    }
+    for (int t = 0; t < places.Teams(); ++t)
+        points[t] = ExpectedSlotPoints(input, defined, places.Slots(), [&](int s) {
+            return places.Occupied(t, s) ? &places.At(t, s) : nullptr;
+        });
     return points;
 }
 
@@ -143,7 +152,11 @@ std::optional<double> ExpectedGain(const SimulationInput& input) {
                 sum += points[t][s];
                 ++members;
             }
-    if (members == 0)
+    return GainOfMean(baseline, sum, members);
+}
+
+std::optional<double> GainOfMean(std::optional<double> baseline, double sum, int members) {
+    if (!baseline || members == 0)
         return std::nullopt;
     return GainOver(sum / members, *baseline);
 }

@@ -3,6 +3,7 @@
 #include "simulator/Simulation.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -24,6 +25,12 @@ std::vector<double> ExpectedTeamPoints(const SimulationInput& input,
                                        const std::vector<std::uint8_t>& defined,
                                        std::span<const ProfileRecord* const> members);
 
+// The same over a team of `slots` places, whose member at place s is at(s) (null for an
+// empty place): the points of each place, 0 for an empty one.
+std::vector<double> ExpectedSlotPoints(const SimulationInput& input,
+                                       const std::vector<std::uint8_t>& defined, int slots,
+                                       const std::function<const ProfileRecord*(int)>& at);
+
 // The expected baseline average: the points per seated person that the random placements
 // of the people in play give on average. None when nobody would be seated or no attribute
 // is defined.
@@ -33,5 +40,8 @@ std::optional<double> ExpectedBaseline(const SimulationInput& input);
 // expected gain of the teams as a whole. It rises with the sum of expected points whatever
 // the baseline's sign. None when the baseline is 0 or nobody is placed.
 std::optional<double> ExpectedGain(const SimulationInput& input);
+// The gain (GainOver) of the mean of `members` members' expected points, which sum to
+// `sum`, over the baseline: of one team or of all. None without a baseline or members.
+std::optional<double> GainOfMean(std::optional<double> baseline, double sum, int members);
 
 } // namespace qc

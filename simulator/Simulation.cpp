@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <numeric>
 #include <random>
 #include <span>
@@ -540,6 +541,15 @@ std::string GainText(std::optional<int> gain) {
     if (!gain)
         return "INFINITE";
     return (*gain > 0 ? "+" : "") + std::to_string(*gain);
+}
+
+std::string GainTenths(std::optional<double> gain) {
+    if (!gain)
+        return GainText(std::nullopt) + "%";
+    const double tenth = std::round(*gain * 10) / 10;
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%.1f%%", tenth > 0 ? "+" : "", tenth == 0 ? 0.0 : tenth);
+    return text;
 }
 
 std::optional<int> MemberGain(const SimulationResult& result, int team, int slot) {

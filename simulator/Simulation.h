@@ -118,6 +118,8 @@ std::optional<double> GainOver(double points, double baseline);
 std::optional<int> GainPercent(std::int64_t points, std::int64_t baseline);
 // "+15", "0", "-8" or "INFINITE".
 std::string GainText(std::optional<int> gain);
+// An expected gain in percent to a tenth, "+12.3%", "0.0%" or "-4.5%"; "INFINITE%" for none.
+std::string GainTenths(std::optional<double> gain);
 // The gain of the member at [team][slot] of a completed run; none without a baseline.
 std::optional<int> MemberGain(const SimulationResult& result, int team, int slot);
 // The mean of the gains that could be stated, rounded as the gains are; none when there

@@ -10,9 +10,11 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace qc {
 namespace {
@@ -61,6 +63,22 @@ TEST(GainPercent, BelowTheBaselineIsALossWhateverTheSigns) {
     for (const Case& c : cases)
         EXPECT_EQ(GainText(GainPercent(c.points, c.baseline)), c.text)
             << c.points << " against " << c.baseline;
+}
+
+// An expected gain to a tenth, as the board, the improvement's progress and its message
+// show it: a sign only above zero, and no "-0.0" for a loss that rounds to nothing.
+TEST(GainTenths, ShowsATenthWithItsSign) {
+    const std::pair<std::optional<double>, const char*> cases[] = {
+        {12.34, "+12.3%"},
+        {0.0, "0.0%"},
+        {-4.46, "-4.5%"},
+        {-0.04, "0.0%"},
+        {0.05, "+0.1%"},
+        {99.96, "+100.0%"},
+        {std::nullopt, "INFINITE%"},
+    };
+    for (const auto& [gain, text] : cases)
+        EXPECT_EQ(GainTenths(gain), text) << gain.value_or(-1);
 }
 
 TEST(BaselineAverageOf, RoundsDown) {
