@@ -3,16 +3,12 @@
 #include "cli/Arguments.h"
 #include "cli/Pools.h"
 #include "improve/Improve.h"
-#include "pool/PoolFile.h"
 #include "pool/PoolState.h"
 #include "pool/Records.h"
-#include "session/Flows.h"
+#include "session/FormTeams.h"
 #include "session/Primary.h"
 #include "setup/Objective.h"
 #include "setup/ObjectiveRules.h"
-#include "setup/Selection.h"
-#include "shell/PoolCommands.h"
-#include "shell/StartUp.h"
 
 #include <CLI/CLI.hpp>
 
@@ -148,66 +144,6 @@ Outcome<std::vector<std::string>> ParseStructure(const std::string& text) {
     return positions;
 }
 
-Checked AcceptRequestedObjective(Primary& p, const TeamRequest& request) {
-    Objective objective = request.objective;
-    BuildPositionList(p.Pool);
-    for (std::size_t i = 0; i < request.structure.size(); ++i) {
-        const std::string& position = request.structure[i];
-        const bool none = position == NoneChoice;
-        if (!none && std::none_of(p.Pool.PositionList.begin(), p.Pool.PositionList.end(),
-                                  [&](const auto& listed) { return listed.Text() == position; }))
-            return Refused("The pool has no position \"" + position + "\".");
-        objective.StructureSlots[i] = none ? std::string() : position;
-    }
-    return Check(AcceptObjective(p, objective));
-}
-
-// The list item of a record, refusing a record the pool does not hold or that has left
-// the list.
-Outcome<int> ItemOf(const Primary& p, int record) {
-    const int index = p.Setup.Available.IndexOfRecord(record);
-    if (index >= 0)
-        return index;
-    const auto records = RecordCount(p.Pool.PoolPath);
-    if (!records)
-        return Refused(records.error());
-    if (record < 1 || record > *records)
-        return Refused("The pool holds no record " + std::to_string(record) + ".");
-    return Refused("Record " + std::to_string(record) + " is no longer in the list.");
-}
-
-Checked PlaceByHand(Primary& p, const Placement& placement) {
-    const Outcome<int> item = ItemOf(p, placement.record);
-    if (!item)
-        return item.error();
-    if (placement.team < 1 || placement.team > p.Setup.Controls.TeamChoices)
-        return Refused("There is no team " + std::to_string(placement.team) +
-                       " to choose; the teams are 1 to " +
-                       std::to_string(p.Setup.Controls.TeamChoices) + ".");
-    if (Checked checked = Check(ItemCheck(p.Teams, p.Setup, *item, true)); !checked)
-        return checked;
-    ChooseTeam(p.Setup, placement.team - 1);
-    return Check(Place(p.Pool, p.Teams, p.Setup));
-}
-
-Checked Include(Primary& p, const std::optional<std::vector<int>>& records) {
-    if (!records)
-        return Check(SelectAll(p.Teams, p.Setup));
-    std::vector<bool> included(p.Setup.Available.Count(), false);
-    for (int record : *records) {
-        const Outcome<int> item = ItemOf(p, record);
-        if (!item)
-            return item.error();
-        included[*item] = true;
-    }
-    // Checked in list order, as a user goes down the list.
-    for (int i = 0; i < p.Setup.Available.Count(); ++i)
-        if (included[i])
-            if (Checked checked = Check(ItemCheck(p.Teams, p.Setup, i, true)); !checked)
-                return checked;
-    return Nothing{};
-}
-
 // Everything that can be refused without the pool's contents.
 Checked CheckBeforeOpening(const TeamRequest& request, const std::vector<Output>& outputs) {
     for (const Output& output : outputs) {
@@ -312,25 +248,18 @@ Checked FormTeams(Primary& p, const TeamRequest& request, const std::vector<Outp
     for (const Output& output : outputs)
         if (Checked allowed = Check(CheckOutputTarget(p.Pool, output.path)); !allowed)
             return allowed;
-    if (Checked checked = Check(PrepareMainWindow(p)); !checked)
-        return checked;
-    if (Checked accepted = AcceptRequestedObjective(p, request); !accepted)
-        return accepted;
-    for (const Placement& placement : request.placements)
-        if (Checked placed = PlaceByHand(p, placement); !placed)
-            return placed;
-    if (Checked included = Include(p, request.include); !included)
-        return included;
-    if (p.Setup.Controls.Calculate)
-        if (Checked recommended = Check(Recommend(p)); !recommended)
-            return recommended;
-    if (request.improve) {
-        const auto budget = request.improveSeconds > 0
-                                ? std::chrono::milliseconds(std::max<long long>(
-                                      1, std::llround(request.improveSeconds * 1000)))
-                                : DefaultImproveBudget;
-        err << ImprovementMessage(ImproveTeams(p, {budget})) << '\n';
-    }
+    qc::TeamRequest teams{request.objective, request.structure, request.placements, request.include,
+                          std::nullopt};
+    if (request.improve)
+        teams.improveBudget = request.improveSeconds > 0
+                                  ? std::chrono::milliseconds(std::max<long long>(
+                                        1, std::llround(request.improveSeconds * 1000)))
+                                  : DefaultImproveBudget;
+    auto formed = qc::FormTeams(p, teams);
+    if (!formed)
+        return Refused(formed.error());
+    if (*formed)
+        err << ImprovementMessage(**formed) << '\n';
     return Nothing{};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/Outcome.h"
+#include "session/FormTeams.h"
 #include "setup/Objective.h"
 
 #include <chrono>
@@ -13,18 +14,11 @@ namespace CLI {
 class App;
 }
 
-namespace qc {
-struct Primary;
-}
-
 // What recommend and simulate share: the options that say how the teams are formed, and
 // the forming itself.
 namespace qc::cli {
 
-struct Placement {
-    int team = 0;
-    int record = 0;
-};
+using Placement = TeamPlacement;
 
 struct TeamRequest {
     std::string pool;
@@ -49,11 +43,9 @@ struct Output {
     Checked accepted = Nothing{};
 };
 
-// The teams as the main window forms them: every option checked before the pool is opened
-// (opening a sibling pool converts it), the pool opened, the objective accepted, the hand
-// placements made, the people included and the recommendation run (when anyone is
-// included; otherwise the hand placements stand alone), then improved when asked for.
-// `outputs` are refused when they are one of the pool's own files.
+// The teams the request asks for: every option checked before the pool is opened (opening
+// a sibling pool converts it), the pool opened, its own files refused as `outputs`, then
+// the teams formed from it (qc::FormTeams), and how an improvement went told on `err`.
 Checked FormTeams(Primary& p, const TeamRequest& request, const std::vector<Output>& outputs,
                   std::ostream& err);
 

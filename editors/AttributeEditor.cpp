@@ -2,6 +2,7 @@
 
 #include "pool/AttributeSet.h"
 #include "pool/PoolLock.h"
+#include "pool/StampedRead.h"
 
 #include <filesystem>
 #include <system_error>
@@ -11,13 +12,6 @@ namespace qc {
 namespace {
 
 constexpr const char* kReading = "Could not read the attribute file";
-
-// Every version of the attribute file has the same size, and another program may rewrite
-// it in place within one tick of the file system's clock: only its bytes tell such a
-// change, and they are few.
-Result<FileStamp> StampOfAttributes(const std::string& path) {
-    return ContentStampOf(path, AttributeRecordSize * AttributeCount);
-}
 
 std::int16_t& FieldOf(AttributeRecord& r, AttributeSetting setting) {
     switch (setting) {
@@ -78,17 +72,22 @@ Status AttributeEditor::Create() {
 
 Status AttributeEditor::Show(int n) {
     const std::string path = AttributePath(pool_.PoolPath);
-    const auto before = StampOfAttributes(path);
-    auto record = ReadAttributeRecord(path, n);
-    if (!record)
-        return Doing(kReading, record.error());
-    const auto after = StampOfAttributes(path);
-    s_.AttributeStamp =
-        before && after && *before == *after ? std::optional<FileStamp>(*after) : std::nullopt;
+    // Without a stamp (the file changed while it was read), a save reads it again.
+    AttributeRecord record;
+    auto reading = ReadStamped(path, AttributeStamping, [&]() -> Status {
+        auto read = ReadAttributeRecord(path, n);
+        if (!read)
+            return read.error();
+        record = *read;
+        return {};
+    });
+    if (!reading)
+        return Doing(kReading, reading.error());
+    s_.AttributeStamp = reading->Stamp;
     s_.CurrentAttributeNumber = n;
-    s_.AttributeBuffer = *record;
-    form_.Name = record->Name.Text();
-    form_.Description = ShownText(record->Description.Text());
+    s_.AttributeBuffer = record;
+    form_.Name = record.Name.Text();
+    form_.Description = ShownText(record.Description.Text());
     // A value outside its scale has no text: that selector keeps the one it had.
     for (int s = 0; s < AttributeSettingCount; ++s) {
         const auto setting = static_cast<AttributeSetting>(s);
@@ -120,7 +119,7 @@ Status AttributeEditor::Save() {
     }
     // Another program's change of the file since the attribute was read would be undone
     // by this write: the file is read again instead, and nothing is written.
-    auto now = StampOfAttributes(path);
+    auto now = AttributeStamping.Take(path);
     if (!now) {
         s_.AttributeModified = true;
         return Doing(kSaving, now.error());
@@ -131,15 +130,13 @@ Status AttributeEditor::Save() {
             return shown;
         if (!loaded)
             return loaded;
-        return Error{"", "The attribute file " + path +
-                             " was changed by another program; it has been read again. "
-                             "Nothing was saved."};
+        return Error{"", ReadAgainMessage("The attribute file", path, "Nothing was saved.")};
     }
     if (Status written = WriteAttributeRecord(path, s_.CurrentAttributeNumber, r); !written) {
         s_.AttributeModified = true;
         return Doing(kSaving, written);
     }
-    if (auto stamp = StampOfAttributes(path))
+    if (auto stamp = AttributeStamping.Take(path))
         s_.AttributeStamp = *stamp;
     else
         s_.AttributeStamp.reset();

@@ -3,6 +3,7 @@
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
 #include "pool/PoolLock.h"
+#include "pool/StampedRead.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -26,17 +27,6 @@ bool Blank(std::string_view text) {
 bool PositionBlank(std::string_view text) {
     const std::string_view trimmed = TrimSpaces(text);
     return trimmed.empty() || trimmed == NewPositionText;
-}
-
-// The stamp of a reading that lies between two stamps: none when the file changed in
-// between, unless what changed is that the reading made a missing pool, empty.
-std::optional<FileStamp> StampOfReading(const Result<FileStamp>& before,
-                                        const Result<FileStamp>& after) {
-    if (!before || !after)
-        return std::nullopt;
-    if (*before == *after || (!before->exists && after->exists && after->size == 0))
-        return *after;
-    return std::nullopt;
 }
 
 // Whether the path is known to name nothing; a path that cannot be examined is not.
@@ -134,22 +124,31 @@ Status ProfileEditor::Create() {
 }
 
 Status ProfileEditor::ShowRecord(int n, bool levelsFromRecord) {
-    const auto before = StampOf(pool_.PoolPath);
-    auto record = ReadRecord(pool_.PoolPath, n);
-    if (!record)
-        return Doing(kReading, record.error());
-    auto saved = SavedCount();
-    if (!saved)
-        return Doing(kReading, saved.error());
-    s_.ProfileStamp = StampOfReading(before, StampOf(pool_.PoolPath));
+    // Without a stamp (the file changed while it was read), a save reads the pool again.
+    ProfileRecord record;
+    int saved = 0;
+    auto reading = ReadStamped(pool_.PoolPath, PoolStamping, [&]() -> Status {
+        auto read = ReadRecord(pool_.PoolPath, n);
+        if (!read)
+            return read.error();
+        auto count = SavedCount();
+        if (!count)
+            return count.error();
+        record = *read;
+        saved = *count;
+        return {};
+    });
+    if (!reading)
+        return Doing(kReading, reading.error());
+    s_.ProfileStamp = reading->Stamp;
     s_.CurrentProfileNumber = n;
-    s_.ProfileBuffer = *record;
+    s_.ProfileBuffer = record;
     ShowTexts();
-    const bool onNewSlot = n == *saved + 1 || *saved == 0;
+    const bool onNewSlot = n == saved + 1 || saved == 0;
     ShowProfileLevels(!levelsFromRecord && onNewSlot);
     FillPositionCombo();
     s_.ProfileModified = false;
-    UpdateCaption(*saved);
+    UpdateCaption(saved);
     Changed();
     return {};
 }
@@ -162,7 +161,7 @@ Status ProfileEditor::FillProfileEditor() {
 }
 
 Status ProfileEditor::RefuseIfPoolChanged() {
-    auto now = StampOf(pool_.PoolPath);
+    auto now = PoolStamping.Take(pool_.PoolPath);
     if (!now)
         return Doing(kReading, now.error());
     if (s_.ProfileStamp && *now == *s_.ProfileStamp)
@@ -299,7 +298,7 @@ Status ProfileEditor::SaveProfile(const Ask& ask) {
         return Doing(kSaving, written);
     }
     // The lock is still held: nobody else wrote since.
-    const auto written = StampOf(pool_.PoolPath);
+    const auto written = PoolStamping.Take(pool_.PoolPath);
     s_.ProfileStamp = written ? std::optional<FileStamp>(*written) : std::nullopt;
     s_.ProfileBuffer = r;
     if (auto saved = SavedCount())

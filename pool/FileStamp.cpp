@@ -1,14 +1,12 @@
 #include "pool/FileStamp.h"
 
-#include "pool/AtomicFile.h"
 #include "pool/FileIo.h"
+#include "pool/ResolvedPath.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
 #include <vector>
 
 namespace qc {
@@ -85,30 +83,12 @@ bool SameFile(const std::string& a, const std::string& b) {
            first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
-namespace {
-
-// The path as it would resolve, links followed as far as they exist; empty when it cannot
-// be worked out (then no path equals it). Made absolute first: a relative path none of
-// whose parts exists would otherwise stay relative, and "Pool.qca" would differ from
-// "./Pool.qca".
-std::string Resolved(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    if (error)
-        return {};
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
-    return error ? std::string() : resolved.string();
-}
-
-} // namespace
-
 bool WritesTo(const std::string& target, const std::string& file) {
     const auto stamp = StampOf(target);
     if (stamp && !stamp->exists) {
         // A link to nothing yet is followed as the write follows it, to the file it
         // creates: "out.png -> Pool.qca" would create the attribute file.
-        const std::string resolved = Resolved(FinalPath(target));
-        return !resolved.empty() && resolved == Resolved(FinalPath(file));
+        return ResolvedPath(target) == ResolvedPath(file);
     }
     return SameFile(target, file);
 }

@@ -1,6 +1,7 @@
 #include "pool/PoolLock.h"
 
 #include "pool/FileIo.h"
+#include "pool/ResolvedPath.h"
 
 #include <cerrno>
 #include <csignal>
@@ -42,14 +43,6 @@ std::unordered_map<std::string, Hold>::iterator HoldOf(int fd) {
             return held;
     }
     return tHolds.end();
-}
-
-std::filesystem::path Resolved(const std::string& file) {
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(file, error);
-    if (error)
-        resolved = std::filesystem::absolute(file, error);
-    return error ? std::filesystem::path(file) : resolved;
 }
 
 // What the holder writes into the lock file for those who wait: "PID NAME".
@@ -228,7 +221,9 @@ Result<LockFile> OpenLockFile(const std::string& file, const std::string& lockPa
 } // namespace
 
 std::string PoolLockPath(const std::string& file) {
-    const std::filesystem::path resolved = Resolved(file);
+    // One key for one file, however its path is spelled and whether or not it exists yet:
+    // two keys would be two locks, and two writers would not wait for each other.
+    const std::filesystem::path resolved(ResolvedPath(file));
     return (resolved.parent_path() / ("." + resolved.filename().string() + ".lock")).string();
 }
 

@@ -47,7 +47,7 @@ void BuildPositionList(PoolState& pool) {
 }
 
 Status CheckPoolUnchanged(const PoolState& pool) {
-    auto now = StampOf(pool.PoolPath);
+    auto now = PoolStamping.Take(pool.PoolPath);
     if (!now)
         return now.status();
     if (!pool.PoolStamp || *now != *pool.PoolStamp)
@@ -56,8 +56,7 @@ Status CheckPoolUnchanged(const PoolState& pool) {
 }
 
 std::string PoolReadAgainMessage(const std::string& path, std::string_view outcome) {
-    return "The pool file " + path + " was changed by another program; it has been read again. " +
-           std::string(outcome);
+    return ReadAgainMessage("The pool file", path, outcome);
 }
 
 Status CheckOutputTarget(const PoolState& pool, const std::string& target) {

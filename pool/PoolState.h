@@ -4,6 +4,7 @@
 #include "pool/PoolEvents.h"
 #include "pool/Records.h"
 #include "pool/Result.h"
+#include "pool/StampedRead.h"
 
 #include <functional>
 #include <optional>
@@ -41,8 +42,6 @@ void BuildPositionList(PoolState& pool);
 // read from (replaced, truncated, written, removed): people listed from it by record
 // number would otherwise be other people, or nobody.
 Status CheckPoolUnchanged(const PoolState& pool);
-inline constexpr const char* PoolChangedWhileReadMessage =
-    "the pool file changed while it was read; reload the pool and try again";
 inline constexpr const char* PoolChangedMessage =
     "the pool file has changed since it was read; reload the pool and try again";
 // What a window tells when it found the pool file changed by someone else as it was about

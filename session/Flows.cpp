@@ -16,23 +16,24 @@ Status ReadPool(Primary& p) {
     // The stamp taken on both sides of the read ties the table to one version of the
     // file: commands that later name people by record number check it before trusting
     // the table. A file written during the read may have given a mix of two versions.
-    auto before = StampOf(p.Pool.PoolPath);
-    if (!before)
-        return Doing(kReadingPool, before.error());
-    auto table = LoadProfileTable(p.Pool.PoolPath);
-    if (!table)
-        return Doing(kReadingPool, table.error());
-    auto after = StampOf(p.Pool.PoolPath);
-    if (!after)
-        return Doing(kReadingPool, after.error());
-    if (*after != *before)
-        return Doing(kReadingPool, Error{p.Pool.PoolPath, PoolChangedWhileReadMessage});
-    p.Pool.PoolStamp = *after;
-    const bool hasRecords = !table->empty();
+    ProfileTable loaded;
+    auto reading = ReadStamped(p.Pool.PoolPath, PoolStamping, [&]() -> Status {
+        auto table = LoadProfileTable(p.Pool.PoolPath);
+        if (!table)
+            return table.error();
+        loaded = std::move(*table);
+        return {};
+    });
+    if (!reading)
+        return Doing(kReadingPool, reading.error());
+    if (!reading->Stamp)
+        return Doing(kReadingPool, reading->Unstamped);
+    p.Pool.PoolStamp = *reading->Stamp;
+    const bool hasRecords = !loaded.empty();
     // A missing or empty pool leaves nothing of the previous one behind: the table is one
     // empty record again, as at start-up.
     if (hasRecords)
-        p.Pool.ProfileTable = std::move(*table);
+        p.Pool.ProfileTable = std::move(loaded);
     else
         p.Pool.ProfileTable.assign(1, ProfileRecord{});
     if (Status listed = FillAvailable(p.Pool.ProfileTable, hasRecords, p.Teams, p.Setup); !listed)

@@ -1,5 +1,7 @@
 #include "pool/FileStamp.h"
 
+#include "pool/StampedRead.h"
+
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +80,59 @@ TEST_F(FileStampTest, AMissingFileStampsAsMissingAndAFifoIsNotRead) {
     ASSERT_TRUE(stamp);
     EXPECT_TRUE(stamp->exists);
     EXPECT_EQ(stamp->content, 0u);
+}
+
+// A reading between two stamps keeps the stamp only of a file that stayed one version
+// throughout; a pool that the reading made (missing, then empty) was one version too, an
+// attribute file made so was not. A file that cannot be stamped first is not read.
+TEST_F(FileStampTest, AReadingIsStampedOnlyWhenItsFileStayedOneVersion) {
+    const struct {
+        const char* name;
+        const Stamping& stamping;
+        bool existsBefore;
+        std::string during; // written over the file while it is read; "-" for nothing
+        bool stamped;
+    } cases[] = {
+        {"unchanged pool", PoolStamping, true, "-", true},
+        {"pool rewritten", PoolStamping, true, "efgh", false},
+        {"pool made empty by the reading", PoolStamping, false, "", true},
+        {"pool made with people", PoolStamping, false, "people", false},
+        {"unchanged attributes", AttributeStamping, true, "-", true},
+        {"attributes rewritten in place", AttributeStamping, true, "xyzw", false},
+        {"attributes made empty", AttributeStamping, false, "", false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = Path(std::string(c.name) + ".file");
+        if (c.existsBefore)
+            WriteBytes(path, "abcd");
+        bool read = false;
+        auto reading = ReadStamped(path, c.stamping, [&]() -> Status {
+            read = true;
+            if (c.during != "-") {
+                if (c.existsBefore)
+                    RewriteInPlaceKeepingTheTimes(path, c.during);
+                else
+                    WriteBytes(path, c.during);
+            }
+            return {};
+        });
+        ASSERT_TRUE(reading.ok()) << c.name;
+        EXPECT_TRUE(read) << c.name;
+        EXPECT_EQ(reading->Stamp.has_value(), c.stamped) << c.name;
+        if (reading->Stamp)
+            EXPECT_EQ(*reading->Stamp, *c.stamping.Take(path)) << c.name;
+        else
+            EXPECT_EQ(reading->Unstamped.Message(), path + ": " + c.stamping.ChangedWhileRead)
+                << c.name;
+    }
+    WriteBytes(Path("plain"), "x");
+    bool read = false;
+    auto unstampable = ReadStamped(Path("plain/pool.qcp"), PoolStamping, [&] {
+        read = true;
+        return Status();
+    });
+    EXPECT_FALSE(unstampable.ok());
+    EXPECT_FALSE(read);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <filesystem>
 #include <functional>
 #include <grp.h>
 #include <map>
@@ -195,6 +196,47 @@ TEST_F(PoolLockTest, TheLockFollowsLinksToThePool) {
     ASSERT_TRUE(AppendProfileRecords(Path("Link.qcp"), Batch("More", 1)).ok());
     EXPECT_EQ(PeopleOf(pool), (std::map<std::string, int>{{"Base,0", 1}, {"More,0", 1}}));
     EXPECT_EQ(Names(), (std::vector<std::string>{"Link.qcp", "Pool.qcp"}));
+}
+
+// A pool not made yet has one lock however its path is spelled: relative, with "./",
+// absolute, through a link to its folder, or through a link to it that leads to nothing
+// yet. Two keys would be two locks: writers under two spellings would not wait for each
+// other. The key is absolute, so a hold taken under a relative name lets go of its own
+// lock file after the working folder changed, not of one in the new folder.
+TEST_F(PoolLockTest, EverySpellingOfAPoolNotYetMadeSharesOneLock) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(fs::create_directory(Path("work")));
+    ASSERT_EQ(::symlink(Path("work").c_str(), Path("through").c_str()), 0);
+    ASSERT_EQ(::symlink("P.qcp", Path("work/Link.qcp").c_str()), 0);
+    struct InFolder {
+        explicit InFolder(const fs::path& folder) : before(fs::current_path()) {
+            fs::current_path(folder);
+        }
+        ~InFolder() { Leave(); }
+        void Leave() { fs::current_path(before); }
+        fs::path before;
+    } inFolder(Path("work"));
+    const std::string lockFile = (fs::canonical(Path("work")) / ".P.qcp.lock").string();
+    for (const std::string& spelling :
+         {std::string("./P.qcp"), Path("work/P.qcp"), Path("through/P.qcp"),
+          std::string("Link.qcp"), Path("work/../work/P.qcp")}) {
+        EXPECT_EQ(PoolLockPath(spelling), PoolLockPath("P.qcp")) << spelling;
+        auto held = PoolLock::Acquire("P.qcp", std::chrono::milliseconds(0));
+        ASSERT_TRUE(held.ok()) << held.error().Message();
+        EXPECT_EQ(held->LockPath(), lockFile);
+        bool otherGotIt = true;
+        std::thread([&] {
+            otherGotIt = PoolLock::Acquire(spelling, std::chrono::milliseconds(0)).ok();
+        }).join();
+        EXPECT_FALSE(otherGotIt) << spelling;
+    }
+    {
+        auto held = PoolLock::Acquire("P.qcp", std::chrono::milliseconds(0));
+        ASSERT_TRUE(held.ok()) << held.error().Message();
+        inFolder.Leave();
+    }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(lockFile))) << "the lock file was left behind";
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Path("work/P.qcp"))));
 }
 
 // Whatever is planted under the lock file's name is no lock file: a link (soft or hard,
