@@ -1,9 +1,9 @@
 #include "simulator/ReportTable.h"
 
 #include "pool/TeamState.h"
+#include "simulator/GainChart.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace qc {
 namespace {
@@ -26,30 +26,25 @@ std::string SimulationReportTable(const SimulationInput& input, const Simulation
     const std::string baseline = std::to_string(result.BaselineAverage.value_or(0));
     std::string table = Row("Last Name, First Name (Position)", "Quorumcraft Points",
                             "Baseline Points", "Gains/Loss for Your Recommendation");
-    std::vector<int> everyGain;
+    // The averages are the ones the report and the chart state, gathered once there.
+    const GainChart gains = GainChartOf(input, result);
     for (int t = 0; t < places.Teams(); ++t) {
-        std::vector<int> teamGains;
-        for (int s = 0; s < places.Slots(); ++s) {
-            if (!places.Occupied(t, s))
-                continue;
-            const std::optional<int> gain = MemberGain(result, t, s);
-            if (gain)
-                teamGains.push_back(*gain);
-            table += Row(PersonLabel(places.At(t, s)), std::to_string(result.MemberPoints[t][s]),
-                         baseline, GainText(gain) + "%");
-        }
+        for (int s = 0; s < places.Slots(); ++s)
+            if (places.Occupied(t, s))
+                table +=
+                    Row(PersonLabel(places.At(t, s)), std::to_string(result.MemberPoints[t][s]),
+                        baseline, GainText(MemberGain(result, t, s)) + "%");
         // The averages the report states, and only those: a team of one has none.
         if (places.Slots() > 1) {
             const std::string team =
                 places.Teams() > 1 ? "Team " + std::to_string(t + 1) : std::string("This Team");
-            table +=
-                Row("Average Gains/Loss for " + team, "", "", GainText(MeanGain(teamGains)) + "%");
+            table += Row("Average Gains/Loss for " + team, "", "",
+                         GainText(gains.Teams[t].Average) + "%");
         }
-        everyGain.insert(everyGain.end(), teamGains.begin(), teamGains.end());
     }
     if (places.Teams() > 1 && places.Slots() > 1)
-        table += Row("Average Gains/Loss for All Your Teams", "", "",
-                     GainText(MeanGain(everyGain)) + "%");
+        table +=
+            Row("Average Gains/Loss for All Your Teams", "", "", GainText(gains.Average) + "%");
     return table;
 }
 
