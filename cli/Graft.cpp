@@ -4,6 +4,7 @@
 #include "pool/FileStamp.h"
 #include "pool/PoolConversion.h"
 #include "pool/PoolFile.h"
+#include "session/Flows.h"
 #include "session/Primary.h"
 #include "shell/PoolCommands.h"
 #include "shell/StartUp.h"
@@ -64,8 +65,8 @@ public:
             if (Status allowed = CheckGraftSource(p.Pool.PoolPath, files_.file); !allowed)
                 return Refused(allowed.error().file.empty() ? allowed.error()
                                                             : Doing(kGrafting, allowed.error()));
-        if (Checked prepared = Check(PrepareMainWindow(p)); !prepared)
-            return prepared.error();
+        if (Checked read = Check(ReadPoolAfresh(p)); !read)
+            return read.error();
         if (auto adding = RecordCount(files_.file); adding)
             if (Checked room = RequireRoom(p.Pool.PoolPath, *adding, "grafting", kGrafting); !room)
                 return room.error();

@@ -1,10 +1,10 @@
 #include "cli/Extend.h"
 #include "cli/Pools.h"
 #include "cli/Subcommand.h"
+#include "session/Flows.h"
 #include "session/Primary.h"
 #include "shell/CsvPeople.h"
 #include "shell/PoolCommands.h"
-#include "shell/StartUp.h"
 
 #include <CLI/CLI.hpp>
 
@@ -68,8 +68,9 @@ public:
             return opened.error();
         if (Checked allowed = RequirePoolToExtend(p.Pool.PoolPath, kImporting); !allowed)
             return allowed.error();
-        if (Checked prepared = Check(PrepareMainWindow(p)); !prepared)
-            return prepared.error();
+        // The pool's attributes name the file's columns.
+        if (Checked read = Check(ReadPoolAfresh(p)); !read)
+            return read.error();
         auto people = ReadPeopleCsvFile(files_.file, p.Pool.AttributeTable);
         if (!people)
             return people.error().unreadable ? Failed(people.error().error)

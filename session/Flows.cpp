@@ -54,6 +54,14 @@ std::function<Status()> PoolReloader(Primary& p) {
     return [&p] { return Refresh(p); };
 }
 
+Status ReadPoolAfresh(Primary& p) {
+    // One team of one, with its single place empty, always fits.
+    (void)ShapeTeams(p.Teams, 1, 1, GridFit::Empty);
+    Status loaded = Refresh(p);
+    ClearParticipantList(p.Teams);
+    return loaded;
+}
+
 Status RefuseIfPoolReplaced(Primary& p, std::string_view outcome) {
     if (CheckPoolUnchanged(p.Pool))
         return {};

@@ -24,6 +24,12 @@ Status Refresh(Primary& p);
 // Refresh as a command for an editor that changed the pool file.
 std::function<Status()> PoolReloader(Primary& p);
 
+// Refresh from no teams at all, as a command starts that works on the pool alone (the
+// command line's): one team of one with its single place empty, nobody in play, then the
+// pool read again as Refresh reads it. What only the main window shows (the results box,
+// the team list, the objective's caption) is left as it was.
+Status ReadPoolAfresh(Primary& p);
+
 // Empties the grid and the participants and rebuilds the list.
 Status Reset(Primary& p);
 

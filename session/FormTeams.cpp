@@ -11,15 +11,6 @@
 namespace qc {
 namespace {
 
-// The pool read afresh, with one empty team of one and nobody in play.
-Status ReadAfresh(Primary& p) {
-    // One team of one, with its single place empty, always fits.
-    (void)ShapeTeams(p.Teams, 1, 1, GridFit::Empty);
-    Status loaded = Refresh(p);
-    ClearParticipantList(p.Teams);
-    return loaded;
-}
-
 Status AcceptRequestedObjective(Primary& p, const TeamRequest& request) {
     Objective objective = request.objective;
     BuildPositionList(p.Pool);
@@ -83,7 +74,7 @@ Status Include(Primary& p, const std::optional<std::vector<int>>& records) {
 } // namespace
 
 Result<std::optional<Improvement>> FormTeams(Primary& p, const TeamRequest& request) {
-    if (Status read = ReadAfresh(p); !read)
+    if (Status read = ReadPoolAfresh(p); !read)
         return read.error();
     if (Status accepted = AcceptRequestedObjective(p, request); !accepted)
         return accepted.error();

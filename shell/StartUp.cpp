@@ -85,12 +85,9 @@ Result<bool> StartUp(Primary& p, const std::vector<std::string>& arguments,
 }
 
 Status PrepareMainWindow(Primary& p) {
-    // One team of one, with its single place empty, always fits.
-    (void)ShapeTeams(p.Teams, 1, 1, GridFit::Empty);
     p.Pool.ProfileTable.assign(1, ProfileRecord{});
     p.Pool.PoolStamp.reset(); // the empty table was read from no file
-    Status loaded = Refresh(p);
-    ClearParticipantList(p.Teams);
+    Status loaded = ReadPoolAfresh(p);
     ResultsText(p.Teams, p.Setup);
     FillTeamCombo(p.Teams, p.Setup);
     p.Setup.Controls.ObjectiveText = BestEmployeeDescription;
