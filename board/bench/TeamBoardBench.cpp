@@ -4,7 +4,7 @@
 
 #include "board/TeamBoard.h"
 
-#include "support/Teams.h"
+#include "support/RandomTeams.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 #include "output/TeamListing.h"
 #include "simulator/Expected.h"
 
-#include "support/Teams.h"
+#include "support/RandomTeams.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "improve/Improve.h"
 #include "simulator/Expected.h"
 
-#include "support/Teams.h"
+#include "support/RandomTeams.h"
 
 #include <gtest/gtest.h>
 

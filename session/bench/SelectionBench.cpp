@@ -2,7 +2,7 @@
 #include "session/Primary.h"
 #include "setup/Selection.h"
 #include "support/Pools.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,8 +5,9 @@
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "shell/CsvPeople.h"
+#include "support/Files.h"
 #include "support/Pools.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,7 +5,7 @@
 #include "session/Primary.h"
 #include "shell/PoolCommands.h"
 #include "support/Pools.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 

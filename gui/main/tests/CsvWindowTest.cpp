@@ -13,8 +13,8 @@
 #include "Child.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
+#include "support/Files.h"
 #include "support/Pools.h"
-#include "support/TempFolder.h"
 
 #include <QAction>
 #include <QLabel>

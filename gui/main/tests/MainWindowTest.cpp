@@ -10,8 +10,8 @@
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "setup/Selection.h"
+#include "support/Files.h"
 #include "support/Pools.h"
-#include "support/TempFolder.h"
 
 #include "Child.h"
 #include "ModalDriver.h"

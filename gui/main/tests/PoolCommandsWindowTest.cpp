@@ -19,8 +19,8 @@
 #include "ModalDriver.h"
 #include "OpenedWindows.h"
 #include "ScriptedDialogs.h"
+#include "support/Files.h"
 #include "support/Pools.h"
-#include "support/TempFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +37,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace qc;

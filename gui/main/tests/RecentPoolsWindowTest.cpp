@@ -11,8 +11,8 @@
 #include "Child.h"
 #include "OpenedWindows.h"
 #include "ScriptedDialogs.h"
+#include "support/Files.h"
 #include "support/Pools.h"
-#include "support/TempFolder.h"
 
 #include <QAction>
 #include <QApplication>
