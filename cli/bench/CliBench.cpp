@@ -7,12 +7,10 @@
 // recommendation, the report and the log's text).
 #include "cli/Command.h"
 #include "session/Flows.h"
-#include "setup/ObjectiveRules.h"
-#include "setup/Selection.h"
-#include "shell/StartUp.h"
+#include "session/FormTeams.h"
 #include "simulator/Simulation.h"
 #include "support/Pools.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,18 +54,17 @@ void BM_SimulateCommand(benchmark::State& state) {
 }
 BENCHMARK(BM_SimulateCommand)->Unit(benchmark::kSecond);
 
-// The same teams as the command forms them, the window's way.
+// The same teams as the command forms them.
 SimulationInput EveryoneFivePerTeam(const std::string& pool) {
     Primary p;
-    if (!StartUp(p, {pool}, {}, {}) || !PrepareMainWindow(p))
-        return {};
-    ObjectiveForm form = LoadObjectiveForm(p.Pool, p.Setup.Objective);
-    ChooseMultiple(form);
-    ChooseEveryone(form);
-    ChoosePeoplePerTeam(form);
-    PressKey(form, NumberBox::PeoplePerTeam0, '5');
-    ApplyStructureTimer(form);
-    if (!AcceptObjective(p, form) || !SelectAll(p.Teams, p.Setup) || !Recommend(p))
+    p.Pool.PoolPath = pool;
+    TeamRequest request;
+    request.objective.OnePerson = false;
+    request.objective.Multiple = true;
+    request.objective.ByAmountTeams = false;
+    request.objective.ByPeoplePerTeam = true;
+    request.objective.PeoplePerTeam = 5;
+    if (!FormTeams(p, request))
         return {};
     return SimulationInputOf(p);
 }
