@@ -1,16 +1,17 @@
 #include "Child.h"
 #include "ModalDriver.h"
 #include "ScriptedDialogs.h"
+#include "editors/EditorState.h"
 #include "editors/ProfileEditor.h"
 #include "gui/editors/AttributeEditorWindow.h"
 #include "gui/editors/ProfileEditorWindow.h"
 #include "gui/toolkit/Cp1252Validator.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
-#include "session/Flows.h"
-#include "setup/Selection.h"
+#include "pool/PoolState.h"
+#include "support/Files.h"
 #include "support/Pools.h"
-#include "support/TempFolder.h"
+#include "support/ScratchFolder.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -108,6 +109,25 @@ void Enter(QWidget* box, const QString& text, bool pasted) {
         qobject_cast<QPlainTextEdit*>(box)->paste();
 }
 
+// What of the program the editors' windows work on: the open pool and the editors' state.
+struct Program {
+    PoolState Pool;
+    EditorState Editors;
+};
+
+// The program's reading of the pool after an editor changed it, as far as the editors
+// follow it: the profiles, then the attribute set and the positions, each told to the
+// pool's followers.
+Status ReadAgain(PoolState& pool) {
+    auto table = LoadProfileTable(pool.PoolPath);
+    if (!table)
+        return table.error();
+    const bool hasRecords = !table->empty();
+    pool.ProfileTable = hasRecords ? std::move(*table) : ProfileTable(1);
+    pool.Events.PoolChanged(hasRecords);
+    return LoadAttributeSet(pool);
+}
+
 // What the user is told the first time a character is left out.
 QString LeftOutNotice(const QString& character) {
     return QStringLiteral("Quorumcraft files store text in the Western European character set; "
@@ -168,15 +188,16 @@ private:
     ProfileRecord Stored(int n) const { return *ReadRecord(p_->Pool.PoolPath, n); }
 
     std::unique_ptr<test::ScratchFolder> folder_;
-    std::unique_ptr<Primary> p_;
+    std::unique_ptr<Program> p_;
     std::unique_ptr<ProfileEditor> editor_;
 };
 
 void EditorWindowsTest::init() {
     folder_ = std::make_unique<test::ScratchFolder>(QTest::currentTestFunction());
-    p_ = std::make_unique<Primary>();
+    p_ = std::make_unique<Program>();
     p_->Pool.PoolPath = folder_->Path("Pool.qcp");
-    editor_ = std::make_unique<ProfileEditor>(p_->Pool, p_->Editors, PoolReloader(*p_));
+    editor_ = std::make_unique<ProfileEditor>(p_->Pool, p_->Editors,
+                                              [this] { return ReadAgain(p_->Pool); });
     ui::ForgetCp1252Notice();
 }
 
@@ -188,7 +209,7 @@ void EditorWindowsTest::cleanup() {
 
 void EditorWindowsTest::Pool(const std::vector<ProfileRecord>& records) {
     test::WritePool(p_->Pool.PoolPath, records);
-    QVERIFY(Refresh(*p_));
+    QVERIFY(ReadAgain(p_->Pool));
 }
 
 std::unique_ptr<ui::ProfileEditorWindow> EditorWindowsTest::ProfileWindow() {
@@ -237,7 +258,7 @@ void EditorWindowsTest::saveOnTheNewSlotAppends() {
     QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 2 (2 Saved)"));
     QCOMPARE(Stored(2).LastName.Text(), std::string("Baker"));
     QCOMPARE(Stored(2).CompatLevels[4], std::int16_t(-1));
-    QCOMPARE(p_->Setup.Available.Count(), 2);
+    QCOMPARE(p_->Pool.ProfileTable.size(), std::size_t(2)); // read again
 
     QVERIFY(Button(w.get(), "cmdNext")->isEnabled());
     Button(w.get(), "cmdNext")->click();
@@ -326,7 +347,7 @@ void EditorWindowsTest::deleteShowsWhatFollows() {
     QCOMPARE(w->windowTitle(), caption);
     QCOMPARE(Child<QLineEdit>(w.get(), "txtFirstName")->text(), shown);
     QCOMPARE(*RecordCount(p_->Pool.PoolPath), 2);
-    QCOMPARE(p_->Setup.Available.Count(), 2);
+    QCOMPARE(p_->Pool.ProfileTable.size(), std::size_t(2)); // read again
     if (shown.isEmpty()) {
         QCOMPARE(Child<QComboBox>(w.get(), "cboPosition")->currentText(), QStringLiteral("NEW"));
         QCOMPARE(Child<QComboBox>(w.get(), "cboOwnAttributes_7")->currentText(),
@@ -361,7 +382,7 @@ void EditorWindowsTest::cancelOnAModifiedProfileAsksAndYesSaves() {
 void EditorWindowsTest::aFileThatIsNoPoolIsReplacedOnlyAfterYes() {
     const std::string text = "Name,Role\nAnn,Lead\n";
     test::WriteBytes(p_->Pool.PoolPath, text);
-    QVERIFY(Refresh(*p_));
+    QVERIFY(ReadAgain(p_->Pool));
     ScriptedDialogs dialogs;
     auto w = ProfileWindow();
     QTest::keyClicks(Child<QLineEdit>(w.get(), "txtLastName"), QStringLiteral("Stone"));
@@ -528,7 +549,7 @@ void EditorWindowsTest::aPoolChangedByAnotherProgramIsReadAgainAndNothingWritten
     QVERIFY(test::ReadBytes(p_->Pool.PoolPath) == before);
     QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 1 (2 Saved)"));
     QCOMPARE(Child<QLineEdit>(w.get(), "txtFirstName")->text(), QStringLiteral("Bo"));
-    QCOMPARE(p_->Setup.Available.Count(), 2);
+    QCOMPARE(p_->Pool.ProfileTable.size(), std::size_t(2)); // read again
 
     Button(w.get(), "cmdNext")->click(); // Cy, record 2
     test::WritePool(p_->Pool.PoolPath, {Person("", "Zed"), Person("", "Bo"), Person("", "Cy")});
