@@ -1,12 +1,10 @@
 #include "gui/simulator/SimulatorWindow.h"
-#include "cli/Command.h"
 #include "gui/simulator/GainChartWindow.h"
 #include "gui/toolkit/Widgets.h"
 #include "pool/PoolFile.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "setup/Selection.h"
-#include "shell/StartUp.h"
 #include "simulator/GainChart.h"
 #include "simulator/ReportTable.h"
 #include "support/Pools.h"
@@ -22,6 +20,7 @@
 #include <QGroupBox>
 #include <QListView>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -33,7 +32,6 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <thread>
 
 using namespace qc;
@@ -287,14 +285,20 @@ private slots:
         }
         test::WritePool(pool, people);
 
-        std::ostringstream out;
-        std::ostringstream err;
-        QCOMPARE(cli::Run({"simulate", pool, "--objective", "team:3", "--seed", "77"}, out, err),
-                 cli::ExitOk);
+        // The tool as the user runs it.
+        QProcess tool;
+        tool.start(QStringLiteral(QC_CLI_PATH),
+                   {QStringLiteral("simulate"), QString::fromStdString(pool),
+                    QStringLiteral("--objective"), QStringLiteral("team:3"),
+                    QStringLiteral("--seed"), QStringLiteral("77")});
+        QVERIFY2(tool.waitForFinished(RunTimeOutMs), qPrintable(tool.errorString()));
+        QVERIFY2(tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
+                 tool.readAllStandardError().constData());
+        const QString printed = QString::fromUtf8(tool.readAllStandardOutput());
 
         Primary p;
         p.Pool.PoolPath = pool;
-        QVERIFY(PrepareMainWindow(p));
+        QVERIFY(ReadPoolAfresh(p));
         p.Setup.Objective.OnePerson = false;
         p.Setup.Objective.Single = true;
         p.Setup.Objective.OneTeamOf = 3;
@@ -302,7 +306,7 @@ private slots:
         QVERIFY(Recommend(p));
         SimulatorWindow w(p, nullptr);
         QVERIFY(RunThrough(w, 77));
-        QCOMPARE(ReportOf(w) + QStringLiteral("\n"), QString::fromStdString(out.str()));
+        QCOMPARE(ReportOf(w) + QStringLiteral("\n"), printed);
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
     }
 
