@@ -1,19 +1,13 @@
 #include "gui/toolkit/Printer.h"
 
 #include "gui/toolkit/Dialogs.h"
+#include "gui/toolkit/PdfPrinter.h"
 
-#include "pool/AtomicFile.h"
-#include "pool/FileIo.h"
-
-#include <QBuffer>
-#include <QFile>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
-#include <QLocale>
-#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
@@ -22,43 +16,8 @@
 namespace qc::ui {
 namespace {
 
-const std::string kCouldNotPrintTo = "Could not print to";
-
 Error Failed(const QString& where, const char* reason) {
     return Error{where.toStdString(), reason};
-}
-
-std::string LocalPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
-}
-
-// Lays the lines out on `device`, already set up for its destination. `where` names the
-// destination in a failure.
-Status PrintOn(QPagedPaintDevice& device, const QString& where, const QStringList& lines,
-               const QFont& font) {
-    QPainter painter;
-    if (!painter.begin(&device))
-        return Failed(where, "The printout could not be started.");
-    painter.setFont(font);
-    const QFontMetrics metrics = painter.fontMetrics();
-    // The painter's origin is the page's printable corner, and the device's height is
-    // that of the printable area.
-    const int pageHeight = device.height();
-    int y = 0;
-    for (const QString& line : lines) {
-        if (y > 0 && y + metrics.height() > pageHeight) {
-            if (!device.newPage()) {
-                painter.end();
-                return Failed(where, "The printout could not go on to a new page.");
-            }
-            y = 0;
-        }
-        painter.drawText(0, y + metrics.ascent(), line);
-        y += metrics.lineSpacing();
-    }
-    if (!painter.end())
-        return Failed(where, "The printout could not be finished.");
-    return {};
 }
 
 // The toolkit hands the finished print-out to the print service when the painter ends, in
@@ -94,7 +53,7 @@ public:
         // Where the service cannot be asked about the printer, its later answer would be
         // about something else: the job is then trusted to the toolkit alone.
         const bool answerTellsOfJob = FreshPrintServiceAnswer(info.printerName());
-        if (Status printed = PrintOn(printer, info.printerName(), lines, font); !printed)
+        if (Status printed = PrintLines(printer, info.printerName(), lines, font); !printed)
             return Doing(kCouldNotPrintTo, printed);
         return answerTellsOfJob ? JobAccepted(info.printerName()) : Status();
     }
@@ -124,38 +83,36 @@ Status OfferPdf(QWidget* owner, const QString& documentName, const QStringList& 
 
 } // namespace
 
-QPageLayout PdfPageLayout() {
-    const QPageSize size(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem
-                             ? QPageSize::Letter
-                             : QPageSize::A4);
-    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                       QPageLayout::Millimeter);
+Status PrintLines(QPagedPaintDevice& device, const QString& where, const QStringList& lines,
+                  const QFont& font) {
+    QPainter painter;
+    if (!painter.begin(&device))
+        return Failed(where, "The printout could not be started.");
+    painter.setFont(font);
+    const QFontMetrics metrics = painter.fontMetrics();
+    // The painter's origin is the page's printable corner, and the device's height is
+    // that of the printable area.
+    const int pageHeight = device.height();
+    int y = 0;
+    for (const QString& line : lines) {
+        if (y > 0 && y + metrics.height() > pageHeight) {
+            if (!device.newPage()) {
+                painter.end();
+                return Failed(where, "The printout could not go on to a new page.");
+            }
+            y = 0;
+        }
+        painter.drawText(0, y + metrics.ascent(), line);
+        y += metrics.lineSpacing();
+    }
+    if (!painter.end())
+        return Failed(where, "The printout could not be finished.");
+    return {};
 }
 
 bool NoPrinterSetUp(const Status& printed) {
     return !printed.ok() && printed.error().file.empty() && printed.error().doing.empty() &&
            printed.error().reason == kNoDefaultPrinter;
-}
-
-Status PdfPrinter::print(const QString& documentName, const QStringList& lines, const QFont& font) {
-    // The whole file is made in memory first, so that a failing write reports the
-    // system's reason (a full disk) rather than leave a cut-off file that looks printed.
-    QByteArray pdf;
-    {
-        QBuffer buffer(&pdf);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        writer.setTitle(documentName);
-        writer.setCreator(QStringLiteral("Quorumcraft"));
-        writer.setResolution(PdfResolution);
-        writer.setPageLayout(PdfPageLayout());
-        if (Status printed = PrintOn(writer, path_, lines, font); !printed)
-            return Doing(kCouldNotPrintTo, printed);
-    }
-    return Doing(kCouldNotPrintTo,
-                 ReplaceFile(LocalPath(path_), "TempPrintout", [&](int fd, const std::string& to) {
-                     return WriteAll(fd, pdf.constData(), static_cast<std::size_t>(pdf.size()), to);
-                 }));
 }
 
 QFont ListingFont() {

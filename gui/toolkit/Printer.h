@@ -5,10 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <utility>
-
 class QFont;
-class QPageLayout;
+class QPagedPaintDevice;
 class QWidget;
 
 namespace qc::ui {
@@ -34,6 +32,14 @@ public:
 
 // The reason a printer gives when the system has no default printer to print on.
 inline constexpr char kNoDefaultPrinter[] = "No default printer is set up.";
+// What leads the message of a print-out that failed.
+inline constexpr char kCouldNotPrintTo[] = "Could not print to";
+
+// How every printer lays a print-out out on its `device`, already set up for the
+// destination: the lines top to bottom in `font`, going on to a new page when one is full.
+// `where` names the destination in a failure.
+Status PrintLines(QPagedPaintDevice& device, const QString& where, const QStringList& lines,
+                  const QFont& font);
 
 // Whether a print-out failed only because no printer is set up: then the user is offered
 // a PDF file instead of a message they could do nothing about.
@@ -50,23 +56,5 @@ QFont ListingFont();
 // answered No, or a cancelled file dialog, is a declined (silent) one.
 Status PrintListing(QWidget* owner, const QString& documentName, const QStringList& lines,
                     const QString& pdfFolder = {}, const QString& pdfName = {});
-
-// The paper a PDF print-out is laid out on: the one the user's country prints on, with a
-// margin most printers can print within, so that the file prints as it looks.
-QPageLayout PdfPageLayout();
-// The resolution a PDF print-out is laid out at, in dots per inch.
-inline constexpr int PdfResolution = 1200;
-
-// Prints into a PDF file instead of onto paper. An existing file is replaced only by a
-// complete print-out: a failed one leaves it as it was.
-class PdfPrinter final : public Printer {
-public:
-    explicit PdfPrinter(QString path) : path_(std::move(path)) {}
-
-    Status print(const QString& documentName, const QStringList& lines, const QFont& font) override;
-
-private:
-    QString path_;
-};
 
 } // namespace qc::ui

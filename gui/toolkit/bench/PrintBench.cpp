@@ -1,4 +1,4 @@
-#include "gui/toolkit/Printer.h"
+#include "gui/toolkit/PdfPrinter.h"
 
 #include <benchmark/benchmark.h>
 

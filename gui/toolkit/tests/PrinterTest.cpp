@@ -1,4 +1,5 @@
 #include "gui/toolkit/Printer.h"
+#include "gui/toolkit/PdfPrinter.h"
 
 #include "PdfText.h"
 #include "ScriptedDialogs.h"
