@@ -3,6 +3,7 @@
 
 #include "editors/ProfileEditor.h"
 #include "gui/main/MainWindow.h"
+#include "gui/main/tests/MainWindowFixture.h"
 #include "gui/toolkit/Dialogs.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
@@ -36,32 +37,18 @@ using qc::test::Child;
 using qc::test::ModalDriver;
 using qc::test::ScriptedDialogs;
 
-class CsvWindowTest : public QObject {
+class CsvWindowTest : public QObject, private test::MainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder_;
-    std::unique_ptr<Primary> p_;
-    std::unique_ptr<ProfileEditor> editor_;
-    std::unique_ptr<MainWindow> w_;
-
-    QString path(const char* name) const { return folder_->filePath(QString::fromLatin1(name)); }
-    std::string spath(const char* name) const { return path(name).toStdString(); }
-
     // The window as the program wires it, on a pool of two people, with teams recommended.
     void openRecommended(const AttributeTable* attributes = nullptr) {
         test::WritePool(spath("Pool.qcp"), {test::Person("Open1"), test::Person("Open2")});
         if (attributes)
             QVERIFY(WriteAttributeFile(AttributePath(spath("Pool.qcp")), *attributes).ok());
-        p_ = std::make_unique<Primary>();
-        p_->Pool.PoolPath = spath("Pool.qcp");
-        editor_ = std::make_unique<ProfileEditor>(p_->Pool, p_->Editors, PoolReloader(*p_));
-        w_ = std::make_unique<MainWindow>(*p_, *editor_);
-        QVERIFY(w_->takePreparationFailure());
+        openWindow(spath("Pool.qcp"));
         QVERIFY(!action("mnuExportTeamsCsv")->isEnabled());
-        Child<QPushButton>(w_.get(), "cmdSelectAll")->click();
-        Child<QPushButton>(w_.get(), "cmdCalculate")->click();
-        QVERIFY(!results().isEmpty());
+        recommendAll();
         QVERIFY(action("mnuExportTeamsCsv")->isEnabled());
     }
 
@@ -74,18 +61,9 @@ private:
         test::WriteBytes(spath("people.csv"), csv);
     }
 
-    QAction* action(const char* name) { return Child<QAction>(w_.get(), name); }
-    QString results() { return Child<QPlainTextEdit>(w_.get(), "txtResults")->toPlainText(); }
-    int listed() { return Child<QListView>(w_.get(), "lstInclude")->model()->rowCount(); }
-
 private slots:
-    void init() { folder_ = std::make_unique<QTemporaryDir>(); }
-    void cleanup() {
-        w_.reset();
-        editor_.reset();
-        p_.reset();
-        folder_.reset();
-    }
+    void init() { newFolder(); }
+    void cleanup() { closeWindow(); }
 
     void importShowsThePreviewAndAddsThePeopleOnImport() {
         openRecommended();

@@ -3,6 +3,7 @@
 
 #include "editors/ProfileEditor.h"
 #include "gui/main/MainWindow.h"
+#include "gui/main/tests/MainWindowFixture.h"
 #include "gui/toolkit/Dialogs.h"
 #include "gui/toolkit/Printer.h"
 #include "output/TeamListing.h"
@@ -88,20 +89,12 @@ QStringList Lines(const std::vector<std::string>& lines) {
 
 } // namespace
 
-class PoolCommandsWindowTest : public QObject {
+class PoolCommandsWindowTest : public QObject, private test::MainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder_; // a fresh one for each test
-    std::unique_ptr<Primary> p_;
-    std::unique_ptr<ProfileEditor> editor_;
-    std::unique_ptr<MainWindow> w_;
     // The editors the window opened, in order.
     std::unique_ptr<test::OpenedWindows> opened_;
-
-    QString folder() const { return folder_->path(); }
-    QString path(const char* name) const { return folder_->filePath(QString::fromLatin1(name)); }
-    std::string spath(const char* name) const { return path(name).toStdString(); }
 
     void writePool(const char* name, const char* prefix, int people) {
         std::vector<ProfileRecord> records;
@@ -113,61 +106,19 @@ private:
     // The window as the program wires it, on a pool of `people`.
     void open(int people) {
         writePool("Pool.qcp", "Open", people);
-        p_ = std::make_unique<Primary>();
-        p_->Pool.PoolPath = spath("Pool.qcp");
-        p_->Shell.DefaultPoolFolder = folder().toStdString();
-        editor_ = std::make_unique<ProfileEditor>(p_->Pool, p_->Editors, PoolReloader(*p_));
-        w_ = std::make_unique<MainWindow>(*p_, *editor_);
-        QVERIFY(w_->takePreparationFailure());
-    }
-
-    // The window on a pool of `people` with levels varied enough for Improve Teams to have
-    // something to do, P10 first, and the objective `teams` teams of `size`.
-    void openVariedPool(int people, int teams, int size) {
-        std::vector<ProfileRecord> records;
-        for (int k = 0; k < people; ++k) {
-            ProfileRecord r = test::Person("P" + std::to_string(10 + k), "", "Clerk");
-            for (int a = 0; a < AttributeCount; ++a) {
-                r.OwnLevels[a] = static_cast<std::int16_t>((7 * k + 3 * a + k * a) % 9);
-                r.CompatLevels[a] = static_cast<std::int16_t>((5 * k + a * a + 2 * k * a) % 9 - 3);
-            }
-            records.push_back(r);
-        }
-        open(0);
-        test::WritePool(spath("Pool.qcp"), records);
-        QVERIFY(WriteAttributeFile(AttributePath(spath("Pool.qcp")), DefaultAttributeSet()).ok());
-        Child<QPushButton>(w_.get(), "cmdReset")->click();
-        ObjectiveForm form = LoadObjectiveForm(p_->Pool, p_->Setup.Objective);
-        ChooseMultiple(form);
-        ChooseSome(form);
-        form.txtAmountTeamsDesired[1] = std::to_string(teams);
-        form.txtPeoplePerTeam[1] = std::to_string(size);
-        QVERIFY(AcceptObjective(*p_, form).ok());
-        w_->render();
-    }
-
-    QAction* action(const char* name) { return Child<QAction>(w_.get(), name); }
-    QString results() { return Child<QPlainTextEdit>(w_.get(), "txtResults")->toPlainText(); }
-    int listed() { return Child<QListView>(w_.get(), "lstInclude")->model()->rowCount(); }
-
-    void recommendAll() {
-        Child<QPushButton>(w_.get(), "cmdSelectAll")->click();
-        Child<QPushButton>(w_.get(), "cmdCalculate")->click();
-        QVERIFY(!results().isEmpty());
+        openWindow(spath("Pool.qcp"));
     }
 
 private slots:
     void init() {
         opened_ = std::make_unique<test::OpenedWindows>(
             QStringList{QStringLiteral("frmProfiles"), QStringLiteral("frmAttributes")});
-        folder_ = std::make_unique<QTemporaryDir>();
+        newFolder();
     }
     void cleanup() {
         w_.reset();
         opened_.reset();
-        editor_.reset();
-        p_.reset();
-        folder_.reset();
+        closeWindow();
     }
 
     void shortcutsOfTheCommands_data() {

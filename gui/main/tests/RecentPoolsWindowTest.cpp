@@ -4,6 +4,7 @@
 #include "editors/ProfileEditor.h"
 #include "gui/main/MainWindow.h"
 #include "gui/main/RecentPoolSettings.h"
+#include "gui/main/tests/MainWindowFixture.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "shell/StartUp.h"
@@ -44,18 +45,13 @@ static QSettings SettingsFile() {
     return QSettings(QStringLiteral("Quorumcraft"), QStringLiteral("Quorumcraft"));
 }
 
-class RecentPoolsWindowTest : public QObject {
+class RecentPoolsWindowTest : public QObject, private test::MainWindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> folder_; // a fresh one for each test
-    std::unique_ptr<Primary> p_;
-    std::unique_ptr<ProfileEditor> editor_;
-    std::unique_ptr<MainWindow> w_;
     // The editors a new pool's question opens, closed as they come.
     test::OpenedWindows editors_{{QStringLiteral("frmProfiles"), QStringLiteral("frmAttributes")}};
 
-    QString path(const QString& name) const { return folder_->filePath(name); }
     // The path as the list keeps it, links resolved.
     QString kept(const QString& name) const { return QFileInfo(path(name)).canonicalFilePath(); }
 
@@ -67,18 +63,9 @@ private:
     }
 
     // A window as the program wires it, on Pool.qcp of two people.
-    void makeWindow() {
-        w_ = std::make_unique<MainWindow>(*p_, *editor_);
-        QVERIFY(w_->takePreparationFailure());
-    }
-
     void open() {
         writePool(QStringLiteral("Pool.qcp"), 2);
-        p_ = std::make_unique<Primary>();
-        p_->Pool.PoolPath = path(QStringLiteral("Pool.qcp")).toStdString();
-        p_->Shell.DefaultPoolFolder = folder_->path().toStdString();
-        editor_ = std::make_unique<ProfileEditor>(p_->Pool, p_->Editors, PoolReloader(*p_));
-        makeWindow();
+        openWindow(spath(QStringLiteral("Pool.qcp")));
     }
 
     QMenu* recentMenu() { return Child<QMenu>(w_.get(), "mnuRecentPools"); }
@@ -133,14 +120,9 @@ private slots:
     }
     void init() {
         SettingsFile().clear();
-        folder_ = std::make_unique<QTemporaryDir>();
+        newFolder();
     }
-    void cleanup() {
-        w_.reset();
-        editor_.reset();
-        p_.reset();
-        folder_.reset();
-    }
+    void cleanup() { closeWindow(); }
 
     void thePoolOpenedThroughTheDialogComesFirst() {
         open();
