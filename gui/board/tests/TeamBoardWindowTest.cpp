@@ -33,6 +33,7 @@ class TeamBoardWindowTest : public QObject {
 private:
     std::unique_ptr<QTemporaryDir> folder_; // a fresh one for each test
     std::unique_ptr<Primary> p_;
+    std::unique_ptr<TeamBoardWindow> board_;
 
     std::string spath(const char* name) const {
         return folder_->filePath(QString::fromLatin1(name)).toStdString();
@@ -46,6 +47,16 @@ private:
         QVERIFY(Recommend(*p_).ok());
     }
 
+    // The board's window over a recommendation of `included` people into `teams` teams of
+    // five, shown at `size`.
+    TeamBoardWindow& showBoard(int included, int teams, QSize size) {
+        recommendOnly(included, teams, 5, 0);
+        board_ = std::make_unique<TeamBoardWindow>(*p_, nullptr);
+        board_->resize(size);
+        board_->show();
+        return *board_;
+    }
+
     // A card dragged with the mouse from one point of the board to another.
     static void dragBetween(TeamBoardView* view, QPoint start, QPoint end) {
         QTest::mousePress(view->viewport(), Qt::LeftButton, {}, start);
@@ -56,6 +67,7 @@ private:
 private slots:
     void init() { folder_ = std::make_unique<QTemporaryDir>(); }
     void cleanup() {
+        board_.reset();
         p_.reset();
         folder_.reset();
     }
@@ -63,10 +75,7 @@ private slots:
     // A card dropped on a column's heading or free space moves there: "Not placed" takes it
     // at its end wherever it lands, a team into its first empty place.
     void aCardDroppedOnAHeadingOrFreeSpaceMovesThere() {
-        recommendOnly(30, 4, 5, 0);
-        TeamBoardWindow window(*p_, nullptr);
-        window.resize(1400, 800);
-        window.show();
+        TeamBoardWindow& window = showBoard(30, 4, {1400, 800});
         TeamBoardView* view = window.picBoard;
         const TeamBoard& b = window.board();
         const int column = b.NotPlacedColumn();
@@ -102,10 +111,7 @@ private slots:
     // A card held at the board's edge scrolls it; Esc cancels the drag, whether the board or
     // the window has the key, and closes nothing.
     void aCardHeldAtTheEdgeScrollsAndEscCancelsTheDrag() {
-        recommendOnly(60, 4, 5, 0);
-        TeamBoardWindow window(*p_, nullptr);
-        window.resize(900, 500);
-        window.show();
+        TeamBoardWindow& window = showBoard(60, 4, {900, 500});
         TeamBoardView* view = window.picBoard;
         QWidget* viewport = view->viewport();
         QScrollBar* down = view->verticalScrollBar();
@@ -147,10 +153,7 @@ private slots:
     // The keys of a list move the card cursor: Home and End within the column, Page Up and
     // Down by a screen, Ctrl+Home and Ctrl+End to the board's first and last place.
     void theKeysOfAListMoveTheCardCursor() {
-        recommendOnly(60, 4, 5, 0);
-        TeamBoardWindow window(*p_, nullptr);
-        window.resize(900, 500);
-        window.show();
+        TeamBoardWindow& window = showBoard(60, 4, {900, 500});
         TeamBoardView* view = window.picBoard;
         const TeamBoard& b = window.board();
         const int column = b.NotPlacedColumn();
