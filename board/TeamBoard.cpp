@@ -1,18 +1,23 @@
 #include "board/TeamBoard.h"
 
 #include "output/TeamListing.h"
+#include "rules/RuleText.h"
+#include "rules/TeamMembers.h"
 #include "simulator/Expected.h"
 #include "simulator/Scores.h"
 #include "simulator/TwinMatch.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace qc {
 
-TeamBoard::TeamBoard(SimulationInput input, std::vector<std::string> structure)
+TeamBoard::TeamBoard(SimulationInput input, std::vector<std::string> structure,
+                     const BoardRules& rules)
     : input_(std::move(input)), structure_(std::move(structure)),
-      rule_(structure_, input_.PositionList), defined_(DefinedAttributes(input_.Attributes)) {
+      rule_(structure_, input_.PositionList), defined_(DefinedAttributes(input_.Attributes)),
+      rules_(rules.Rules), names_(rules.Table) {
     const TeamPlaces places(input_.Teams);
     teams_ = places.Teams();
     slots_ = places.Slots();
@@ -30,6 +35,7 @@ TeamBoard::TeamBoard(SimulationInput input, std::vector<std::string> structure)
     TwinMatch inPlay(input_.BaselinePool);
     for (const ProfileRecord& placed : records_)
         (void)inPlay.Take(placed);
+    const int placedPeople = People();
     for (std::size_t k = 0; k < input_.BaselinePool.size(); ++k)
         if (!inPlay.Taken(k)) {
             first.waiting.push_back(People());
@@ -44,6 +50,117 @@ TeamBoard::TeamBoard(SimulationInput input, std::vector<std::string> structure)
     Reindex();
     for (int t = 0; t < teams_; ++t)
         Recount(t);
+    MatchRecords(rules, placedPeople);
+    FindBroken();
+    brokenBefore_ = broken_;
+}
+
+void TeamBoard::MatchRecords(const BoardRules& rules, int placed) {
+    recordOf_.assign(records_.size(), 0);
+    const std::span<const ProfileRecord> table = rules.Table;
+    if (table.empty())
+        return;
+    // Records are looked for by name first, so that a pool of thousands is not compared
+    // whole with every person on the board.
+    const auto nameOf = [](const ProfileRecord& r) {
+        return r.LastName.Text() + '\n' + r.FirstName.Text();
+    };
+    std::unordered_map<std::string, std::vector<int>> byName;
+    for (std::size_t k = 0; k < table.size(); ++k)
+        byName[nameOf(table[k])].push_back(static_cast<int>(k) + 1);
+    std::vector<std::uint8_t> listed(table.size() + 1, 0);
+    for (const int record : rules.Listed)
+        if (record >= 1 && static_cast<std::size_t>(record) <= table.size())
+            listed[static_cast<std::size_t>(record)] = 1;
+    std::vector<std::uint8_t> taken(table.size() + 1, 0);
+    for (int person = 0; person < People(); ++person) {
+        const auto found = byName.find(nameOf(records_[person]));
+        if (found == byName.end())
+            continue;
+        // Those in play but not placed are in the Available list; the placed are not.
+        const std::uint8_t inList = person >= placed ? 1 : 0;
+        for (const int record : found->second) {
+            const auto k = static_cast<std::size_t>(record);
+            if (!taken[k] && listed[k] == inList && table[k - 1] == records_[person]) {
+                taken[k] = 1;
+                recordOf_[person] = record;
+                break;
+            }
+        }
+    }
+}
+
+void TeamBoard::FindBroken() {
+    if (rules_.empty()) {
+        broken_ = {};
+        broken_.PerTeam.resize(static_cast<std::size_t>(teams_));
+        return;
+    }
+    TeamMembers members(static_cast<std::size_t>(teams_));
+    for (int t = 0; t < teams_; ++t)
+        for (int s = 0; s < slots_; ++s)
+            if (const int person = At(t, s); person >= 0 && recordOf_[person] > 0)
+                members[static_cast<std::size_t>(t)].push_back(recordOf_[person]);
+    broken_ = FindBrokenRules(rules_, members);
+}
+
+std::string TeamBoard::BreaksText(int team) const {
+    return qc::BreaksText(broken_.PerTeam[team], rules_, names_);
+}
+
+std::string TeamBoard::NewlyBrokenText() const {
+    // Each rule broken now with people whom no team broke it with before, once with its
+    // teams: a rule to keep together is broken in every team that holds some of its people.
+    struct Breach {
+        const BrokenRule* broken;
+        std::vector<int> teams;
+    };
+    std::vector<Breach> breaches;
+    for (int t = 0; t < teams_; ++t)
+        for (const BrokenRule& broken : broken_.PerTeam[t]) {
+            const std::vector<BrokenRule>& before = brokenBefore_.PerTeam[t];
+            if (std::find(before.begin(), before.end(), broken) != before.end())
+                continue;
+            const auto same = std::find_if(breaches.begin(), breaches.end(),
+                                           [&](const Breach& b) { return *b.broken == broken; });
+            if (same != breaches.end())
+                same->teams.push_back(t);
+            else
+                breaches.push_back({&broken, {t}});
+        }
+    if (breaches.empty())
+        return {};
+    std::string text = "Newly broken: ";
+    for (std::size_t i = 0; i < breaches.size(); ++i) {
+        const Breach& breach = breaches[i];
+        if (i > 0)
+            text += " / ";
+        text += RuleClause(rules_[breach.broken->Rule].Kind, breach.broken->People, names_);
+        text += breach.teams.size() == 1 ? " (team " : " (teams ";
+        for (std::size_t k = 0; k < breach.teams.size(); ++k) {
+            if (k > 0)
+                text += k + 1 == breach.teams.size() ? " and " : ", ";
+            text += std::to_string(breach.teams[k] + 1);
+        }
+        text += ")";
+    }
+    return text;
+}
+
+std::string TeamBoard::KeepBrokenQuestion() const {
+    const int count = BrokenCount();
+    if (count == 0)
+        return {};
+    // Enough to recognise them by; a box of hundreds of lines would not fit the screen.
+    constexpr int shown = 10;
+    std::string text = count == 1 ? std::string("The teams break 1 rule:")
+                                  : "The teams break " + std::to_string(count) + " rules:";
+    for (int i = 0; i < std::min(count, shown); ++i)
+        text += "\n" + RuleText(rules_[broken_.Rules[i]], names_);
+    if (count > shown)
+        text += "\nand " + std::to_string(count - shown) + " more";
+    text += "\nKeep them?";
+    return text;
 }
 
 void TeamBoard::Reindex() {
@@ -197,6 +314,13 @@ void TeamBoard::Step(std::size_t to) {
     Reindex();
     for (const int t : changed)
         Recount(t);
+    // A step that moved nobody (a mark released) breaks what the one before broke.
+    if (changed.empty()) {
+        brokenBefore_ = broken_;
+        return;
+    }
+    brokenBefore_ = std::move(broken_);
+    FindBroken();
 }
 
 void TeamBoard::Undo() {

@@ -2,10 +2,14 @@
 
 #include "engine/Eligibility.h"
 #include "improve/Improve.h"
+#include "rules/BrokenRules.h"
+#include "rules/PersonNames.h"
+#include "rules/Rules.h"
 #include "simulator/Simulation.h"
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,17 @@ struct BoardSpot {
     bool operator==(const BoardSpot&) const = default;
 };
 
+// The pool's rules as the board holds its teams to them, and what tells the board who is
+// who: the pool as read and the records of the Available list (in play there, nobody is in
+// a team). Each person of the board is matched to their record once, when it opens, as
+// MembersOf matches the teams: those placed to the first equal record not in the list, the
+// people in play but not placed to the first equal record of the list.
+struct BoardRules {
+    RuleSet Rules;
+    std::span<const ProfileRecord> Table;
+    std::span<const int> Listed;
+};
+
 // The teams as the user rearranges them by hand, with every team's expected gain kept up
 // to date: a copy of the session's teams and people in play, changed only by the moves,
 // undone and redone as steps, and taken back into the session as a whole. The people are
@@ -27,7 +42,8 @@ struct BoardSpot {
 // in no place. Twins stay two people.
 class TeamBoard {
 public:
-    TeamBoard(SimulationInput input, std::vector<std::string> structure);
+    TeamBoard(SimulationInput input, std::vector<std::string> structure,
+              const BoardRules& rules = {});
 
     int Teams() const { return teams_; }
     int Slots() const { return slots_; }
@@ -65,6 +81,26 @@ public:
     bool HasStructure() const { return rule_.Kinds() > 0; }
     std::vector<std::string> Held(int team) const;
     std::vector<std::string> Lacking(int team) const;
+
+    // The rules the teams break, found again after every step: a move may break a rule, as
+    // the user decides, and is told so. Only people in a team count (see Rules.h).
+    bool HasRules() const { return !rules_.empty(); }
+    // The person's record in the pool (from 1), or 0 where the pool as read holds no equal
+    // record.
+    int RecordOf(int person) const { return recordOf_[person]; }
+    // How many rules the teams break, each once however many teams break it.
+    int BrokenCount() const { return broken_.Count(); }
+    // The rules a team breaks, and whom each concerns (see BrokenRule).
+    const std::vector<BrokenRule>& BrokenIn(int team) const { return broken_.PerTeam[team]; }
+    // The header's line of them: "Breaks: keep apart Lee, Ann and Kim, Bo"; empty for none.
+    std::string BreaksText(int team) const;
+    // What the last step (a move, an undo or redo, Improve) broke that the teams kept before
+    // it, each broken rule once with its teams: "Newly broken: keep apart Lee, Ann and Kim,
+    // Bo (team 2)"; empty when it broke nothing new.
+    std::string NewlyBrokenText() const;
+    // OK's question while the teams break rules: "The teams break 2 rules:", a line each
+    // (at most ten, then how many more), and "Keep them?"; empty when they break none.
+    std::string KeepBrokenQuestion() const;
 
     // A card dropped on a spot: onto another card of a team the two swap; onto an empty
     // place the card moves there; anywhere in the column of people not placed it joins
@@ -112,6 +148,8 @@ private:
     void Reindex();
     void Recount(int team);
     std::vector<int> HeldCounts(int team) const;
+    void MatchRecords(const BoardRules& rules, int placed);
+    void FindBroken();
 
     SimulationInput input_; // the people in play, attributes and averages; its grid unused
     std::vector<std::string> structure_;
@@ -126,6 +164,11 @@ private:
     std::size_t current_ = 0;
     std::vector<TeamFigures> figures_;
     std::vector<BoardSpot> spots_; // per person, where the current state has them
+    RuleSet rules_;
+    PersonNames names_;
+    std::vector<int> recordOf_; // per person, from 1; 0 for none
+    BrokenRules broken_;        // by the current state
+    BrokenRules brokenBefore_;  // by the state before the last step
 };
 
 } // namespace qc
