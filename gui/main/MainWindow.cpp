@@ -10,6 +10,7 @@
 #include "gui/main/HelpWindow.h"
 #include "gui/main/ImportPreview.h"
 #include "gui/main/RecentPoolSettings.h"
+#include "gui/rules/RulesWindow.h"
 #include "gui/setup/AvailableListModel.h"
 #include "gui/setup/ObjectiveDialog.h"
 #include "gui/simulator/SimulatorWindow.h"
@@ -196,6 +197,10 @@ void MainWindow::buildMenus() {
     mnuTeamBoard = action(file, "mnuTeamBoard", QStringLiteral("Team &Board..."),
                           QKeySequence(Qt::CTRL | Qt::Key_B));
     connect(mnuTeamBoard, &QAction::triggered, this, &MainWindow::openTeamBoard);
+    // Ctrl+U and Ctrl+K would be the filter's on Linux desktops (they delete in a line).
+    mnuRules =
+        action(file, "mnuRules", QStringLiteral("R&ules..."), QKeySequence(Qt::CTRL | Qt::Key_J));
+    connect(mnuRules, &QAction::triggered, this, &MainWindow::openRules);
     file->addSeparator();
     mnuExit = action(file, "mnuExit", QStringLiteral("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(mnuExit, &QAction::triggered, this, &QWidget::close);
@@ -255,11 +260,18 @@ void MainWindow::buildWidgets() {
     fraObjective->setObjectName(QStringLiteral("fraObjective"));
     lblObjective = new QLabel(fraObjective);
     lblObjective->setObjectName(QStringLiteral("lblObjective"));
+    // Beside two buttons, a long objective takes a second line under a large font rather
+    // than being cut.
+    lblObjective->setWordWrap(true);
     cmdSet = makeButton(QStringLiteral("cmdSet"), QStringLiteral("Se&t..."), fraObjective);
+    cmdRules = makeButton(QStringLiteral("cmdRules"), QStringLiteral("R&ules..."), fraObjective);
+    cmdRules->setToolTip(
+        QStringLiteral("The rules of who is to be kept together or apart (Ctrl+J)"));
     auto* objectiveRow = new QHBoxLayout(fraObjective);
     objectiveRow->setContentsMargins(8, 2, 8, 4);
     objectiveRow->addWidget(lblObjective, 1);
     objectiveRow->addWidget(cmdSet);
+    objectiveRow->addWidget(cmdRules);
     page->addWidget(fraObjective);
 
     fraInclude = new QGroupBox(QStringLiteral("Available (0 Selected)"), central);
@@ -369,6 +381,7 @@ void MainWindow::buildWidgets() {
     setCentralWidget(central);
 
     connect(cmdSet, &QPushButton::clicked, this, &MainWindow::setObjective);
+    connect(cmdRules, &QPushButton::clicked, this, &MainWindow::openRules);
     connect(cmdCalculate, &QPushButton::clicked, this, &MainWindow::recommend);
     connect(cmdSimulator, &QPushButton::clicked, this, &MainWindow::openSimulator);
     connect(cmdSelectAll, &QPushButton::clicked, this, &MainWindow::selectAll);
@@ -501,6 +514,12 @@ void MainWindow::openTeamBoard() {
     TeamBoardWindow board(primary_, this);
     board.improveBudget = improveBudget;
     board.exec();
+    render();
+}
+
+void MainWindow::openRules() {
+    RulesWindow rules(primary_, this);
+    rules.exec();
     render();
 }
 

@@ -73,6 +73,9 @@ public slots:
     void improveTeams();
     // frmTeamBoard, modal over this window, on the teams shown now.
     void openTeamBoard();
+    // frmRules, modal over this window: the pool's rules, to which it adds those of the
+    // people checked in the Available list.
+    void openRules();
     void selectAll();
     void clearAll();
     void place();
@@ -151,6 +154,7 @@ private:
     QGroupBox* fraObjective = nullptr;
     QLabel* lblObjective = nullptr;
     QPushButton* cmdSet = nullptr;
+    QPushButton* cmdRules = nullptr;
     QGroupBox* fraInclude = nullptr;
     QLineEdit* txtFilter = nullptr;
     QListView* lstInclude = nullptr;
@@ -169,6 +173,7 @@ private:
 
     QAction* mnuImproveTeams = nullptr;
     QAction* mnuTeamBoard = nullptr;
+    QAction* mnuRules = nullptr;
     QAction* mnuOpenNewPool = nullptr;
     QMenu* mnuRecentPools = nullptr;
     QAction* mnuGraft = nullptr;

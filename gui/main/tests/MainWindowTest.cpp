@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -527,6 +529,63 @@ private slots:
             QVERIFY2(Child<QWidget>(&w, name)->isEnabled(), name);
         QVERIFY(Child<QAction>(&w, "mnuPrintTeams")->isEnabled());
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+    }
+
+    // The Rules window opens from the button beside Set..., from the File menu and from its
+    // shortcut, and adds its rule of the people checked in the list.
+    void theRulesWindowOpensFromItsButtonMenuAndShortcut() {
+        test::ScriptedDialogs dialogs;
+        Primary p;
+        p.Pool.PoolPath = poolWith(3);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        check(w, 0);
+        check(w, 2);
+        test::ModalDriver rules("frmRules", [](QWidget* window) {
+            Child<QPushButton>(window, "cmdKeepApart")->click();
+            Child<QPushButton>(window, "cmdClose")->click();
+        });
+        Child<QPushButton>(&w, "cmdRules")->click();
+        QVERIFY(rules.acted());
+        QCOMPARE(p.Rules.Rules, (RuleSet{{RuleKind::Apart, {1, 3}}}));
+
+        QAction* menu = Child<QAction>(&w, "mnuRules");
+        QCOMPARE(menu->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_J));
+        for (const bool byKey : {false, true}) {
+            test::ModalDriver again("frmRules", [](QWidget* window) {
+                QCOMPARE(Child<QListWidget>(window, "lstRules")->count(), 1);
+                Child<QPushButton>(window, "cmdClose")->click();
+            });
+            if (byKey) {
+                // A shortcut reaches only the active window.
+                w.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&w));
+                QTest::keyClick(&w, Qt::Key_J, Qt::ControlModifier);
+            } else {
+                menu->trigger();
+            }
+            QVERIFY(again.acted());
+        }
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+    }
+
+    // No two commands of the main window answer one shortcut.
+    void everyShortcutIsItsOwn() {
+        Primary p;
+        p.Pool.PoolPath = poolWith(1);
+        ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
+        MainWindow w(p, editor);
+        QMap<QString, QString> taken;
+        for (const QAction* command : w.findChildren<QAction*>())
+            for (const QKeySequence& keys : command->shortcuts()) {
+                const QString key = keys.toString();
+                QVERIFY2(!taken.contains(key), qPrintable(key + " of " + command->objectName() +
+                                                          " and " + taken.value(key)));
+                taken.insert(key, command->objectName());
+            }
+        QVERIFY(taken.contains(QStringLiteral("Ctrl+J")));
     }
 
     void listSurvivesADeleteMadeBehindIt() {

@@ -7,6 +7,7 @@
 #include "gui/main/HelpWindow.h"
 #include "gui/main/ImportPreview.h"
 #include "gui/main/MainWindow.h"
+#include "gui/rules/RulesWindow.h"
 #include "gui/setup/ObjectiveDialog.h"
 #include "gui/simulator/GainChartWindow.h"
 #include "gui/simulator/SimulatorWindow.h"
@@ -213,6 +214,11 @@ const struct {
      [](Program& p) -> std::unique_ptr<QWidget> {
          return std::make_unique<SimulatorWindow>(p.primary, nullptr);
      }},
+    {"rules",
+     [](Program& p) -> std::unique_ptr<QWidget> {
+         p.primary.Rules.Rules = {{RuleKind::Together, {1, 2}}, {RuleKind::Apart, {2, 1}}};
+         return std::make_unique<RulesWindow>(p.primary, nullptr);
+     }},
     {"about",
      [](Program& p) -> std::unique_ptr<QWidget> {
          return std::make_unique<AboutSplash>(p.primary, nullptr);
@@ -248,8 +254,9 @@ const struct {
 };
 
 // The buttons whose access keys users reach for, by window.
-const char* const kKeyedButtons[] = {"cmdSet",   "cmdSelectAll", "cmdCalculate", "cmdSimulator",
-                                     "cmdStart", "cmdChart",     "cmdCopy",      "cmdCopyTable"};
+const char* const kKeyedButtons[] = {
+    "cmdSet",   "cmdRules", "cmdSelectAll", "cmdCalculate",    "cmdSimulator", "cmdStart",
+    "cmdChart", "cmdCopy",  "cmdCopyTable", "cmdKeepTogether", "cmdKeepApart"};
 
 } // namespace
 
