@@ -32,6 +32,10 @@ QString Joined(const std::vector<std::string>& names) {
 
 } // namespace
 
+QColor AlertInk() {
+    return {0xB0, 0x00, 0x20};
+}
+
 TeamBoardView::TeamBoardView(const TeamBoard& board, QWidget* parent)
     : QAbstractScrollArea(parent), board_(board) {
     setObjectName(QStringLiteral("picBoard"));
@@ -53,7 +57,8 @@ void TeamBoardView::layOut() {
                  metrics.horizontalAdvance(QStringLiteral("Lacks: Manager, Manager")) + 2 * gap_);
     const int line = metrics.lineSpacing();
     cardHeight_ = 2 * line + 2 * gap_;
-    headerHeight_ = (board_.HasStructure() ? 4 : 2) * line + 2 * gap_;
+    headerHeight_ =
+        ((board_.HasStructure() ? 4 : 2) + (board_.HasRules() ? 1 : 0)) * line + 2 * gap_;
     boardChanged();
 }
 
@@ -180,30 +185,42 @@ QStringList TeamBoardView::headerLines(int column) const {
         empty = board_.At(column, s) < 0;
     lines << (empty ? QStringLiteral("No members")
                     : QStringLiteral("Gain: %1").arg(GainShown(board_.TeamGain(column))));
-    if (!board_.HasStructure())
-        return lines;
-    const std::vector<std::string> held = board_.Held(column);
-    const std::vector<std::string> lacking = board_.Lacking(column);
-    lines << QStringLiteral("Holds: %1").arg(held.empty() ? QStringLiteral("none") : Joined(held));
-    lines << (lacking.empty() ? QStringLiteral("Lacks: nothing")
-                              : QStringLiteral("Lacks: %1").arg(Joined(lacking)));
+    if (board_.HasStructure()) {
+        const std::vector<std::string> held = board_.Held(column);
+        const std::vector<std::string> lacking = board_.Lacking(column);
+        lines << QStringLiteral("Holds: %1")
+                     .arg(held.empty() ? QStringLiteral("none") : Joined(held));
+        lines << (lacking.empty() ? QStringLiteral("Lacks: nothing")
+                                  : QStringLiteral("Lacks: %1").arg(Joined(lacking)));
+    }
+    if (board_.HasRules())
+        lines << QString::fromStdString(board_.BreaksText(column));
     return lines;
+}
+
+QColor TeamBoardView::headerInk(int column, int line) const {
+    // What the team lacks, and the rules it breaks, stand out.
+    const int lacks = board_.HasStructure() ? 3 : -1;
+    const int breaks = board_.HasStructure() ? 4 : 2;
+    const bool team = column < board_.Teams();
+    if (team && line == lacks && !board_.Lacking(column).empty())
+        return AlertInk();
+    if (team && board_.HasRules() && line == breaks)
+        return AlertInk();
+    return palette().color(QPalette::WindowText);
 }
 
 void TeamBoardView::drawHeader(QPainter& painter, int column, const QRect& rect) const {
     const QFontMetrics metrics(font());
     const int line = metrics.lineSpacing();
     const QRect text = rect.adjusted(gap_, gap_, -gap_, 0);
-    const QColor ink = palette().color(QPalette::WindowText);
     const QStringList lines = headerLines(column);
-    const bool lacks =
-        board_.HasStructure() && column < board_.Teams() && !board_.Lacking(column).empty();
     for (int k = 0; k < lines.size(); ++k) {
         QFont shown = font();
         shown.setBold(k == 0);
         painter.setFont(shown);
-        // What the team lacks stands out; the tooltip shows a cut line whole.
-        painter.setPen(k == 3 && lacks ? QColor(0xB0, 0x00, 0x20) : ink);
+        // The tooltip shows a cut line whole.
+        painter.setPen(headerInk(column, k));
         painter.drawText(text.left(), text.top() + k * line + metrics.ascent(),
                          metrics.elidedText(lines[k], Qt::ElideRight, text.width()));
     }
@@ -317,7 +334,9 @@ bool TeamBoardView::viewportEvent(QEvent* event) {
             if (const QString details = cardDetails(person, false); !details.isEmpty())
                 tip += QLatin1Char('\n') + details;
         } else if (column && headerRect(*column).contains(help->pos())) {
-            tip = headerLines(*column).join(QLatin1Char('\n'));
+            QStringList lines = headerLines(*column);
+            lines.removeAll(QString()); // the rules' line of a team that breaks none
+            tip = lines.join(QLatin1Char('\n'));
         }
         if (tip.isEmpty())
             QToolTip::hideText();

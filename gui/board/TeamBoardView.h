@@ -3,11 +3,16 @@
 #include "board/TeamBoard.h"
 
 #include <QAbstractScrollArea>
+#include <QColor>
 #include <QTimer>
 
 #include <optional>
 
 namespace qc::ui {
+
+// The ink of what stands out on the board: what a team lacks of the structure, the rules
+// it breaks.
+QColor AlertInk();
 
 // The board drawn: one column per team, as many side by side as the width holds and the
 // rest in rows below, and beside them a column of the people not placed, a card per
@@ -33,6 +38,11 @@ public:
     // The column under a point of the viewport: its heading, its places or the free space
     // below them (for the column of people not placed, all of its height).
     std::optional<int> columnAt(QPoint point) const;
+    // A column's heading, a line each: the team and its gain, with a structure what it holds
+    // and lacks, with rules what it breaks (an empty line where it breaks none).
+    QStringList headerLines(int column) const;
+    // The ink a line of a column's heading is drawn in.
+    QColor headerInk(int column, int line) const;
     // How many teams stand side by side.
     int teamsPerRow() const { return perRow_; }
     BoardSpot focusSpot() const { return focus_; }
@@ -70,7 +80,6 @@ private:
     void layOut();
     // The board's own coordinates, before scrolling: where a column's heading starts.
     QPoint columnOrigin(int column) const;
-    QStringList headerLines(int column) const;
     // A card's second line: its expected points and its mark of being placed by hand, in
     // brief on the card and in full in its tooltip.
     QString cardDetails(int person, bool brief) const;

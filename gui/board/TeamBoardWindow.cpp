@@ -19,17 +19,38 @@ namespace {
 
 const QString GeometryKey = QStringLiteral("TeamBoard/Geometry");
 
+// The board of the session's teams, held to the pool's rules: its people are found in the
+// pool as read, those in play but not placed among the Available list's.
+TeamBoard BoardOf(const Primary& p) {
+    std::vector<int> listed;
+    listed.reserve(static_cast<std::size_t>(p.Setup.Available.Count()));
+    for (const AvailableItem& item : p.Setup.Available.Items())
+        listed.push_back(item.RecordNumber);
+    return TeamBoard(SimulationInputOf(p), p.Setup.Objective.Structure,
+                     {p.Rules.Rules, p.Pool.ProfileTable, listed});
+}
+
 } // namespace
 
 TeamBoardWindow::TeamBoardWindow(Primary& primary, QWidget* owner)
-    : QDialog(owner), primary_(primary),
-      board_(SimulationInputOf(primary), primary.Setup.Objective.Structure) {
+    : QDialog(owner), primary_(primary), board_(BoardOf(primary)) {
     setObjectName(QStringLiteral("frmTeamBoard"));
     setWindowTitle(QStringLiteral("Team Board"));
     setSizeGripEnabled(true);
 
     lblBoardGain = new QLabel(this);
     lblBoardGain->setObjectName(QStringLiteral("lblBoardGain"));
+    lblBrokenRules = new QLabel(this);
+    lblBrokenRules->setObjectName(QStringLiteral("lblBrokenRules"));
+    lblBrokenRules->setVisible(board_.HasRules());
+    lblBoardStatus = new QLabel(this);
+    lblBoardStatus->setObjectName(QStringLiteral("lblBoardStatus"));
+    lblBoardStatus->setWordWrap(true);
+    lblBoardStatus->setTextFormat(Qt::PlainText);
+    lblBoardStatus->setStyleSheet(QStringLiteral("color: %1").arg(AlertInk().name()));
+    // A line kept for it, so that the board does not jump when a move breaks a rule.
+    lblBoardStatus->setMinimumHeight(lblBoardStatus->fontMetrics().lineSpacing());
+    lblBoardStatus->setVisible(board_.HasRules());
     picBoard = new TeamBoardView(board_, this);
     const auto button = [this](const char* name, const QString& text) {
         auto* b = new QPushButton(text, this);
@@ -68,8 +89,14 @@ TeamBoardWindow::TeamBoardWindow(Primary& primary, QWidget* owner)
     buttons->addStretch(1);
     buttons->addWidget(cmdOK);
     buttons->addWidget(cmdCancel);
+    auto* figures = new QHBoxLayout;
+    figures->addWidget(lblBoardGain);
+    figures->addSpacing(24);
+    figures->addWidget(lblBrokenRules);
+    figures->addStretch(1);
     auto* page = new QVBoxLayout(this);
-    page->addWidget(lblBoardGain);
+    page->addLayout(figures);
+    page->addWidget(lblBoardStatus);
     page->addWidget(picBoard, 1);
     page->addWidget(hint);
     page->addLayout(buttons);
@@ -103,6 +130,13 @@ TeamBoardWindow::~TeamBoardWindow() {
 void TeamBoardWindow::refresh() {
     lblBoardGain->setText(QStringLiteral("Expected gain of the teams: %1")
                               .arg(QString::fromStdString(GainTenths(board_.Gain()))));
+    const int broken = board_.BrokenCount();
+    lblBrokenRules->setText(QStringLiteral("Broken rules: %1").arg(broken));
+    lblBrokenRules->setStyleSheet(broken > 0 ? QStringLiteral("color: %1").arg(AlertInk().name())
+                                             : QString());
+    lblBrokenRules->setToolTip(
+        broken > 0 ? QStringLiteral("The team headers say which rules each team breaks")
+                   : QStringLiteral("The teams keep every rule"));
     cmdUndo->setEnabled(board_.CanUndo());
     cmdRedo->setEnabled(board_.CanRedo());
     const int focused = focusedPerson();
@@ -118,29 +152,39 @@ int TeamBoardWindow::focusedPerson() const {
     return spot.Slot < static_cast<int>(waiting.size()) ? waiting[spot.Slot] : -1;
 }
 
+void TeamBoardWindow::stepped() {
+    // Told on the window, not in a box: the user may break a rule on purpose, move by move.
+    lblBoardStatus->setText(QString::fromStdString(board_.NewlyBrokenText()));
+    refresh();
+}
+
 void TeamBoardWindow::move(BoardSpot from, BoardSpot to) {
     if (board_.Move(from, to))
-        refresh();
+        stepped();
 }
 
 void TeamBoardWindow::moveInto(BoardSpot from, int column) {
     if (board_.MoveInto(from, column))
-        refresh();
+        stepped();
 }
 
 void TeamBoardWindow::release() {
     if (board_.Release(focusedPerson()))
-        refresh();
+        stepped();
 }
 
 void TeamBoardWindow::undo() {
+    if (!board_.CanUndo())
+        return;
     board_.Undo();
-    refresh();
+    stepped();
 }
 
 void TeamBoardWindow::redo() {
+    if (!board_.CanRedo())
+        return;
     board_.Redo();
-    refresh();
+    stepped();
 }
 
 void TeamBoardWindow::improve() {
@@ -150,7 +194,7 @@ void TeamBoardWindow::improve() {
         this, improveBudget, [&](const ImproveLimits& limits) { return work.Improve(limits); });
     if (improvement.Moved > 0)
         board_ = std::move(work);
-    refresh();
+    stepped();
     Dialogs::instance().inform(this, QString::fromStdString(ImprovementMessage(improvement)));
 }
 
@@ -166,6 +210,11 @@ void TeamBoardWindow::apply() {
 }
 
 void TeamBoardWindow::accept() {
+    // The recommendation never breaks a rule; teams that do are the user's choice, made
+    // once for them all rather than at every move.
+    if (const std::string question = board_.KeepBrokenQuestion();
+        !question.empty() && !Dialogs::instance().ask(this, QString::fromStdString(question)))
+        return;
     if (board_.Changed())
         apply();
     QDialog::accept();

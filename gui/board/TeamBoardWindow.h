@@ -18,8 +18,10 @@ struct Primary;
 namespace qc::ui {
 
 // frmTeamBoard: the teams after Recommend, to be rearranged by hand while every team's
-// expected gain follows. OK takes the board's teams into the session; Cancel leaves the
-// session as it was. Its size and place are remembered.
+// expected gain, and the rules of the pool each breaks, follow. A move that breaks a rule
+// is made, and the line under the gain says what it broke; OK while rules are broken asks
+// first. OK takes the board's teams into the session; Cancel leaves the session as it was.
+// Its size and place are remembered.
 class TeamBoardWindow : public QDialog {
     Q_OBJECT
 
@@ -32,6 +34,10 @@ public:
     std::chrono::milliseconds improveBudget = DefaultImproveBudget;
 
     QLabel* lblBoardGain = nullptr;
+    // How many rules the teams break, beside the gain; hidden for a pool without rules.
+    QLabel* lblBrokenRules = nullptr;
+    // What the last move (or undo, redo, Improve from Here) broke anew.
+    QLabel* lblBoardStatus = nullptr;
     TeamBoardView* picBoard = nullptr;
     QPushButton* cmdUndo = nullptr;
     QPushButton* cmdRedo = nullptr;
@@ -41,7 +47,7 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 public slots:
-    // OK: the board's teams into the session.
+    // OK: the board's teams into the session, after a Yes to keeping the rules they break.
     void accept() override;
     // Esc and the close box: during a mouse drag, cancel it; otherwise, with changes, ask
     // whether to apply them first.
@@ -58,6 +64,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // After a step of the board: what it broke anew, then everything else.
+    void stepped();
     void move(BoardSpot from, BoardSpot to);
     void moveInto(BoardSpot from, int column);
     // The person on the focused card, or -1.

@@ -6,12 +6,18 @@
 #include "board/TeamBoard.h"
 #include "gui/board/TeamBoardView.h"
 #include "gui/board/tests/CardDrag.h"
+#include "rules/PersonNames.h"
+#include "rules/RuleText.h"
+#include "rules/TeamMembers.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "support/Teams.h"
 
+#include "ScriptedDialogs.h"
+
 #include <QApplication>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -217,6 +223,75 @@ private slots:
                  qPrintable(QToolTip::text()));
         QVERIFY(QToolTip::text().startsWith(QStringLiteral("Team %1\n").arg(team + 1)));
         QToolTip::hideText();
+        window.discard();
+    }
+
+    // Rules the teams break: each team's header says which, in red, the count stands beside
+    // the gain, and a move that breaks one more is made and told on the window, no box.
+    void theHeadersAndTheCountTellTheBrokenRules() {
+        recommendOnly(30, 4, 5, 0);
+        // Planted after the recommendation, which keeps every rule: the first two of team 1
+        // kept apart.
+        const TeamMembers members = MembersOf(p_->Teams, p_->Pool.ProfileTable);
+        const int first = members[0][0];
+        const int second = members[0][1];
+        const int third = members[1][0];
+        p_->Rules.Rules = {{RuleKind::Apart, {first, second}},
+                           {RuleKind::Together, {first, third}}};
+        const PersonNames names(p_->Pool.ProfileTable);
+        test::ScriptedDialogs dialogs; // no box is to come
+        board_ = std::make_unique<TeamBoardWindow>(*p_, nullptr);
+        TeamBoardWindow& window = *board_;
+        window.resize(1400, 800);
+        window.show();
+        TeamBoardView* view = window.picBoard;
+        const TeamBoard& b = window.board();
+        QCOMPARE(b.BrokenCount(), 2);
+        QVERIFY(window.lblBrokenRules->isVisible());
+        QCOMPARE(window.lblBrokenRules->text(), QStringLiteral("Broken rules: 2"));
+        QVERIFY(window.lblBrokenRules->styleSheet().contains(AlertInk().name()));
+        QCOMPARE(window.lblBoardStatus->text(), QString());
+
+        const QStringList header = view->headerLines(0);
+        const QString breaks =
+            QStringLiteral("Breaks: ") +
+            QString::fromStdString(
+                RuleClause(RuleKind::Apart, std::vector<int>{first, second}, names)) +
+            QStringLiteral(" / ") +
+            QString::fromStdString(
+                RuleClause(RuleKind::Together, std::vector<int>{first, third}, names));
+        QCOMPARE(header.constLast(), breaks);
+        QCOMPARE(view->headerInk(0, static_cast<int>(header.size()) - 1), AlertInk());
+        QVERIFY(view->headerInk(0, 0) != AlertInk());
+        // A team that breaks none has the line empty, and its tooltip leaves it out.
+        QCOMPARE(view->headerLines(3).constLast(), QString());
+        // The header is high enough for every line.
+        QVERIFY(view->headerRect(0).height() >=
+                static_cast<int>(header.size()) * view->fontMetrics().lineSpacing());
+
+        // The second of team 1 swapped with the first of team 2: apart kept, together kept.
+        emit view->moveRequested({0, 1}, {1, 0});
+        QCOMPARE(b.BrokenCount(), 0);
+        QCOMPARE(window.lblBrokenRules->text(), QStringLiteral("Broken rules: 0"));
+        QVERIFY(!window.lblBrokenRules->styleSheet().contains(AlertInk().name()));
+        QCOMPARE(view->headerLines(0).constLast(), QString());
+        QCOMPARE(window.lblBoardStatus->text(), QString());
+        // Undone, both are broken anew, and the line says so.
+        window.cmdUndo->click();
+        QCOMPARE(window.lblBrokenRules->text(), QStringLiteral("Broken rules: 2"));
+        QCOMPARE(window.lblBoardStatus->text(), QString::fromStdString(b.NewlyBrokenText()));
+        QVERIFY(window.lblBoardStatus->text().startsWith(QStringLiteral("Newly broken: ")));
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        window.discard();
+    }
+
+    // A pool without rules shows no count and no line for them.
+    void withoutRulesNothingIsSaidOfThem() {
+        recommendOnly(30, 4, 5, 0);
+        TeamBoardWindow window(*p_, nullptr);
+        window.show();
+        QVERIFY(!window.lblBrokenRules->isVisible());
+        QCOMPARE(window.picBoard->headerLines(0).size(), window.board().HasStructure() ? 4 : 2);
         window.discard();
     }
 

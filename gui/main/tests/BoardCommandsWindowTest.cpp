@@ -10,6 +10,9 @@
 #include "gui/toolkit/Dialogs.h"
 #include "improve/Improve.h"
 #include "output/TeamListing.h"
+#include "rules/PersonNames.h"
+#include "rules/RuleText.h"
+#include "rules/TeamMembers.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
 #include "setup/AvailableList.h"
@@ -203,6 +206,45 @@ private slots:
         QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
         QCOMPARE(p_->Teams.TeamGrid.At(0, 0), yes ? second : first);
         QCOMPARE(p_->Teams.TeamGrid.At(1, 0), yes ? first : second);
+    }
+
+    // OK while the board's teams break rules asks first, naming them: No stays on the board
+    // with the teams as they were, Yes takes the board's teams.
+    void okWithBrokenRulesAsksFirst() {
+        openVariedPool(14, 4, 3);
+        recommendAll();
+        const ProfileRecord first = p_->Teams.TeamGrid.At(0, 0);
+        const ProfileRecord second = p_->Teams.TeamGrid.At(1, 0);
+        // Planted after the recommendation, which keeps every rule: the first of team 1
+        // kept apart from the first of team 2, whom the move below brings together.
+        const TeamMembers members = MembersOf(p_->Teams, p_->Pool.ProfileTable);
+        const Rule apart{RuleKind::Apart, {members[0][0], members[1][0]}};
+        p_->Rules.Rules = {apart};
+        const QString question =
+            QStringLiteral("The teams break 1 rule:\n") +
+            QString::fromStdString(RuleText(apart, PersonNames(p_->Pool.ProfileTable))) +
+            QStringLiteral("\nKeep them?");
+
+        ScriptedDialogs dialogs;
+        dialogs.expectAsk(question, false);
+        dialogs.expectAsk(question, true);
+        ModalDriver board("frmTeamBoard", [&](QWidget* d) {
+            auto* window = qobject_cast<TeamBoardWindow*>(d);
+            QVERIFY(window);
+            QCOMPARE(window->board().BrokenCount(), 0);
+            // The first of team 2 into team 1, in place of its second.
+            emit window->picBoard->moveRequested({1, 0}, {0, 1});
+            QCOMPARE(window->board().BrokenCount(), 1);
+            window->cmdOK->click();
+            QVERIFY(window->isVisible());
+            QCOMPARE(p_->Teams.TeamGrid.At(1, 0), second);
+            window->cmdOK->click();
+        });
+        action("mnuTeamBoard")->trigger();
+        QVERIFY(board.acted());
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        QCOMPARE(p_->Teams.TeamGrid.At(0, 0), first);
+        QCOMPARE(p_->Teams.TeamGrid.At(0, 1), second);
     }
 
     // The board is a window of its own size: the size it was left at comes back.
