@@ -130,13 +130,21 @@ TeamBoardWindow::~TeamBoardWindow() {
 void TeamBoardWindow::refresh() {
     lblBoardGain->setText(QStringLiteral("Expected gain of the teams: %1")
                               .arg(QString::fromStdString(GainTenths(board_.Gain()))));
-    const int broken = board_.BrokenCount();
-    lblBrokenRules->setText(QStringLiteral("Broken rules: %1").arg(broken));
-    lblBrokenRules->setStyleSheet(broken > 0 ? QStringLiteral("color: %1").arg(AlertInk().name())
-                                             : QString());
-    lblBrokenRules->setToolTip(
-        broken > 0 ? QStringLiteral("The team headers say which rules each team breaks")
-                   : QStringLiteral("The teams keep every rule"));
+    if (board_.HasRules()) {
+        const int broken = board_.BrokenCount();
+        lblBrokenRules->setText(QStringLiteral("Broken rules: %1").arg(broken));
+        // Only as it changes: a new style sheet restyles the label, which a move need not
+        // wait for.
+        if (const bool alert = broken > 0; alert != brokenShown_ || !styled_) {
+            lblBrokenRules->setStyleSheet(alert ? QStringLiteral("color: %1").arg(AlertInk().name())
+                                                : QString());
+            lblBrokenRules->setToolTip(
+                alert ? QStringLiteral("The team headers say which rules each team breaks")
+                      : QStringLiteral("The teams keep every rule"));
+            brokenShown_ = alert;
+            styled_ = true;
+        }
+    }
     cmdUndo->setEnabled(board_.CanUndo());
     cmdRedo->setEnabled(board_.CanRedo());
     const int focused = focusedPerson();
@@ -154,7 +162,8 @@ int TeamBoardWindow::focusedPerson() const {
 
 void TeamBoardWindow::stepped() {
     // Told on the window, not in a box: the user may break a rule on purpose, move by move.
-    lblBoardStatus->setText(QString::fromStdString(board_.NewlyBrokenText()));
+    if (board_.HasRules())
+        lblBoardStatus->setText(QString::fromStdString(board_.NewlyBrokenText()));
     refresh();
 }
 

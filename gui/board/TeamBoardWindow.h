@@ -76,6 +76,8 @@ private:
 
     Primary& primary_;
     TeamBoard board_;
+    bool brokenShown_ = false; // the count is shown as broken rules
+    bool styled_ = false;
 };
 
 } // namespace qc::ui

@@ -57,6 +57,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -518,8 +519,13 @@ void MainWindow::openTeamBoard() {
 }
 
 void MainWindow::openRules() {
-    RulesWindow rules(primary_, this);
-    rules.exec();
+    // Naming the people of a large pool takes a moment before the window shows.
+    std::unique_ptr<RulesWindow> rules;
+    {
+        BusyCursor busy;
+        rules = std::make_unique<RulesWindow>(primary_, this);
+    }
+    rules->exec();
     render();
 }
 

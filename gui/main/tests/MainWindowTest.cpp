@@ -536,7 +536,7 @@ private slots:
     void theRulesWindowOpensFromItsButtonMenuAndShortcut() {
         test::ScriptedDialogs dialogs;
         Primary p;
-        p.Pool.PoolPath = poolWith(3);
+        p.Pool.PoolPath = poolWith(3, "Rules.qcp"); // its rules file is its own
         ProfileEditor editor(p.Pool, p.Editors, PoolReloader(p));
         MainWindow w(p, editor);
         w.show();
