@@ -74,6 +74,26 @@ Status ReadRules(Primary& p) {
     return {};
 }
 
+Status RefreshAfterAppend(Primary& p) {
+    const RuleSet rules = p.Rules.Rules;
+    const bool carry = !p.Rules.Unreadable && !rules.empty();
+    const std::string before = carry ? RulesCsv(rules, PersonNames(p.Pool.ProfileTable)) : "";
+    if (Status read = ReadPool(p); !read)
+        return read;
+    Status attributes = LoadAttributeSet(p.Pool);
+    Status written;
+    if (carry) {
+        const PersonNames now(p.Pool.ProfileTable);
+        if (RulesCsv(rules, now) != before)
+            written = Doing("The people were added, but the rules could not be written to",
+                            WriteRulesFile(RulesPath(p.Pool.PoolPath), rules, now));
+    }
+    Status read = ReadRules(p);
+    if (!attributes)
+        return attributes;
+    return written ? read : written;
+}
+
 ProfileChangeFollower RulesFollower(Primary& p) {
     return [&p](const ProfileChange& change) -> Result<std::string> {
         if (p.Rules.Unreadable || p.Rules.Rules.empty())

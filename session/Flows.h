@@ -44,6 +44,14 @@ Status ReadPoolAfresh(Primary& p);
 // and the row; the file is left as it is.
 Status ReadRules(Primary& p);
 
+// Refresh after this program appended people to the pool file (graft, import), still
+// holding its lock, where the pool was the one last read until the append: an append moves
+// no record number, so the rules stay as they were, and the rules file is written again
+// first where it would now name someone otherwise (a newcomer shares a label it names
+// someone by). A failure to write it is returned, as the rules' reading is, with the pool
+// read.
+Status RefreshAfterAppend(Primary& p);
+
 // Carries the rules along a profile editor's save or delete (ProfileEditor's follower):
 // after a delete the person leaves every rule and later record numbers move down
 // (RulesWithout); after a save or a delete, the rules file is written again where it
