@@ -17,7 +17,9 @@ TeamBoard::TeamBoard(SimulationInput input, std::vector<std::string> structure,
                      const BoardRules& rules)
     : input_(std::move(input)), structure_(std::move(structure)),
       rule_(structure_, input_.PositionList), defined_(DefinedAttributes(input_.Attributes)),
-      rules_(rules.Rules), names_(rules.Table) {
+      rules_(rules.Rules),
+      // Naming everyone of a large pool takes a while; without rules nobody is named.
+      names_(rules.Rules.empty() ? std::span<const ProfileRecord>() : rules.Table) {
     const TeamPlaces places(input_.Teams);
     teams_ = places.Teams();
     slots_ = places.Slots();
@@ -58,7 +60,7 @@ TeamBoard::TeamBoard(SimulationInput input, std::vector<std::string> structure,
 void TeamBoard::MatchRecords(const BoardRules& rules, int placed) {
     recordOf_.assign(records_.size(), 0);
     const std::span<const ProfileRecord> table = rules.Table;
-    if (table.empty())
+    if (table.empty() || rules_.empty())
         return;
     // Records are looked for by name first, so that a pool of thousands is not compared
     // whole with every person on the board.

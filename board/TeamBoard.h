@@ -86,7 +86,7 @@ public:
     // the user decides, and is told so. Only people in a team count (see Rules.h).
     bool HasRules() const { return !rules_.empty(); }
     // The person's record in the pool (from 1), or 0 where the pool as read holds no equal
-    // record.
+    // record, or where the board has no rules to hold anyone to.
     int RecordOf(int person) const { return recordOf_[person]; }
     // How many rules the teams break, each once however many teams break it.
     int BrokenCount() const { return broken_.Count(); }

@@ -49,14 +49,14 @@ void ExpectBrokenAsFromScratch(const TeamBoard& board, const RuleSet& rules,
 TEST(BoardRules, EachPersonIsTheirRecordInThePool) {
     const SimulationInput session = test::RandomTeams(FourTeams());
     const std::vector<ProfileRecord>& table = session.BaselinePool;
-    const TeamBoard board(session, {}, {{}, table, Listed});
+    const TeamBoard board(session, {}, {{Apart({1, 2})}, table, Listed});
     for (int k = 0; k < 12; ++k)
         EXPECT_EQ(board.RecordOf(board.At(k / 3, k % 3)), k + 1);
     ASSERT_EQ(board.NotPlaced().size(), 3u);
     for (int k = 0; k < 3; ++k)
         EXPECT_EQ(board.RecordOf(board.NotPlaced()[k]), 13 + k);
-    // Without the pool nobody is known, and no rule binds.
-    const TeamBoard blind(session, {});
+    // Without rules, or without the pool, nobody is known, and no rule binds.
+    const TeamBoard blind(session, {}, {{}, table, Listed});
     EXPECT_EQ(blind.RecordOf(blind.At(0, 0)), 0);
     EXPECT_FALSE(blind.HasRules());
     EXPECT_EQ(blind.BrokenCount(), 0);
