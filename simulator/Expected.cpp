@@ -139,20 +139,33 @@ std::optional<double> ExpectedBaseline(const SimulationInput& input) {
 }
 
 std::optional<double> ExpectedGain(const SimulationInput& input) {
+    return ExpectedTeamGains(input).Overall;
+}
+
+ExpectedGains ExpectedTeamGains(const SimulationInput& input) {
+    const TeamPlaces places(input.Teams);
+    ExpectedGains gains;
+    gains.Teams.resize(static_cast<std::size_t>(places.Teams()));
     const std::optional<double> baseline = ExpectedBaseline(input);
     if (!baseline)
-        return std::nullopt;
+        return gains;
     const std::vector<std::vector<double>> points = ExpectedMemberPoints(input);
-    const TeamPlaces places(input.Teams);
     double sum = 0;
     int members = 0;
-    for (std::size_t t = 0; t < points.size(); ++t)
+    for (std::size_t t = 0; t < points.size(); ++t) {
+        double teamSum = 0;
+        int teamMembers = 0;
         for (std::size_t s = 0; s < points[t].size(); ++s)
             if (places.Occupied(static_cast<int>(t), static_cast<int>(s))) {
-                sum += points[t][s];
-                ++members;
+                teamSum += points[t][s];
+                ++teamMembers;
             }
-    return GainOfMean(baseline, sum, members);
+        gains.Teams[t] = GainOfMean(baseline, teamSum, teamMembers);
+        sum += teamSum;
+        members += teamMembers;
+    }
+    gains.Overall = GainOfMean(baseline, sum, members);
+    return gains;
 }
 
 std::optional<double> GainOfMean(std::optional<double> baseline, double sum, int members) {

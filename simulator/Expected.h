@@ -40,6 +40,15 @@ std::optional<double> ExpectedBaseline(const SimulationInput& input);
 // expected gain of the teams as a whole. It rises with the sum of expected points whatever
 // the baseline's sign. None when the baseline is 0 or nobody is placed.
 std::optional<double> ExpectedGain(const SimulationInput& input);
+
+// The expected gain of each team of the TeamCount x TeamSize shape, the gain of its own
+// members' mean (none for an empty team), and of all the teams together (ExpectedGain): the
+// figures the team board states for the same teams.
+struct ExpectedGains {
+    std::vector<std::optional<double>> Teams;
+    std::optional<double> Overall;
+};
+ExpectedGains ExpectedTeamGains(const SimulationInput& input);
 // The gain (GainOver) of the mean of `members` members' expected points, which sum to
 // `sum`, over the baseline: of one team or of all. None without a baseline or members.
 std::optional<double> GainOfMean(std::optional<double> baseline, double sum, int members);
