@@ -3,6 +3,7 @@
 #include "output/TeamListing.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
+#include "session/TeamGains.h"
 #include "setup/Selection.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ Status RefuseIfPoolReplaced(Primary& p, std::string_view outcome) {
         return {};
     Status read = Refresh(p);
     p.Setup.Controls.Results.clear();
+    p.Setup.Gains.reset();
     if (!read)
         return read;
     return Error{"", PoolReadAgainMessage(p.Pool.PoolPath, outcome)};
@@ -69,7 +71,7 @@ Status Reset(Primary& p) {
         return grid;
     ClearParticipantList(p.Teams);
     Status refreshed = Refresh(p);
-    ResultsText(p.Teams, p.Setup);
+    TeamsChanged(p.Teams, p.Setup);
     return refreshed;
 }
 
@@ -79,7 +81,7 @@ namespace {
 // follows the objective's own failure.
 Status AfterObjective(Primary& p, const Status& reshaped) {
     Status refreshed = Refresh(p);
-    ResultsText(p.Teams, p.Setup);
+    TeamsChanged(p.Teams, p.Setup);
     FillTeamCombo(p.Teams, p.Setup);
     if (!reshaped)
         return reshaped;
@@ -127,6 +129,7 @@ Status Recommend(Primary& p) {
         PlaceCandidates(p.Teams, *records, scoring, p.Setup.Objective.Structure);
     p.PositionAverages = std::move(averages);
     TakeRecommended(p.Teams, p.Setup, items, placed);
+    ShowExpectedGains(p);
     return {};
 }
 
@@ -209,7 +212,8 @@ void TakeTeams(Primary& p, const TeamGrid& teams) {
     // Someone the board took out of the teams is one more checked.
     UpdateIncludeCaption(p.Setup);
     SetSelectionCommands(p.Setup);
-    ResultsText(p.Teams, p.Setup);
+    TeamsChanged(p.Teams, p.Setup);
+    ShowExpectedGains(p);
 }
 
 Status ExportTeams(const Primary& p, const std::string& target) {
