@@ -134,17 +134,31 @@ Status Recommend(Primary& p) {
 }
 
 SimulationInput SimulationInputOf(const Primary& p) {
-    SimulationInput input;
+    SimulationInput input = ScoringOf(p);
     input.Teams.TeamCount = p.Teams.TeamCount;
     input.Teams.TeamSize = p.Teams.TeamSize;
     input.Teams.TeamGrid = p.Teams.TeamGrid;
-    for (const ProfileRecord& person : p.Teams.ParticipantList)
-        if (person.Occupied())
-            input.BaselinePool.push_back(person);
+    const std::vector<const ProfileRecord*> inPlay = PeopleInPlay(p);
+    input.BaselinePool.reserve(inPlay.size());
+    for (const ProfileRecord* person : inPlay)
+        input.BaselinePool.push_back(*person);
+    return input;
+}
+
+SimulationInput ScoringOf(const Primary& p) {
+    SimulationInput input;
     input.Attributes = p.Pool.AttributeTable;
     input.PositionList = p.Pool.PositionList;
     input.Averages = p.PositionAverages ? *p.PositionAverages : ComputePositionAverages(p.Pool);
     return input;
+}
+
+std::vector<const ProfileRecord*> PeopleInPlay(const Primary& p) {
+    std::vector<const ProfileRecord*> people;
+    for (const ProfileRecord& person : p.Teams.ParticipantList)
+        if (person.Occupied())
+            people.push_back(&person);
+    return people;
 }
 
 Improvement ImproveTeams(Primary& p, const ImproveLimits& limits) {

@@ -23,7 +23,9 @@ std::optional<StatedGains> GainsToShow(const Primary& p) {
 } // namespace
 
 StatedGains StatedGainsOf(const Primary& p) {
-    const ExpectedGains expected = ExpectedTeamGains(SimulationInputOf(p));
+    // Worked out where the teams and the people in play are: a copy of a large pool's
+    // would cost more than the figures.
+    const ExpectedGains expected = ExpectedTeamGains(ScoringOf(p), p.Teams, PeopleInPlay(p));
     StatedGains stated;
     stated.Teams.resize(expected.Teams.size());
     for (std::size_t t = 0; t < expected.Teams.size(); ++t)

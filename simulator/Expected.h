@@ -35,6 +35,10 @@ std::vector<double> ExpectedSlotPoints(const SimulationInput& input,
 // of the people in play give on average. None when nobody would be seated or no attribute
 // is defined.
 std::optional<double> ExpectedBaseline(const SimulationInput& input);
+// The same for the people `inPlay` placed at random into `teams`' shape, scored with
+// `scoring`'s attributes, positions and averages (its own grid and people unused).
+std::optional<double> ExpectedBaseline(const SimulationInput& scoring, const TeamState& teams,
+                                       std::span<const ProfileRecord* const> inPlay);
 
 // The gain (GainOver) of the members' mean expected points over the expected baseline: the
 // expected gain of the teams as a whole. It rises with the sum of expected points whatever
@@ -49,6 +53,10 @@ struct ExpectedGains {
     std::optional<double> Overall;
 };
 ExpectedGains ExpectedTeamGains(const SimulationInput& input);
+// The same for `teams` and the people `inPlay` where they are, scored with `scoring` as
+// ExpectedBaseline does: the teams of a pool of thousands need no copy.
+ExpectedGains ExpectedTeamGains(const SimulationInput& scoring, const TeamState& teams,
+                                std::span<const ProfileRecord* const> inPlay);
 // The gain (GainOver) of the mean of `members` members' expected points, which sum to
 // `sum`, over the baseline: of one team or of all. None without a baseline or members.
 std::optional<double> GainOfMean(std::optional<double> baseline, double sum, int members);
