@@ -104,6 +104,8 @@ TEST(TeamGains, AreTheTeamBoardsFiguresInTheBoxAndThePrintOut) {
         Primary p;
         test::PrepareRecommendation(p, folder.Dir() / "Pool.qcp", c.included, c.teams, c.size,
                                     c.byHand, c.structure);
+        if (c.teams * c.size == 1)
+            p.Setup.Objective = Objective{}; // the best employee possible
         ASSERT_TRUE(Recommend(p));
         ASSERT_TRUE(p.Setup.Gains);
         const TeamBoard board(SimulationInputOf(p), p.Setup.Objective.Structure);
