@@ -3,6 +3,7 @@
 #include "output/TeamListing.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
+#include "session/TeamGains.h"
 #include "setup/Selection.h"
 
 #include <algorithm>
@@ -67,6 +68,7 @@ Status RefuseIfPoolReplaced(Primary& p, std::string_view outcome) {
         return {};
     Status read = Refresh(p);
     p.Setup.Controls.Results.clear();
+    p.Setup.Gains.reset();
     if (!read)
         return read;
     return Error{"", PoolReadAgainMessage(p.Pool.PoolPath, outcome)};
@@ -77,7 +79,7 @@ Status Reset(Primary& p) {
         return grid;
     ClearParticipantList(p.Teams);
     Status refreshed = Refresh(p);
-    ResultsText(p.Teams, p.Setup);
+    TeamsChanged(p.Teams, p.Setup);
     return refreshed;
 }
 
@@ -87,7 +89,7 @@ namespace {
 // follows the objective's own failure.
 Status AfterObjective(Primary& p, const Status& reshaped) {
     Status refreshed = Refresh(p);
-    ResultsText(p.Teams, p.Setup);
+    TeamsChanged(p.Teams, p.Setup);
     FillTeamCombo(p.Teams, p.Setup);
     if (!reshaped)
         return reshaped;
@@ -135,21 +137,36 @@ Status Recommend(Primary& p) {
         PlaceCandidates(p.Teams, *records, scoring, p.Setup.Objective.Structure);
     p.PositionAverages = std::move(averages);
     TakeRecommended(p.Teams, p.Setup, items, placed);
+    ShowExpectedGains(p);
     return {};
 }
 
 SimulationInput SimulationInputOf(const Primary& p) {
-    SimulationInput input;
+    SimulationInput input = ScoringOf(p);
     input.Teams.TeamCount = p.Teams.TeamCount;
     input.Teams.TeamSize = p.Teams.TeamSize;
     input.Teams.TeamGrid = p.Teams.TeamGrid;
-    for (const ProfileRecord& person : p.Teams.ParticipantList)
-        if (person.Occupied())
-            input.BaselinePool.push_back(person);
+    const std::vector<const ProfileRecord*> inPlay = PeopleInPlay(p);
+    input.BaselinePool.reserve(inPlay.size());
+    for (const ProfileRecord* person : inPlay)
+        input.BaselinePool.push_back(*person);
+    return input;
+}
+
+SimulationInput ScoringOf(const Primary& p) {
+    SimulationInput input;
     input.Attributes = p.Pool.AttributeTable;
     input.PositionList = p.Pool.PositionList;
     input.Averages = p.PositionAverages ? *p.PositionAverages : ComputePositionAverages(p.Pool);
     return input;
+}
+
+std::vector<const ProfileRecord*> PeopleInPlay(const Primary& p) {
+    std::vector<const ProfileRecord*> people;
+    for (const ProfileRecord& person : p.Teams.ParticipantList)
+        if (person.Occupied())
+            people.push_back(&person);
+    return people;
 }
 
 Improvement ImproveTeams(Primary& p, const ImproveLimits& limits) {
@@ -217,7 +234,8 @@ void TakeTeams(Primary& p, const TeamGrid& teams) {
     // Someone the board took out of the teams is one more checked.
     UpdateIncludeCaption(p.Setup);
     SetSelectionCommands(p.Setup);
-    ResultsText(p.Teams, p.Setup);
+    TeamsChanged(p.Teams, p.Setup);
+    ShowExpectedGains(p);
 }
 
 Status ExportTeams(const Primary& p, const std::string& target) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qc {
 
@@ -55,6 +56,11 @@ Status Recommend(Primary& p);
 // averages of the last recommendation (built as the recommendation builds them when there
 // has been none since the pool was read).
 SimulationInput SimulationInputOf(const Primary& p);
+// Of that, what scoring reads: the attributes, the positions and the averages, with no
+// teams and nobody in play.
+SimulationInput ScoringOf(const Primary& p);
+// The people in play, as the simulator takes them, where they are.
+std::vector<const ProfileRecord*> PeopleInPlay(const Primary& p);
 
 // Improve Teams: the recommendation's people swapped between teams to raise their
 // expected simulator points (see ImproveTeams in the simulator), within the limits, and

@@ -11,6 +11,7 @@
 #include "pool/PoolFile.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
+#include "session/TeamGains.h"
 #include "setup/AvailableList.h"
 #include "shell/PoolCommands.h"
 #include "shell/StartUp.h"
@@ -492,7 +493,7 @@ private slots:
         print->click();
         action("mnuPrintTeams")->trigger();
         QCOMPARE(printer.jobs, 2);
-        QCOMPARE(printer.lines, listing);
+        QCOMPARE(printer.lines, Lines(PrintedTeamListing(*p_)));
         QCOMPARE(printer.pointSize, 8);
 
         ScriptedDialogs dialogs;
@@ -581,7 +582,7 @@ private slots:
         // What is printed is what is shown.
         KeptPrinter printer;
         action("mnuPrintTeams")->trigger();
-        QCOMPARE(printer.lines, Lines(TeamListing(p_->Teams, p_->Pool.PoolPath)));
+        QCOMPARE(printer.lines, Lines(PrintedTeamListing(*p_)));
 
         Child<QPushButton>(w_.get(), "cmdReset")->click();
         QVERIFY(!improve->isEnabled());
