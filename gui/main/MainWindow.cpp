@@ -581,7 +581,14 @@ void MainWindow::runBusy(const std::function<Status()>& command) {
 }
 
 void MainWindow::recommend() {
-    runBusy([this] { return Recommend(primary_); });
+    const Status status = GuardedBusy([this] { return Recommend(primary_); });
+    render();
+    if (!Tell(this, status))
+        return;
+    // Whom a rule kept from every place stays checked in the list; saying who and which
+    // rule keeps anyone from being left out unseen.
+    if (const std::string leftOut = LeftOutMessage(primary_); !leftOut.empty())
+        ui::Dialogs::instance().inform(this, QString::fromStdString(leftOut));
 }
 
 void MainWindow::selectAll() {
