@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/Subcommand.h"
+#include "cli/tests/CliRun.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
 #include "pool/PoolLock.h"
@@ -33,92 +34,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One person of a test pool, in the order test::Person takes the texts.
-struct Member {
-    const char* last;
-    const char* first;
-    const char* position;
-    int own0 = 0; // own level of attribute 0
-};
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& argument) {
-    std::string quoted = "'";
-    for (char c : argument)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-class Cli : public test::TempFolder {
-protected:
-    // A pool file whose attribute 0 alone counts when `scored`; otherwise every
-    // importance is 0, so the list order decides along the serpentine.
-    std::string Pool(const std::vector<Member>& people, const char* name = "Staff.qcp",
-                     bool scored = false) {
-        const std::string path = Path(name);
-        std::vector<ProfileRecord> records;
-        for (const Member& m : people) {
-            ProfileRecord r = test::Person(m.last, m.first, m.position);
-            r.OwnLevels[0] = static_cast<std::int16_t>(m.own0);
-            r.CompatLevels[0] = 1;
-            records.push_back(r);
-        }
-        test::WritePool(path, records);
-        AttributeTable attributes = DefaultAttributeSet();
-        for (AttributeRecord& a : attributes)
-            a.GeneralImportance = 0;
-        if (scored) {
-            attributes[0].GeneralImportance = 1;
-            attributes[0].RelevanceBySelf = 1;
-            attributes[0].Occurrence = 1;
-        }
-        EXPECT_TRUE(WriteAttributeFile(AttributePath(path), attributes).ok());
-        return path;
-    }
-
-    // People P01, P02, ... without positions, listed in record order.
-    static std::vector<Member> Numbered(int count) {
-        static const char* const names[] = {"P01", "P02", "P03", "P04", "P05",
-                                            "P06", "P07", "P08", "P09", "P10"};
-        std::vector<Member> people;
-        for (int k = 0; k < count; ++k)
-            people.push_back({names[k], "", ""});
-        return people;
-    }
-
-    // `timeout` turns a tool that would wait for ever into a failed run (status 124),
-    // so that a test of it fails instead of hanging.
-    // `stdoutTo` redirects standard output elsewhere than to the file read back (">&-"
-    // closes it).
-    Outcome Run(const std::vector<std::string>& arguments, const std::string& stdoutTo = "") {
-        std::string command = "timeout -k 10 120 " + Quoted(QC_CLI_PATH);
-        for (const std::string& argument : arguments)
-            command += " " + Quoted(argument);
-        command += (stdoutTo.empty() ? " >" + Quoted(Path("stdout")) : " " + stdoutTo) + " 2>" +
-                   Quoted(Path("stderr"));
-        WriteBytes(Path("stdout"), "");
-        const int raw = std::system(command.c_str());
-        Outcome outcome;
-        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.out = ReadBytes(Path("stdout"));
-        outcome.err = ReadBytes(Path("stderr"));
-        return outcome;
-    }
-};
-
-std::string Lines(const std::vector<std::string>& lines, const char* end = "\n") {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + end;
-    return text;
-}
-
-const std::string kFrom = "Calculated from Quorumcraft Pool File ";
+using test::Cli;
+using test::kFrom;
+using test::Lines;
+using test::Member;
+using test::Outcome;
+using test::Quoted;
 
 TEST_F(Cli, BestEmployeeByDefault) {
     const std::string pool = Pool({{"Smith", "Anna", "Clerk", 1},
