@@ -77,6 +77,9 @@ Result<PoolSwitch> ExtendPool(Primary& p, const char* doing, int adding,
     auto before = RecordCount(pool);
     if (!before)
         return Doing(doing, before.error());
+    // The rules name people by the record numbers of the pool as read: while the file is
+    // still that one, an append leaves them true and they are carried along.
+    const bool asRead = CheckPoolUnchanged(p.Pool).ok();
     Status appended = append();
     // A failure after the new pool was in place is a warning: the people are in it.
     if (!appended && !appended.error().written)
@@ -88,7 +91,7 @@ Result<PoolSwitch> ExtendPool(Primary& p, const char* doing, int adding,
     done.Added = after ? *after - *before : adding;
     if (done.Added == 0 && appended)
         return done; // nothing was written, and nothing needs reading again
-    done.Loaded = Refresh(p);
+    done.Loaded = asRead ? RefreshAfterAppend(p) : Refresh(p);
     if (!appended)
         done.Loaded = Doing(doing, appended.error());
     else if (!after)

@@ -2,11 +2,13 @@
 
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
+#include "rules/RulesFile.h"
 #include "session/Flows.h"
 #include "setup/Selection.h"
 #include "shell/StartUp.h"
 
 #include "support/Pools.h"
+#include "support/RulePrint.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +114,24 @@ TEST_F(PoolCommandsTest, GraftAppendsTheSourceInItsOrderUnchecked) {
     EXPECT_EQ(p.Setup.Available.CheckedCount(), 0);
     EXPECT_EQ(p.Setup.Controls.Results, "");
     EXPECT_EQ(p.Pool.PoolPath, Path("Open.qcp"));
+}
+
+// A grafted person who shares the label of someone a rule names: the rules file names that
+// person by record number from then on, so that it can still be read, and the rules hold.
+TEST_F(PoolCommandsTest, GraftCarriesTheRulesPastANewcomerOfTheSameLabel) {
+    const RuleSet rules = {{RuleKind::Apart, {2, 3}}, {RuleKind::Together, {1, 4}}};
+    ASSERT_TRUE(
+        WriteRulesFile(RulesPath(p.Pool.PoolPath), rules, PersonNames(p.Pool.ProfileTable)));
+    ASSERT_TRUE(Refresh(p));
+    ASSERT_EQ(p.Rules.Rules, rules);
+    test::WritePool(Path("Source.qcp"), {test::Person("Open2", "", "Clerk")});
+    auto grafted = GraftPool(p, Path("Source.qcp"));
+    ASSERT_TRUE(grafted) << grafted.error().Message();
+    EXPECT_TRUE(grafted->Loaded) << grafted->Loaded.error().Message();
+    EXPECT_EQ(p.Rules.Rules, rules);
+    EXPECT_FALSE(p.Rules.Unreadable);
+    const std::string bytes = ReadBytes(RulesPath(p.Pool.PoolPath));
+    EXPECT_NE(bytes.find("apart,#2,Open3 (Clerk)"), std::string::npos) << bytes;
 }
 
 TEST_F(PoolCommandsTest, TheOpenPoolUnderAnyNameIsRefusedAndACopyIsGrafted) {
