@@ -59,4 +59,14 @@ std::optional<StatedRules> StatedRulesOf(const RuleSet& rules, const TeamState& 
     return stated;
 }
 
+std::optional<StatedRules> StatedRulesOf(const Primary& p) {
+    if (p.Rules.Rules.empty())
+        return std::nullopt;
+    std::vector<int> unplaced;
+    unplaced.reserve(p.Setup.Available.Items().size());
+    for (const AvailableItem& item : p.Setup.Available.Items())
+        unplaced.push_back(item.RecordNumber);
+    return StatedRulesOf(p.Rules.Rules, p.Teams, p.Pool.ProfileTable, unplaced);
+}
+
 } // namespace qc

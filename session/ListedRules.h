@@ -4,6 +4,7 @@
 #include "pool/Records.h"
 #include "pool/TeamState.h"
 #include "rules/Rules.h"
+#include "session/Primary.h"
 
 #include <optional>
 #include <span>
@@ -20,5 +21,7 @@ namespace qc {
 std::optional<StatedRules> StatedRulesOf(const RuleSet& rules, const TeamState& teams,
                                          std::span<const ProfileRecord> table,
                                          std::span<const int> unplaced);
+// The same of the open pool's rules in force (p.Rules) and its teams as they stand.
+std::optional<StatedRules> StatedRulesOf(const Primary& p);
 
 } // namespace qc
