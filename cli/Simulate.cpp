@@ -24,8 +24,8 @@ namespace {
 
 const char* const Section = R"(simulate POOL [options]
 
-Forms the teams as recommend does, with the same options (but --export and --csv), then
-plays them out once as the simulator window does: 1000 random placements of everyone in
+Forms the teams as recommend does, with the same options (but --export and --csv) and
+under the same rules between people, then plays them out once as the simulator window does: 1000 random placements of everyone in
 play for the baseline, then every placed person's events. Prints the simulator's report
 (UTF-8, one line break after each line). Refused when nobody is placed (with --include
 none and no --place, say) or when the pool defines no attribute.

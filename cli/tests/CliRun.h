@@ -47,6 +47,9 @@ protected:
 // The lines as printed, each followed by `end`.
 std::string Lines(const std::vector<std::string>& lines, const char* end = "\n");
 
+// The lines of a text, split at each "\n"; after a last "\n" an empty line.
+std::vector<std::string> SplitLines(const std::string& text);
+
 inline const std::string kFrom = "Calculated from Quorumcraft Pool File ";
 
 } // namespace qc::test

@@ -40,6 +40,7 @@ using test::Lines;
 using test::Member;
 using test::Outcome;
 using test::Quoted;
+using test::SplitLines;
 
 TEST_F(Cli, BestEmployeeByDefault) {
     const std::string pool = Pool({{"Smith", "Anna", "Clerk", 1},
@@ -186,11 +187,22 @@ TEST_F(Cli, RefusedOptionsLeaveASiblingPoolUnconverted) {
     const std::string pool = Pool(Numbered(2), "Team.cwp");
     fs::rename(Path("Team.qca"), Path("Team.cwa")); // opening would convert this one too
     const std::vector<std::vector<std::string>> cases = {
-        {"--frobnicate"},           {"--objective", "teams"},
-        {"--objective", "teams:0"}, {"--objective", "fixed:999x999"},
-        {"--place", "0:1"},         {"--place", "1:0"},
-        {"--include", "0"},         {"--export", Path("Team.qcp")},
-        {"--export", pool},         {"--export", Path("Team.qca")},
+        {"--frobnicate"},
+        {"--objective", "teams"},
+        {"--objective", "teams:0"},
+        {"--objective", "fixed:999x999"},
+        {"--place", "0:1"},
+        {"--place", "1:0"},
+        {"--include", "0"},
+        {"--export", Path("Team.qcp")},
+        {"--export", pool},
+        {"--export", Path("Team.qca")},
+        // The rules: a file named that is not there, options that exclude each other, the
+        // rules file of the pool the conversion would make.
+        {"--rules", Path("Missing.csv")},
+        {"--apart-from-teams", Path("Missing.csv")},
+        {"--rules", Path("Missing.csv"), "--no-rules"},
+        {"--export", Path("Team.rules.csv")},
     };
     for (const auto& options : cases) {
         std::vector<std::string> arguments = {"recommend", pool};
@@ -686,15 +698,6 @@ TEST_F(Cli, ImproveRaisesTheExpectedGainAndKeepsThePeoplePlacedByHand) {
 }
 
 // --- simulate ---------------------------------------------------------------------------
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find('\n', start)) != std::string::npos; start = at + 1)
-        lines.push_back(text.substr(start, at - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
 
 const std::string kReportHeader = "Last Name, First Name (Position)\tQuorumcraft Points\t\t"
                                   "Baseline Points\t\tGains/Loss for Your Recommendation";
