@@ -25,17 +25,19 @@ Status ReadChosenRules(Primary& p, const RulesChoice& choice) {
             return read;
         break;
     case RulesChoice::From::File: {
+        constexpr const char* kReading = "Could not read the rules from";
+        // A file named outright must be there: none would be no rules, unseen.
+        auto there = FileExists(choice.File);
+        if (!there)
+            return Doing(kReading, there.error());
+        if (!*there) {
+            errno = ENOENT;
+            return Doing(kReading, SystemError(choice.File));
+        }
         auto read = ReadRulesFile(choice.File, PersonNames(p.Pool.ProfileTable));
         if (!read)
-            return Doing("Could not read the rules from", read.error());
+            return Doing(kReading, read.error());
         p.Rules.Rules = std::move(*read);
-        // A file named outright must be there: none would be no rules, unseen.
-        if (auto there = FileExists(choice.File); !there || !*there) {
-            if (!there)
-                return there.error();
-            errno = ENOENT;
-            return Doing("Could not read the rules from", SystemError(choice.File));
-        }
         break;
     }
     case RulesChoice::From::None:
