@@ -38,8 +38,9 @@ Options:
                          all still in the list); none includes nobody, so that only the
                          people placed by hand make up the teams
   --export FILE          also write the listing to FILE as the teams export does
-                         (Windows-1252, CR LF line ends); never the pool file or its
-                         attribute files
+                         (Windows-1252, CR LF line ends); never the pool file, its
+                         attribute files or its rules file, nor a file the rules are
+                         read from (--rules, --apart-from-teams)
   --csv                  print the teams as CSV instead of the listing, one row per
                          placed person: Team, Slot, Last Name, First Name, Position and
                          Record (the person's record number in POOL); UTF-8 with a BOM,

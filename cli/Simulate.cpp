@@ -38,7 +38,8 @@ Options, besides those of recommend, which "quorumcraft-cli recommend --help" te
   --log FILE             also write the event log to FILE (UTF-8, a line break after
                          each line but the last when the last team's last place is
                          taken, as the window saves it); FILE is replaced whole or left
-                         as it was; never the pool file or its attribute files
+                         as it was; never the pool file, its attribute files or its
+                         rules file, nor a file the rules are read from
   --chart FILE           also draw the report's gains as the simulator's Chart window
                          does (a bar per team for its average, a point per member, the
                          average over all teams in the title) and save the picture to
