@@ -86,6 +86,28 @@ std::string OverallGainLine(const TeamState& teams, const StatedGain& gain) {
 // The overall gain's line and the two empty lines below it.
 constexpr int OverallGainLines = 3;
 
+// The rules after the teams, set off as a team is from the one before, each under its
+// heading as a team's members are.
+void AppendRules(std::vector<std::string>& lines, const StatedRules& rules) {
+    const auto section = [&lines](const std::string& heading,
+                                  const std::vector<std::string>& items) {
+        lines.emplace_back();
+        lines.emplace_back();
+        lines.push_back(heading);
+        lines.emplace_back();
+        for (const std::string& item : items)
+            lines.push_back("\t" + Visible(item));
+    };
+    section("Rules:", rules.InForce);
+    if (rules.Broken.empty()) {
+        lines.emplace_back();
+        lines.emplace_back();
+        lines.emplace_back("Broken rules: none");
+    } else {
+        section("Broken rules:", rules.Broken);
+    }
+}
+
 } // namespace
 
 std::string ResultsTextOf(const TeamState& teams, const std::optional<StatedGains>& gains) {
@@ -150,7 +172,8 @@ std::vector<int> ResultsLinesBelowChance(const TeamState& teams,
 }
 
 std::vector<std::string> TeamListing(const TeamState& teams, const std::string& poolPath,
-                                     const std::optional<StatedGains>& gains) {
+                                     const std::optional<StatedGains>& gains,
+                                     const std::optional<StatedRules>& rules) {
     const TeamsListing listing = ListTeams(teams);
     std::vector<std::string> lines;
     lines.push_back(teams.TeamCount > 1 || teams.TeamSize > 1 ? "Team(s)" : "Most Suitable Person");
@@ -171,6 +194,8 @@ std::vector<std::string> TeamListing(const TeamState& teams, const std::string& 
                   else
                       lines.push_back(prefix + listing.Teams[t][s]);
               });
+    if (rules && !rules->InForce.empty())
+        AppendRules(lines, *rules);
     return lines;
 }
 

@@ -37,6 +37,18 @@ struct StatedGains {
     bool operator==(const StatedGains&) const = default;
 };
 
+// The rules between people in force for the teams, as the print-out and the export list
+// them after the teams. Worked out above this layer, where the rules are, they come down
+// as their words, as the gains do.
+struct StatedRules {
+    // Each rule in words, in the order of the set: "Keep apart: Lee, Ann; Kim, Bo".
+    std::vector<std::string> InForce;
+    // Each rule the teams break, with the team that breaks it: "Team 2: keep apart Lee,
+    // Ann and Kim, Bo"; none when the teams meet every rule.
+    std::vector<std::string> Broken;
+    bool operator==(const StatedRules&) const = default;
+};
+
 // The results box text: CR LF line breaks, no break after the last line. With gains, the
 // gain of all the teams comes first and each team's stands beside its heading.
 std::string ResultsTextOf(const TeamState& teams,
@@ -51,9 +63,12 @@ std::vector<int> ResultsLinesBelowChance(const TeamState& teams,
 
 // The export and, with gains, the print-out: the heading, the pool the teams were
 // calculated from, then every team with its members, one line each. The gains are the
-// print-out's alone: the export's bytes stay those that other programs read.
+// print-out's alone: the export's bytes stay those that other programs read. With rules in
+// force (any), the rules follow the teams: "Rules:" and a line each, then "Broken rules:"
+// and a line each, or "Broken rules: none"; without, the listing is as it always was.
 std::vector<std::string> TeamListing(const TeamState& teams, const std::string& poolPath,
-                                     const std::optional<StatedGains>& gains = std::nullopt);
+                                     const std::optional<StatedGains>& gains = std::nullopt,
+                                     const std::optional<StatedRules>& rules = std::nullopt);
 
 // A listing as every export writes it: Windows-1252, every line (the last too) followed by
 // CR LF.

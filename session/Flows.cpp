@@ -5,6 +5,7 @@
 #include "pool/PoolFile.h"
 #include "rules/RulesAfterDelete.h"
 #include "rules/RulesFile.h"
+#include "session/ListedRules.h"
 #include "session/TeamGains.h"
 #include "setup/Selection.h"
 
@@ -393,7 +394,7 @@ void TakeTeams(Primary& p, const TeamGrid& teams) {
 
 Status ExportTeams(const Primary& p, const std::string& target) {
     return Export(p.Pool, target, "Could not export the teams to", [&]() -> Result<std::string> {
-        return ListingBytes(TeamListing(p.Teams, p.Pool.PoolPath));
+        return ListingBytes(TeamListing(p.Teams, p.Pool.PoolPath, std::nullopt, StatedRulesOf(p)));
     });
 }
 

@@ -121,8 +121,9 @@ void TakeTeams(Primary& p, const TeamGrid& teams);
 // `outcome` telling what was not done. The teams name people who may have left the file.
 Status RefuseIfPoolReplaced(Primary& p, std::string_view outcome);
 
-// Export Teams: the team listing of the grid written to `target`, replaced whole or on
-// failure left as it was. The pool's own files are refused as targets.
+// Export Teams: the team listing of the grid, with the rules in force after the teams
+// (StatedRulesOf), written to `target`, replaced whole or on failure left as it was. The
+// pool's own files are refused as targets.
 Status ExportTeams(const Primary& p, const std::string& target);
 
 } // namespace qc

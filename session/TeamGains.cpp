@@ -1,6 +1,7 @@
 #include "session/TeamGains.h"
 
 #include "session/Flows.h"
+#include "session/ListedRules.h"
 #include "setup/Selection.h"
 #include "simulator/Expected.h"
 #include "simulator/Simulation.h"
@@ -45,7 +46,8 @@ void ShowExpectedGains(Primary& p) {
 }
 
 std::vector<std::string> PrintedTeamListing(const Primary& p) {
-    return TeamListing(p.Teams, p.Pool.PoolPath, p.Setup.Gains ? p.Setup.Gains : GainsToShow(p));
+    return TeamListing(p.Teams, p.Pool.PoolPath, p.Setup.Gains ? p.Setup.Gains : GainsToShow(p),
+                       StatedRulesOf(p));
 }
 
 Status ItemCheck(Primary& p, int index, bool checked) {

@@ -20,7 +20,8 @@ StatedGains StatedGainsOf(const Primary& p);
 void ShowExpectedGains(Primary& p);
 
 // Print Teams: the team listing with the teams' expected gains, as the results box shows
-// them. Export Teams and the command line write the listing without them.
+// them, and the rules in force (StatedRulesOf). Export Teams and the command line write the
+// listing without the gains.
 std::vector<std::string> PrintedTeamListing(const Primary& p);
 
 // The main window's actions on the Available list, as team set-up runs them, followed by

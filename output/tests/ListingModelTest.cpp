@@ -127,5 +127,55 @@ TEST(ListingModel, GainsStandBeforeTheTeamsAndBesideTheirHeadings) {
     }
 }
 
+// The rules follow the teams, after the print-out's gains too, each line shown as it can be
+// printed; no rules leave the listing as it always was, which other programs read.
+TEST(ListingModel, RulesInForceAndBrokenFollowTheTeams) {
+    TeamState teams;
+    teams.TeamCount = 2;
+    teams.TeamSize = 1;
+    ASSERT_TRUE(teams.TeamGrid.Reset(2, 1));
+    teams.TeamGrid.At(0, 0).LastName.Store("First");
+    SetProfileFlags(teams.TeamGrid.At(0, 0));
+    const std::vector<std::string> teamsAlone = {
+        "Team(s)", "",        "Calculated from Quorumcraft Pool File Pool.qcp",
+        "",        "",        "Team 1",
+        "",        "\tFirst", "",
+        "",        "Team 2",  "",
+        "\tNONE"};
+    ASSERT_EQ(TeamListing(teams, "Pool.qcp"), teamsAlone);
+
+    struct Case {
+        const char* name;
+        std::optional<StatedRules> rules;
+        std::vector<std::string> after; // the lines after the teams
+    } cases[] = {
+        {"no rules", std::nullopt, {}},
+        {"an empty set of rules", StatedRules{}, {}},
+        {"rules all met",
+         StatedRules{{"Keep together: Lee, Ann; Kim, Bo", "Keep apart: Sun, Li; Wu, Po"}, {}},
+         {"", "", "Rules:", "", "\tKeep together: Lee, Ann; Kim, Bo",
+          "\tKeep apart: Sun, Li; Wu, Po", "", "", "Broken rules: none"}},
+        {"a rule broken, a line break in a name",
+         StatedRules{{"Keep apart: Lee,\nAnn; Kim, Bo"},
+                     {"Team 1: keep apart Lee,\nAnn and Kim, Bo"}},
+         {"", "", "Rules:", "", "\tKeep apart: Lee,?Ann; Kim, Bo", "", "", "Broken rules:", "",
+          "\tTeam 1: keep apart Lee,?Ann and Kim, Bo"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> expected = teamsAlone;
+        expected.insert(expected.end(), c.after.begin(), c.after.end());
+        EXPECT_EQ(TeamListing(teams, "Pool.qcp", std::nullopt, c.rules), expected);
+        // With the gains the rules come after the teams all the same.
+        const StatedGains gains{{StatedGain{"+1.0%", false}, std::nullopt}, {"+1.0%", false}};
+        const std::vector<std::string> withGains = TeamListing(teams, "Pool.qcp", gains, c.rules);
+        ASSERT_GE(withGains.size(), c.after.size());
+        EXPECT_EQ(std::vector<std::string>(withGains.end() - static_cast<long>(c.after.size()),
+                                           withGains.end()),
+                  c.after);
+        EXPECT_EQ(withGains.size(), expected.size() + 1); // the overall gain's line
+    }
+}
+
 } // namespace
 } // namespace qc
