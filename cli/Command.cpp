@@ -38,8 +38,10 @@ again. 1 a file operation failed: an output (a listing, an export, a log or a ch
 not be written, graft could not read SOURCE or append to POOL, or import could not read
 FILE or append to POOL (POOL is then left as it was, the pool being busy among the
 reasons); 2 input refused (nothing written but a conversion, see above), a CSV file that
-cannot be imported, a POOL or SOURCE that is no pool, a read-only POOL, and a pool that
-holds more than 100,000 people or would hold more after the graft or import among them.
+cannot be imported, a POOL or SOURCE that is no pool, a read-only POOL, a pool that
+holds more than 100,000 people or would hold more after the graft or import, and for
+recommend and simulate rules between people that cannot all be met or a rules file (or
+--apart-from-teams file) that cannot be read among them.
 )";
 
 // Every command declared to CLI11, whose help is the tool's usage text.

@@ -4,6 +4,7 @@
 #include "cli/TeamOptions.h"
 #include "output/TeamListing.h"
 #include "pool/AtomicFile.h"
+#include "session/ListedRules.h"
 #include "session/Primary.h"
 #include "shell/CsvPeople.h"
 
@@ -37,8 +38,9 @@ Options:
                          all still in the list); none includes nobody, so that only the
                          people placed by hand make up the teams
   --export FILE          also write the listing to FILE as the teams export does
-                         (Windows-1252, CR LF line ends); never the pool file or its
-                         attribute files
+                         (Windows-1252, CR LF line ends); never the pool file, its
+                         attribute files or its rules file, nor a file the rules are
+                         read from (--rules, --apart-from-teams)
   --csv                  print the teams as CSV instead of the listing, one row per
                          placed person: Team, Slot, Last Name, First Name, Position and
                          Record (the person's record number in POOL); UTF-8 with a BOM,
@@ -55,7 +57,31 @@ Options:
                          default 2) with the best teams found, even when more could be
                          gained; the same input gives the same teams unless the time
                          runs out first; needs --improve
+  --rules FILE           take the rules between people from the rules file FILE, which
+                         must exist, instead of the pool's own
+  --no-rules             take no rules file, not even the pool's own (--rules and
+                         --no-rules exclude each other; --apart-from-teams still counts)
+  --apart-from-teams FILE
+                         besides, keep apart everyone who shared a team in FILE, a teams
+                         CSV as --csv writes it, so that each gets new teammates; may be
+                         repeated. People of FILE no longer in POOL are left out, each
+                         told as a warning on standard error
   --help                 show this text
+
+Rules between people are taken from the pool's own rules file, POOL's name with
+".rules.csv" (Sales.qcp: Sales.rules.csv), when it is there: UTF-8 CSV, the header
+"rule,people", then a rule a row, "together" or "apart" and a person a cell, by the
+label the Available list shows, as in Lee, Ann (Clerk), or as #N for record N. The
+teams never break a rule. Rules that cannot all be met (a group kept together bigger
+than a team, more people kept apart than teams, people kept together and apart, a
+--place that breaks a rule, a group kept together with no team that has room for it)
+are refused, exit status 2, each conflict on standard error with its people; so is a
+rules file that cannot be read, naming the file, the row and why. Someone who cannot be
+placed without breaking a rule is left unplaced and told, with the rule, as a warning
+on standard error; the exit status stays 0. With rules, the listing ends with "Rules:"
+and each rule, then "Broken rules:" and each broken one with its team, or "Broken
+rules: none"; without rules it is as it always was, and --csv writes the teams alone
+either way.
 
 )";
 
@@ -98,7 +124,8 @@ public:
                     return Failed(written.error());
             return csv;
         }
-        const std::vector<std::string> lines = TeamListing(p.Teams, p.Pool.PoolPath);
+        const std::vector<std::string> lines =
+            TeamListing(p.Teams, p.Pool.PoolPath, std::nullopt, StatedRulesOf(p));
         if (exportFile_)
             if (const Status written = WriteListing(*exportFile_, lines); !written)
                 return Failed(written.error());

@@ -24,8 +24,8 @@ namespace {
 
 const char* const Section = R"(simulate POOL [options]
 
-Forms the teams as recommend does, with the same options (but --export and --csv), then
-plays them out once as the simulator window does: 1000 random placements of everyone in
+Forms the teams as recommend does, with the same options (but --export and --csv) and
+under the same rules between people, then plays them out once as the simulator window does: 1000 random placements of everyone in
 play for the baseline, then every placed person's events. Prints the simulator's report
 (UTF-8, one line break after each line). Refused when nobody is placed (with --include
 none and no --place, say) or when the pool defines no attribute.
@@ -38,7 +38,8 @@ Options, besides those of recommend, which "quorumcraft-cli recommend --help" te
   --log FILE             also write the event log to FILE (UTF-8, a line break after
                          each line but the last when the last team's last place is
                          taken, as the window saves it); FILE is replaced whole or left
-                         as it was; never the pool file or its attribute files
+                         as it was; never the pool file, its attribute files or its
+                         rules file, nor a file the rules are read from
   --chart FILE           also draw the report's gains as the simulator's Chart window
                          does (a bar per team for its average, a point per member, the
                          average over all teams in the title) and save the picture to

@@ -3,8 +3,12 @@
 #include "cli/Arguments.h"
 #include "cli/Pools.h"
 #include "improve/Improve.h"
+#include "pool/AtomicFile.h"
+#include "pool/FileIo.h"
+#include "pool/FileStamp.h"
 #include "pool/PoolState.h"
 #include "pool/Records.h"
+#include "session/Flows.h"
 #include "session/FormTeams.h"
 #include "session/Primary.h"
 #include "setup/Objective.h"
@@ -13,14 +17,20 @@
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string_view>
 
 namespace qc::cli {
 
 namespace {
+
+// What a rules input's refusal says was being done, as the forming of the teams says it.
+const char* const ReadingRules = "Could not read the rules from";
+const char* const ReadingEarlierTeams = "Could not read the earlier teams from";
 
 // 1 to 3 digits, as a number box takes them.
 std::optional<int> BoxNumber(std::string_view text) {
@@ -144,14 +154,61 @@ Outcome<std::vector<std::string>> ParseStructure(const std::string& text) {
     return positions;
 }
 
+// A file option's value: a name, stored; an empty one is refused.
+TakeValue FileName(const char* option, const std::function<void(const std::string&)>& store) {
+    return [option, store](const std::string& text) {
+        if (text.empty())
+            return std::optional<std::string>(std::string("The option ") + option +
+                                              " needs a file name.");
+        store(text);
+        return std::optional<std::string>();
+    };
+}
+
+// The files the rules are read from, with what the refusal of each says it was reading.
+struct RulesInput {
+    const std::string& path;
+    const char* doing;
+};
+
+std::vector<RulesInput> RulesInputs(const TeamRequest& request) {
+    std::vector<RulesInput> inputs;
+    if (request.rulesFile)
+        inputs.push_back({*request.rulesFile, ReadingRules});
+    for (const std::string& file : request.apartFromTeams)
+        inputs.push_back({file, ReadingEarlierTeams});
+    return inputs;
+}
+
+// A rules file named outright must be there: without it the teams would be formed
+// under rules other than those asked for. Told before the pool is opened, as a mistyped
+// name is no matter of what the pool holds.
+Checked RequireRulesInput(const RulesInput& input) {
+    const Result<bool> there = FileExists(input.path);
+    if (there && *there)
+        return Nothing{};
+    if (there)
+        errno = ENOENT;
+    return Refused(Doing(input.doing, there ? SystemError(input.path) : there.error()));
+}
+
 // Everything that can be refused without the pool's contents.
 Checked CheckBeforeOpening(const TeamRequest& request, const std::vector<Output>& outputs) {
+    const std::vector<RulesInput> inputs = RulesInputs(request);
     for (const Output& output : outputs) {
         if (!output.accepted)
             return output.accepted;
         if (Checked allowed = CheckTargetBeforeOpening(request.pool, output.path); !allowed)
             return allowed;
+        // Written after the rules are read, it would replace a file the user keeps.
+        for (const RulesInput& input : inputs)
+            if (WritesTo(output.path, input.path))
+                return Refused(Error{output.path, "the rules are read from this file, which "
+                                                  "writing would replace; choose another file"});
     }
+    for (const RulesInput& input : inputs)
+        if (Checked there = RequireRulesInput(input); !there)
+            return there;
     // The dialog's own checks, as they fall on the pool just opened: nobody is included
     // yet, and the numbers do not depend on who is in the pool.
     if (Checked checked = Check(CheckObjective(SetupState{}, request.objective)); !checked)
@@ -225,6 +282,15 @@ void DeclareTeamOptions(CLI::App& command, TeamRequest& request) {
         request.improveSeconds = *seconds;
         return std::optional<std::string>();
     });
+    AddValue(command, "--rules", FileName("--rules", [&request](const std::string& file) {
+                 request.rulesFile = file;
+             }));
+    AddSwitch(command, "--no-rules", request.noRules);
+    AddValue(
+        command, "--apart-from-teams",
+        FileName("--apart-from-teams",
+                 [&request](const std::string& file) { request.apartFromTeams.push_back(file); }))
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
 }
 
 Checked CompleteTeamRequest(const TeamRequest& request) {
@@ -232,6 +298,9 @@ Checked CompleteTeamRequest(const TeamRequest& request) {
         return Refused("No pool given.");
     if (request.improveSeconds > 0 && !request.improve)
         return Refused("The option --improve-seconds needs --improve.");
+    if (request.rulesFile && request.noRules)
+        return Refused("The options --rules and --no-rules exclude each other: give one of "
+                       "them, or neither for the pool's own rules file.");
     return Nothing{};
 }
 
@@ -255,9 +324,19 @@ Checked FormTeams(Primary& p, const TeamRequest& request, const std::vector<Outp
                                   ? std::chrono::milliseconds(std::max<long long>(
                                         1, std::llround(request.improveSeconds * 1000)))
                                   : DefaultImproveBudget;
+    teams.rules.Source = request.noRules     ? RulesChoice::From::None
+                         : request.rulesFile ? RulesChoice::From::File
+                                             : RulesChoice::From::PoolFile;
+    teams.rules.File = request.rulesFile.value_or(std::string());
+    teams.rules.ApartFromTeams = request.apartFromTeams;
     auto formed = qc::FormTeams(p, teams);
+    // What the earlier teams left out bears on a refusal of the rules too.
+    for (const std::string& note : p.Rules.Notes)
+        err << "quorumcraft-cli: warning: " << note << '\n';
     if (!formed)
         return Refused(formed.error());
+    if (const std::string leftOut = LeftOutMessage(p); !leftOut.empty())
+        err << "quorumcraft-cli: warning: " << leftOut << '\n';
     if (*formed)
         err << ImprovementMessage(**formed) << '\n';
     return Nothing{};

@@ -29,6 +29,11 @@ struct TeamRequest {
     std::optional<std::vector<int>> include; // none: all; empty: nobody
     bool improve = false;
     double improveSeconds = 0; // --improve-seconds; 0 when not given
+    // The rules between people: the pool's own rules file, unless --rules names another
+    // or --no-rules takes none; --apart-from-teams adds the new teammates' rules.
+    std::optional<std::string> rulesFile;
+    bool noRules = false;
+    std::vector<std::string> apartFromTeams;
 };
 
 // Declares POOL and the team options on `command`, stored into `request`.
@@ -44,8 +49,10 @@ struct Output {
 };
 
 // The teams the request asks for: every option checked before the pool is opened (opening
-// a sibling pool converts it), the pool opened, its own files refused as `outputs`, then
-// the teams formed from it (qc::FormTeams), and how an improvement went told on `err`.
+// a sibling pool converts it), the pool opened, its own files and the rules' files refused
+// as `outputs`, then the teams formed from it under the rules (qc::FormTeams). Told on
+// `err` as warnings: the people of an earlier teams file left out, and whom a rule left
+// without a place; then how an improvement went.
 Checked FormTeams(Primary& p, const TeamRequest& request, const std::vector<Output>& outputs,
                   std::ostream& err);
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qc {
@@ -87,6 +88,8 @@ public:
     PoolState& Pool() { return pool_; }
     EditorState& State() { return s_; }
     const ProfileForm& Form() const { return form_; }
+    // Form().Notice, handed over once: the window tells it and it is gone.
+    std::string TakeNotice() { return std::exchange(form_.Notice, {}); }
     // Called whenever the form changes other than by a user edit (at most one listener:
     // the open window).
     void SetFormListener(std::function<void()> listener);

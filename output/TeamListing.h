@@ -3,6 +3,7 @@
 #include "pool/Result.h"
 #include "pool/TeamState.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,53 @@ TeamsListing ListTeams(const TeamState& teams);
 // break in a name) shown as "?".
 std::string ListedLabel(const ProfileRecord& record);
 
-// The results box text: CR LF line breaks, no break after the last line.
-std::string ResultsTextOf(const TeamState& teams);
+// A gain as the results box and the print-out state it. It is worked out above this layer,
+// from the simulator's expectations, and comes down as the text the team board shows.
+struct StatedGain {
+    std::string Text;         // "+12.3%", "-4.5%", "INFINITE%"
+    bool BelowChance = false; // the team can expect less than people placed at random
+    bool operator==(const StatedGain&) const = default;
+};
+// The expected gains of the teams as they stand: one per team of the shape (none for an
+// empty team) and one of all the teams together.
+struct StatedGains {
+    std::vector<std::optional<StatedGain>> Teams;
+    StatedGain Overall;
+    bool operator==(const StatedGains&) const = default;
+};
+
+// The rules between people in force for the teams, as the print-out and the export list
+// them after the teams. Worked out above this layer, where the rules are, they come down
+// as their words, as the gains do.
+struct StatedRules {
+    // Each rule in words, in the order of the set: "Keep apart: Lee, Ann; Kim, Bo".
+    std::vector<std::string> InForce;
+    // Each rule the teams break, with the team that breaks it: "Team 2: keep apart Lee,
+    // Ann and Kim, Bo"; none when the teams meet every rule.
+    std::vector<std::string> Broken;
+    bool operator==(const StatedRules&) const = default;
+};
+
+// The results box text: CR LF line breaks, no break after the last line. With gains, the
+// gain of all the teams comes first and each team's stands beside its heading.
+std::string ResultsTextOf(const TeamState& teams,
+                          const std::optional<StatedGains>& gains = std::nullopt);
 // The lines of that text, counted from 0, that show a person placed by hand (by Place, or
 // moved on the team board): the box marks them, as Improve Teams leaves them where they are.
-std::vector<int> ResultsLinesByHand(const TeamState& teams);
+std::vector<int> ResultsLinesByHand(const TeamState& teams,
+                                    const std::optional<StatedGains>& gains = std::nullopt);
+// The lines of that text that state a gain below chance: the box marks them too.
+std::vector<int> ResultsLinesBelowChance(const TeamState& teams,
+                                         const std::optional<StatedGains>& gains);
 
-// The print-out and export: the heading, the pool the teams were calculated from, then
-// every team with its members, one line each.
-std::vector<std::string> TeamListing(const TeamState& teams, const std::string& poolPath);
+// The export and, with gains, the print-out: the heading, the pool the teams were
+// calculated from, then every team with its members, one line each. The gains are the
+// print-out's alone: the export's bytes stay those that other programs read. With rules in
+// force (any), the rules follow the teams: "Rules:" and a line each, then "Broken rules:"
+// and a line each, or "Broken rules: none"; without, the listing is as it always was.
+std::vector<std::string> TeamListing(const TeamState& teams, const std::string& poolPath,
+                                     const std::optional<StatedGains>& gains = std::nullopt,
+                                     const std::optional<StatedRules>& rules = std::nullopt);
 
 // A listing as every export writes it: Windows-1252, every line (the last too) followed by
 // CR LF.

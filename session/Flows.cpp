@@ -5,6 +5,8 @@
 #include "pool/PoolFile.h"
 #include "rules/RulesAfterDelete.h"
 #include "rules/RulesFile.h"
+#include "session/ListedRules.h"
+#include "session/TeamGains.h"
 #include "setup/Selection.h"
 
 #include <algorithm>
@@ -131,10 +133,10 @@ std::function<Status()> PoolReloader(Primary& p) {
     return [&p] { return Refresh(p); };
 }
 
-Status ReadPoolAfresh(Primary& p) {
+Status ReadPoolAfresh(Primary& p, Status (*read)(Primary&)) {
     // One team of one, with its single place empty, always fits.
     (void)ShapeTeams(p.Teams, 1, 1, GridFit::Empty);
-    Status loaded = Refresh(p);
+    Status loaded = read(p);
     ClearParticipantList(p.Teams);
     return loaded;
 }
@@ -144,6 +146,7 @@ Status RefuseIfPoolReplaced(Primary& p, std::string_view outcome) {
         return {};
     Status read = Refresh(p);
     p.Setup.Controls.Results.clear();
+    p.Setup.Gains.reset();
     if (!read)
         return read;
     return Error{"", PoolReadAgainMessage(p.Pool.PoolPath, outcome)};
@@ -154,7 +157,7 @@ Status Reset(Primary& p) {
         return grid;
     ClearParticipantList(p.Teams);
     Status refreshed = Refresh(p);
-    ResultsText(p.Teams, p.Setup);
+    TeamsChanged(p.Teams, p.Setup);
     return refreshed;
 }
 
@@ -165,7 +168,7 @@ namespace {
 // takes its rules from elsewhere.
 Status AfterObjective(Primary& p, const Status& reshaped, Status (*read)(Primary&)) {
     Status refreshed = read(p);
-    ResultsText(p.Teams, p.Setup);
+    TeamsChanged(p.Teams, p.Setup);
     FillTeamCombo(p.Teams, p.Setup);
     if (!reshaped)
         return reshaped;
@@ -288,21 +291,36 @@ Status Recommend(Primary& p) {
     }
     p.PositionAverages = std::move(averages);
     TakeRecommended(p.Teams, p.Setup, items, placed);
+    ShowExpectedGains(p);
     return {};
 }
 
 SimulationInput SimulationInputOf(const Primary& p) {
-    SimulationInput input;
+    SimulationInput input = ScoringOf(p);
     input.Teams.TeamCount = p.Teams.TeamCount;
     input.Teams.TeamSize = p.Teams.TeamSize;
     input.Teams.TeamGrid = p.Teams.TeamGrid;
-    for (const ProfileRecord& person : p.Teams.ParticipantList)
-        if (person.Occupied())
-            input.BaselinePool.push_back(person);
+    const std::vector<const ProfileRecord*> inPlay = PeopleInPlay(p);
+    input.BaselinePool.reserve(inPlay.size());
+    for (const ProfileRecord* person : inPlay)
+        input.BaselinePool.push_back(*person);
+    return input;
+}
+
+SimulationInput ScoringOf(const Primary& p) {
+    SimulationInput input;
     input.Attributes = p.Pool.AttributeTable;
     input.PositionList = p.Pool.PositionList;
     input.Averages = p.PositionAverages ? *p.PositionAverages : ComputePositionAverages(p.Pool);
     return input;
+}
+
+std::vector<const ProfileRecord*> PeopleInPlay(const Primary& p) {
+    std::vector<const ProfileRecord*> people;
+    for (const ProfileRecord& person : p.Teams.ParticipantList)
+        if (person.Occupied())
+            people.push_back(&person);
+    return people;
 }
 
 Improvement ImproveTeams(Primary& p, const ImproveLimits& limits) {
@@ -370,12 +388,13 @@ void TakeTeams(Primary& p, const TeamGrid& teams) {
     // Someone the board took out of the teams is one more checked.
     UpdateIncludeCaption(p.Setup);
     SetSelectionCommands(p.Setup);
-    ResultsText(p.Teams, p.Setup);
+    TeamsChanged(p.Teams, p.Setup);
+    ShowExpectedGains(p);
 }
 
 Status ExportTeams(const Primary& p, const std::string& target) {
     return Export(p.Pool, target, "Could not export the teams to", [&]() -> Result<std::string> {
-        return ListingBytes(TeamListing(p.Teams, p.Pool.PoolPath));
+        return ListingBytes(TeamListing(p.Teams, p.Pool.PoolPath, std::nullopt, StatedRulesOf(p)));
     });
 }
 

@@ -34,10 +34,10 @@ std::function<Status()> PoolReloader(Primary& p);
 
 // Refresh from no teams at all, as a command starts that works on the pool alone (the
 // command line's): one team of one with its single place empty, nobody in play, then the
-// pool read again as Refresh reads it. What only the main window shows (the results box,
-// the team list, the objective's caption) is left as it was.
-Status ReadPoolAfresh(Primary& p);
-
+// pool read again by `read`: as Refresh reads it, rules included, or as RefreshPool does
+// where the caller chooses the rules itself. What only the main window shows (the results
+// box, the team list, the objective's caption) is left as it was.
+Status ReadPoolAfresh(Primary& p, Status (*read)(Primary&) = Refresh);
 // Reads the open pool's rules file (RulesPath) into p.Rules, its people named by the pool
 // as read: no file is no rules. A file that is refused leaves no rules in force and
 // p.Rules.Unreadable set (Recommend refuses while it is), and is returned, naming the file
@@ -99,6 +99,11 @@ std::string LeftOutMessage(const Primary& p);
 // averages of the last recommendation (built as the recommendation builds them when there
 // has been none since the pool was read).
 SimulationInput SimulationInputOf(const Primary& p);
+// Of that, what scoring reads: the attributes, the positions and the averages, with no
+// teams and nobody in play.
+SimulationInput ScoringOf(const Primary& p);
+// The people in play, as the simulator takes them, where they are.
+std::vector<const ProfileRecord*> PeopleInPlay(const Primary& p);
 
 // Improve Teams: the recommendation's people swapped between teams to raise their
 // expected simulator points (see ImproveTeams in the simulator), within the limits, and
@@ -116,8 +121,9 @@ void TakeTeams(Primary& p, const TeamGrid& teams);
 // `outcome` telling what was not done. The teams name people who may have left the file.
 Status RefuseIfPoolReplaced(Primary& p, std::string_view outcome);
 
-// Export Teams: the team listing of the grid written to `target`, replaced whole or on
-// failure left as it was. The pool's own files are refused as targets.
+// Export Teams: the team listing of the grid, with the rules in force after the teams
+// (StatedRulesOf), written to `target`, replaced whole or on failure left as it was. The
+// pool's own files are refused as targets.
 Status ExportTeams(const Primary& p, const std::string& target);
 
 } // namespace qc

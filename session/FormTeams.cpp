@@ -54,16 +54,6 @@ Status ReadChosenRules(Primary& p, const RulesChoice& choice) {
     return {};
 }
 
-// The pool read afresh, with one empty team of one and nobody in play; its rules are read
-// once the objective, which reads the pool again, is accepted.
-Status ReadAfresh(Primary& p) {
-    // One team of one, with its single place empty, always fits.
-    (void)ShapeTeams(p.Teams, 1, 1, GridFit::Empty);
-    Status loaded = RefreshPool(p);
-    ClearParticipantList(p.Teams);
-    return loaded;
-}
-
 Status AcceptRequestedObjective(Primary& p, const TeamRequest& request) {
     Objective objective = request.objective;
     BuildPositionList(p.Pool);
@@ -127,7 +117,8 @@ Status Include(Primary& p, const std::optional<std::vector<int>>& records) {
 } // namespace
 
 Result<std::optional<Improvement>> FormTeams(Primary& p, const TeamRequest& request) {
-    if (Status read = ReadAfresh(p); !read)
+    // The pool's own rules are read once the request has said which rules it takes.
+    if (Status read = ReadPoolAfresh(p, RefreshPool); !read)
         return read.error();
     if (Status accepted = AcceptRequestedObjective(p, request); !accepted)
         return accepted.error();

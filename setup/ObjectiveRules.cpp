@@ -347,6 +347,7 @@ Status ApplyObjective(TeamState& teams, SetupState& setup, Objective o) {
     setup.Objective = std::move(o);
     Status reshaped = ShapeTeams(teams, shape.TeamCount, shape.TeamSize, GridFit::Empty);
     ClearParticipantList(teams);
+    setup.Gains.reset();
     return reshaped;
 }
 

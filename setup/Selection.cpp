@@ -126,7 +126,7 @@ Status CheckEvery(TeamState& teams, SetupState& setup, bool checked) {
         }
         run.Finish();
         if (run.Stepped())
-            ResultsText(teams, setup);
+            TeamsChanged(teams, setup);
     }
     UpdateIncludeCaption(setup);
     SetSelectionCommands(setup);
@@ -152,7 +152,7 @@ Status FillAvailable(const ProfileTable& table, bool poolHasRecords, TeamState& 
     if (Status grid = ClearTeamGrid(teams); !grid)
         return grid;
     ClearParticipantList(teams);
-    ResultsText(teams, setup);
+    TeamsChanged(teams, setup);
 
     UpdateIncludeCaption(setup);
     MainControls& c = setup.Controls;
@@ -187,7 +187,7 @@ Status ItemCheck(TeamState& teams, SetupState& setup, int index, bool checked) {
         return {};
     if (Status grid = ShapeTeams(teams, shapeTeams, size, GridFit::Fit); !grid)
         return grid;
-    ResultsText(teams, setup);
+    TeamsChanged(teams, setup);
     return {};
 }
 
@@ -244,7 +244,7 @@ Status Place(const PoolState& pool, TeamState& teams, SetupState& setup) {
     if (any) {
         setup.Available.RemoveMarked(placed);
         UpdateIncludeCaption(setup);
-        ResultsText(teams, setup);
+        TeamsChanged(teams, setup);
     }
     SetSelectionCommands(setup);
     return outcome;
@@ -278,13 +278,18 @@ void TakeRecommended(const TeamState& teams, SetupState& setup, const CheckedIte
     controls.Calculate = anyChecked;
     controls.TeamForSelected = anyChecked;
     controls.Place = anyChecked;
-    ResultsText(teams, setup);
+    TeamsChanged(teams, setup);
     UpdateIncludeCaption(setup);
 }
 
 void ResultsText(const TeamState& teams, SetupState& setup) {
-    setup.Controls.Results = ResultsTextOf(teams);
+    setup.Controls.Results = ResultsTextOf(teams, setup.Gains);
     setup.Controls.Simulator = TotalPlaced(teams) > 0;
+}
+
+void TeamsChanged(const TeamState& teams, SetupState& setup) {
+    setup.Gains.reset();
+    ResultsText(teams, setup);
 }
 
 void FillTeamCombo(const TeamState& teams, SetupState& setup) {

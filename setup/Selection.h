@@ -50,8 +50,11 @@ CheckedItems CheckedOf(const AvailableList& list);
 void TakeRecommended(const TeamState& teams, SetupState& setup, const CheckedItems& checked,
                      const std::vector<bool>& placed);
 
-// Rewrites Controls.Results from the grid and switches the simulator controls.
+// Rewrites Controls.Results from the grid and the gains kept with it, and switches the
+// simulator controls.
 void ResultsText(const TeamState& teams, SetupState& setup);
+// The same after the teams changed: the gains kept, now those of other teams, are dropped.
+void TeamsChanged(const TeamState& teams, SetupState& setup);
 
 void FillTeamCombo(const TeamState& teams, SetupState& setup);
 // Controls.IncludeCaption from the checked count.

@@ -70,11 +70,21 @@ std::vector<double> ExpectedSlotPoints(const SimulationInput& input,
     return points;
 }
 
-std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& input) {
+namespace {
+
+std::vector<const ProfileRecord*> InPlayOf(const SimulationInput& input) {
+    std::vector<const ProfileRecord*> pool;
+    pool.reserve(input.BaselinePool.size());
+    for (const ProfileRecord& person : input.BaselinePool)
+        pool.push_back(&person);
+    return pool;
+}
+
+std::vector<std::vector<double>> MemberPointsOf(const SimulationInput& input,
+                                                const TeamPlaces& places) {
     const std::vector<std::uint8_t> defined = DefinedAttributes(input.Attributes);
     if (defined.empty())
         return {};
-    const TeamPlaces places(input.Teams);
     std::vector<std::vector<double>> points(
         static_cast<std::size_t>(places.Teams()),
         std::vector<double>(static_cast<std::size_t>(places.Slots()), 0.0));
@@ -85,20 +95,29 @@ std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& inp
     return points;
 }
 
+} // namespace
+
+std::vector<std::vector<double>> ExpectedMemberPoints(const SimulationInput& input) {
+    return MemberPointsOf(input, TeamPlaces(input.Teams));
+}
+
 std::optional<double> ExpectedBaseline(const SimulationInput& input) {
-    const std::vector<std::uint8_t> defined = DefinedAttributes(input.Attributes);
-    const TeamPlaces places(input.Teams);
+    const std::vector<const ProfileRecord*> pool = InPlayOf(input);
+    return ExpectedBaseline(input, input.Teams, pool);
+}
+
+std::optional<double> ExpectedBaseline(const SimulationInput& scoring, const TeamState& teams,
+                                       std::span<const ProfileRecord* const> pool) {
+    const std::vector<std::uint8_t> defined = DefinedAttributes(scoring.Attributes);
+    const TeamPlaces places(teams);
     const long long teamCount = places.Teams();
     const long long teamSize = places.Slots();
-    const auto people = static_cast<long long>(input.BaselinePool.size());
+    const auto people = static_cast<long long>(pool.size());
     const long long seated = std::min(people, teamCount * teamSize);
     if (defined.empty() || seated == 0)
         return std::nullopt;
 
-    std::vector<const ProfileRecord*> pool;
-    for (const ProfileRecord& person : input.BaselinePool)
-        pool.push_back(&person);
-    const ScoreTable scores(input, defined, pool);
+    const ScoreTable scores(scoring, defined, pool);
     const std::size_t width = scores.Width();
     // A random team's ordered pairs of distinct members are every ordered pair of distinct
     // people equally likely, so one mean over all such pairs serves every team.
@@ -139,20 +158,39 @@ std::optional<double> ExpectedBaseline(const SimulationInput& input) {
 }
 
 std::optional<double> ExpectedGain(const SimulationInput& input) {
-    const std::optional<double> baseline = ExpectedBaseline(input);
+    return ExpectedTeamGains(input).Overall;
+}
+
+ExpectedGains ExpectedTeamGains(const SimulationInput& input) {
+    const std::vector<const ProfileRecord*> pool = InPlayOf(input);
+    return ExpectedTeamGains(input, input.Teams, pool);
+}
+
+ExpectedGains ExpectedTeamGains(const SimulationInput& scoring, const TeamState& teams,
+                                std::span<const ProfileRecord* const> inPlay) {
+    const TeamPlaces places(teams);
+    ExpectedGains gains;
+    gains.Teams.resize(static_cast<std::size_t>(places.Teams()));
+    const std::optional<double> baseline = ExpectedBaseline(scoring, teams, inPlay);
     if (!baseline)
-        return std::nullopt;
-    const std::vector<std::vector<double>> points = ExpectedMemberPoints(input);
-    const TeamPlaces places(input.Teams);
+        return gains;
+    const std::vector<std::vector<double>> points = MemberPointsOf(scoring, places);
     double sum = 0;
     int members = 0;
-    for (std::size_t t = 0; t < points.size(); ++t)
+    for (std::size_t t = 0; t < points.size(); ++t) {
+        double teamSum = 0;
+        int teamMembers = 0;
         for (std::size_t s = 0; s < points[t].size(); ++s)
             if (places.Occupied(static_cast<int>(t), static_cast<int>(s))) {
-                sum += points[t][s];
-                ++members;
+                teamSum += points[t][s];
+                ++teamMembers;
             }
-    return GainOfMean(baseline, sum, members);
+        gains.Teams[t] = GainOfMean(baseline, teamSum, teamMembers);
+        sum += teamSum;
+        members += teamMembers;
+    }
+    gains.Overall = GainOfMean(baseline, sum, members);
+    return gains;
 }
 
 std::optional<double> GainOfMean(std::optional<double> baseline, double sum, int members) {

@@ -35,11 +35,28 @@ std::vector<double> ExpectedSlotPoints(const SimulationInput& input,
 // of the people in play give on average. None when nobody would be seated or no attribute
 // is defined.
 std::optional<double> ExpectedBaseline(const SimulationInput& input);
+// The same for the people `inPlay` placed at random into `teams`' shape, scored with
+// `scoring`'s attributes, positions and averages (its own grid and people unused).
+std::optional<double> ExpectedBaseline(const SimulationInput& scoring, const TeamState& teams,
+                                       std::span<const ProfileRecord* const> inPlay);
 
 // The gain (GainOver) of the members' mean expected points over the expected baseline: the
 // expected gain of the teams as a whole. It rises with the sum of expected points whatever
 // the baseline's sign. None when the baseline is 0 or nobody is placed.
 std::optional<double> ExpectedGain(const SimulationInput& input);
+
+// The expected gain of each team of the TeamCount x TeamSize shape, the gain of its own
+// members' mean (none for an empty team), and of all the teams together (ExpectedGain): the
+// figures the team board states for the same teams.
+struct ExpectedGains {
+    std::vector<std::optional<double>> Teams;
+    std::optional<double> Overall;
+};
+ExpectedGains ExpectedTeamGains(const SimulationInput& input);
+// The same for `teams` and the people `inPlay` where they are, scored with `scoring` as
+// ExpectedBaseline does: the teams of a pool of thousands need no copy.
+ExpectedGains ExpectedTeamGains(const SimulationInput& scoring, const TeamState& teams,
+                                std::span<const ProfileRecord* const> inPlay);
 // The gain (GainOver) of the mean of `members` members' expected points, which sum to
 // `sum`, over the baseline: of one team or of all. None without a baseline or members.
 std::optional<double> GainOfMean(std::optional<double> baseline, double sum, int members);

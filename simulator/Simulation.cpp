@@ -543,13 +543,26 @@ std::string GainText(std::optional<int> gain) {
     return (*gain > 0 ? "+" : "") + std::to_string(*gain);
 }
 
+namespace {
+
+// A gain rounded to the tenth of a percent it is shown with.
+double ShownTenth(double gain) {
+    return std::round(gain * 10) / 10;
+}
+
+} // namespace
+
 std::string GainTenths(std::optional<double> gain) {
     if (!gain)
         return GainText(std::nullopt) + "%";
-    const double tenth = std::round(*gain * 10) / 10;
+    const double tenth = ShownTenth(*gain);
     char text[64];
     std::snprintf(text, sizeof text, "%s%.1f%%", tenth > 0 ? "+" : "", tenth == 0 ? 0.0 : tenth);
     return text;
+}
+
+bool BelowChance(std::optional<double> gain) {
+    return gain && ShownTenth(*gain) < 0;
 }
 
 std::optional<int> MemberGain(const SimulationResult& result, int team, int slot) {

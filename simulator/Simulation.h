@@ -120,6 +120,9 @@ std::optional<int> GainPercent(std::int64_t points, std::int64_t baseline);
 std::string GainText(std::optional<int> gain);
 // An expected gain in percent to a tenth, "+12.3%", "0.0%" or "-4.5%"; "INFINITE%" for none.
 std::string GainTenths(std::optional<double> gain);
+// Whether a team with that expected gain is marked as below chance: the gain as GainTenths
+// shows it is below 0, so that no "0.0%" is ever marked and no "-0.1%" left unmarked.
+bool BelowChance(std::optional<double> gain);
 // The gain of the member at [team][slot] of a completed run; none without a baseline.
 std::optional<int> MemberGain(const SimulationResult& result, int team, int slot);
 // The mean of the gains that could be stated, rounded as the gains are; none when there

@@ -24,7 +24,12 @@ void ExpectFiguresFromScratch(const TeamBoard& board, const SimulationInput& ses
     SimulationInput input = session;
     input.Teams.TeamGrid = board.Grid();
     const std::vector<std::vector<double>> points = ExpectedMemberPoints(input);
+    // The gains the results box and the print-out state are the board's to the last bit.
+    const ExpectedGains gains = ExpectedTeamGains(input);
+    ASSERT_EQ(gains.Teams.size(), static_cast<std::size_t>(board.Teams()));
+    EXPECT_EQ(gains.Overall, board.Gain());
     for (int t = 0; t < board.Teams(); ++t) {
+        EXPECT_EQ(gains.Teams[t], board.TeamGain(t)) << "team " << t;
         double sum = 0;
         int members = 0;
         for (int s = 0; s < board.Slots(); ++s) {

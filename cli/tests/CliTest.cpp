@@ -1,5 +1,6 @@
 #include "cli/Arguments.h"
 #include "cli/Subcommand.h"
+#include "cli/tests/CliRun.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
 #include "pool/PoolLock.h"
@@ -33,92 +34,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// One person of a test pool, in the order test::Person takes the texts.
-struct Member {
-    const char* last;
-    const char* first;
-    const char* position;
-    int own0 = 0; // own level of attribute 0
-};
-
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quoted(const std::string& argument) {
-    std::string quoted = "'";
-    for (char c : argument)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
-class Cli : public test::TempFolder {
-protected:
-    // A pool file whose attribute 0 alone counts when `scored`; otherwise every
-    // importance is 0, so the list order decides along the serpentine.
-    std::string Pool(const std::vector<Member>& people, const char* name = "Staff.qcp",
-                     bool scored = false) {
-        const std::string path = Path(name);
-        std::vector<ProfileRecord> records;
-        for (const Member& m : people) {
-            ProfileRecord r = test::Person(m.last, m.first, m.position);
-            r.OwnLevels[0] = static_cast<std::int16_t>(m.own0);
-            r.CompatLevels[0] = 1;
-            records.push_back(r);
-        }
-        test::WritePool(path, records);
-        AttributeTable attributes = DefaultAttributeSet();
-        for (AttributeRecord& a : attributes)
-            a.GeneralImportance = 0;
-        if (scored) {
-            attributes[0].GeneralImportance = 1;
-            attributes[0].RelevanceBySelf = 1;
-            attributes[0].Occurrence = 1;
-        }
-        EXPECT_TRUE(WriteAttributeFile(AttributePath(path), attributes).ok());
-        return path;
-    }
-
-    // People P01, P02, ... without positions, listed in record order.
-    static std::vector<Member> Numbered(int count) {
-        static const char* const names[] = {"P01", "P02", "P03", "P04", "P05",
-                                            "P06", "P07", "P08", "P09", "P10"};
-        std::vector<Member> people;
-        for (int k = 0; k < count; ++k)
-            people.push_back({names[k], "", ""});
-        return people;
-    }
-
-    // `timeout` turns a tool that would wait for ever into a failed run (status 124),
-    // so that a test of it fails instead of hanging.
-    // `stdoutTo` redirects standard output elsewhere than to the file read back (">&-"
-    // closes it).
-    Outcome Run(const std::vector<std::string>& arguments, const std::string& stdoutTo = "") {
-        std::string command = "timeout -k 10 120 " + Quoted(QC_CLI_PATH);
-        for (const std::string& argument : arguments)
-            command += " " + Quoted(argument);
-        command += (stdoutTo.empty() ? " >" + Quoted(Path("stdout")) : " " + stdoutTo) + " 2>" +
-                   Quoted(Path("stderr"));
-        WriteBytes(Path("stdout"), "");
-        const int raw = std::system(command.c_str());
-        Outcome outcome;
-        outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        outcome.out = ReadBytes(Path("stdout"));
-        outcome.err = ReadBytes(Path("stderr"));
-        return outcome;
-    }
-};
-
-std::string Lines(const std::vector<std::string>& lines, const char* end = "\n") {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + end;
-    return text;
-}
-
-const std::string kFrom = "Calculated from Quorumcraft Pool File ";
+using test::Cli;
+using test::kFrom;
+using test::Lines;
+using test::Member;
+using test::Outcome;
+using test::Quoted;
+using test::SplitLines;
 
 TEST_F(Cli, BestEmployeeByDefault) {
     const std::string pool = Pool({{"Smith", "Anna", "Clerk", 1},
@@ -265,11 +187,22 @@ TEST_F(Cli, RefusedOptionsLeaveASiblingPoolUnconverted) {
     const std::string pool = Pool(Numbered(2), "Team.cwp");
     fs::rename(Path("Team.qca"), Path("Team.cwa")); // opening would convert this one too
     const std::vector<std::vector<std::string>> cases = {
-        {"--frobnicate"},           {"--objective", "teams"},
-        {"--objective", "teams:0"}, {"--objective", "fixed:999x999"},
-        {"--place", "0:1"},         {"--place", "1:0"},
-        {"--include", "0"},         {"--export", Path("Team.qcp")},
-        {"--export", pool},         {"--export", Path("Team.qca")},
+        {"--frobnicate"},
+        {"--objective", "teams"},
+        {"--objective", "teams:0"},
+        {"--objective", "fixed:999x999"},
+        {"--place", "0:1"},
+        {"--place", "1:0"},
+        {"--include", "0"},
+        {"--export", Path("Team.qcp")},
+        {"--export", pool},
+        {"--export", Path("Team.qca")},
+        // The rules: a file named that is not there, options that exclude each other, the
+        // rules file of the pool the conversion would make.
+        {"--rules", Path("Missing.csv")},
+        {"--apart-from-teams", Path("Missing.csv")},
+        {"--rules", Path("Missing.csv"), "--no-rules"},
+        {"--export", Path("Team.rules.csv")},
     };
     for (const auto& options : cases) {
         std::vector<std::string> arguments = {"recommend", pool};
@@ -765,15 +698,6 @@ TEST_F(Cli, ImproveRaisesTheExpectedGainAndKeepsThePeoplePlacedByHand) {
 }
 
 // --- simulate ---------------------------------------------------------------------------
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t at; (at = text.find('\n', start)) != std::string::npos; start = at + 1)
-        lines.push_back(text.substr(start, at - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
 
 const std::string kReportHeader = "Last Name, First Name (Position)\tQuorumcraft Points\t\t"
                                   "Baseline Points\t\tGains/Loss for Your Recommendation";

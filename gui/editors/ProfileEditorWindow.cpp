@@ -4,6 +4,7 @@
 #include "gui/editors/AttributeEditorWindow.h"
 #include "gui/editors/EditorWidgets.h"
 #include "gui/toolkit/Cp1252Validator.h"
+#include "gui/toolkit/Dialogs.h"
 #include "gui/toolkit/Frame.h"
 #include "gui/toolkit/Tell.h"
 #include "gui/toolkit/Widgets.h"
@@ -224,23 +225,30 @@ void ProfileEditorWindow::connectControls() {
         });
     }
     connect(cmdSave, &QPushButton::clicked, this,
-            [this] { Tell(this, Guarded([&] { return editor_.Save(AskThrough(this)); })); });
+            [this] { tellOutcome(Guarded([&] { return editor_.Save(AskThrough(this)); })); });
     connect(cmdNew, &QPushButton::clicked, this, [this] {
         // A new profile is started by its name, so typing can begin at once.
-        if (Tell(this, Guarded([&] { return editor_.New(AskThrough(this)); })))
+        if (tellOutcome(Guarded([&] { return editor_.New(AskThrough(this)); })))
             txtFirstName->setFocus(Qt::OtherFocusReason);
     });
     connect(cmdNext, &QPushButton::clicked, this,
-            [this] { Tell(this, Guarded([&] { return editor_.Next(AskThrough(this)); })); });
+            [this] { tellOutcome(Guarded([&] { return editor_.Next(AskThrough(this)); })); });
     connect(cmdPrevious, &QPushButton::clicked, this,
-            [this] { Tell(this, Guarded([&] { return editor_.Previous(AskThrough(this)); })); });
+            [this] { tellOutcome(Guarded([&] { return editor_.Previous(AskThrough(this)); })); });
     connect(cmdDelete, &QPushButton::clicked, this,
-            [this] { Tell(this, Guarded([&] { return editor_.Delete(AskThrough(this)); })); });
+            [this] { tellOutcome(Guarded([&] { return editor_.Delete(AskThrough(this)); })); });
     connect(cmdOK, &QPushButton::clicked, this, [this] {
-        if (Tell(this, Guarded([&] { return editor_.SaveProfile(AskThrough(this)); })))
+        if (tellOutcome(Guarded([&] { return editor_.SaveProfile(AskThrough(this)); })))
             reject();
     });
     connect(cmdCancel, &QPushButton::clicked, this, &ProfileEditorWindow::reject);
+}
+
+bool ProfileEditorWindow::tellOutcome(const Status& status) {
+    const bool done = Tell(this, status);
+    if (const std::string notice = editor_.TakeNotice(); !notice.empty())
+        Dialogs::instance().inform(this, ToQ(notice));
+    return done;
 }
 
 void ProfileEditorWindow::notesChanged() {
@@ -287,7 +295,7 @@ void ProfileEditorWindow::render() {
 }
 
 void ProfileEditorWindow::reject() {
-    if (!Tell(this, Guarded([&] { return editor_.Close(AskThrough(this)); })))
+    if (!tellOutcome(Guarded([&] { return editor_.Close(AskThrough(this)); })))
         return;
     QDialog::reject();
 }

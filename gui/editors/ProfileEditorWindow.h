@@ -40,6 +40,9 @@ private:
     void build();
     void connectControls();
     void render();
+    // Tells the outcome of a command, then what it did besides (the rules a delete took the
+    // person out of); true when it succeeded.
+    bool tellOutcome(const Status& status);
     void openAttributeEditor(int row);
     void notesChanged();
 

@@ -26,6 +26,7 @@
 #include "pool/PoolState.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
+#include "session/TeamGains.h"
 #include "setup/Selection.h"
 #include "shell/CsvPeople.h"
 #include "shell/PoolCommands.h"
@@ -43,6 +44,7 @@
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,9 +56,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTextBlock>
+#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -340,10 +344,13 @@ void MainWindow::buildWidgets() {
     txtResults = new QPlainTextEdit(fraRecommendation);
     txtResults->setObjectName(QStringLiteral("txtResults"));
     txtResults->setReadOnly(true);
+    // Marking lines formats the text; nobody is to undo that.
+    txtResults->setUndoRedoEnabled(false);
     txtResults->setToolTip(
         QStringLiteral("People on tinted lines in italics are placed by hand: Improve Teams "
                        "leaves them where they are"));
     txtResults->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtResults->viewport()->installEventFilter(this);
     // Tabs in the results line up in columns of the box's own font rather than at a
     // pixel distance chosen for another font.
     txtResults->setTabStopDistance(
@@ -393,13 +400,13 @@ void MainWindow::buildWidgets() {
     connect(cmdExport, &QPushButton::clicked, this, &MainWindow::exportTeams);
 }
 
-void MainWindow::markPlacedByHand(const std::vector<int>& lines) {
+void MainWindow::markResults(const std::vector<int>& byHand, const std::vector<int>& belowChance) {
     QTextCharFormat format;
     format.setFontItalic(true);
     format.setBackground(txtResults->palette().color(QPalette::Highlight).lighter(185));
     format.setProperty(QTextFormat::FullWidthSelection, true);
     QList<QTextEdit::ExtraSelection> marks;
-    for (const int line : lines) {
+    for (const int line : byHand) {
         const QTextBlock block = txtResults->document()->findBlockByNumber(line);
         if (!block.isValid())
             continue;
@@ -408,6 +415,45 @@ void MainWindow::markPlacedByHand(const std::vector<int>& lines) {
         marks.push_back({cursor, format});
     }
     txtResults->setExtraSelections(marks);
+
+    // A gain below chance is marked in the text itself, bold in the red of what the team
+    // board marks as lacking on a tinted line, so that it stays apart from the hand marks.
+    QTextBlockFormat tinted;
+    tinted.setBackground(QColor(0xFF, 0xE4, 0xE8));
+    QTextCharFormat warning;
+    warning.setFontWeight(QFont::Bold);
+    warning.setForeground(QColor(0xB0, 0x00, 0x20));
+    for (const int line : belowChance) {
+        const QTextBlock block = txtResults->document()->findBlockByNumber(line);
+        if (!block.isValid())
+            continue;
+        QTextCursor cursor(block);
+        cursor.mergeBlockFormat(tinted);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(warning);
+    }
+    belowChance_ = belowChance;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == txtResults->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const int line = txtResults->cursorForPosition(help->pos()).blockNumber();
+        if (std::find(belowChance_.begin(), belowChance_.end(), line) != belowChance_.end()) {
+            // The first line states the gain of everyone placed, the others a team's.
+            QToolTip::showText(
+                help->globalPos(),
+                line == 0 ? QStringLiteral("Below chance: the people placed can expect fewer "
+                                           "points than people placed at random would earn, "
+                                           "so the simulator is likely to show a loss")
+                          : QStringLiteral("Below chance: this team's members can expect fewer "
+                                           "points than people placed at random would earn, "
+                                           "so the simulator is likely to show them losing"),
+                txtResults->viewport());
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::render() {
@@ -434,15 +480,19 @@ void MainWindow::render() {
 
     // The people placed by hand are marked on their lines: the mark may change while the
     // text stays (a mark released on the team board).
-    const std::vector<int> byHand = ResultsLinesByHand(primary_.Teams);
+    const std::optional<StatedGains>& gains = primary_.Setup.Gains;
+    const std::vector<int> byHand = ResultsLinesByHand(primary_.Teams, gains);
+    const std::vector<int> belowChance = ResultsLinesBelowChance(primary_.Teams, gains);
     std::size_t results = std::hash<std::string>{}(c.Results);
     for (const int line : byHand)
         results = results * 31 + static_cast<std::size_t>(line) + 1;
+    for (const int line : belowChance)
+        results = results * 37 + static_cast<std::size_t>(line) + 1;
     if (results != shownResults_ || txtResults->document()->isEmpty() != c.Results.empty()) {
         // The box shows the text's CR LF line breaks as plain line breaks.
         txtResults->setPlainText(QString::fromStdString(c.Results).replace(QStringLiteral("\r\n"),
                                                                            QStringLiteral("\n")));
-        markPlacedByHand(byHand);
+        markResults(byHand, belowChance);
         shownResults_ = results;
     }
 
@@ -470,8 +520,7 @@ void MainWindow::filterAvailable(const QString& text) {
 }
 
 void MainWindow::itemCheckRequested(int row, bool checked) {
-    const Status status =
-        Guarded([&] { return ItemCheck(primary_.Teams, primary_.Setup, row, checked); });
+    const Status status = Guarded([&] { return ItemCheck(primary_, row, checked); });
     render();
     Tell(this, status);
 }
@@ -557,23 +606,29 @@ void MainWindow::runBusy(const std::function<Status()>& command) {
 }
 
 void MainWindow::recommend() {
-    runBusy([this] { return Recommend(primary_); });
+    const Status status = GuardedBusy([this] { return Recommend(primary_); });
+    render();
+    if (!Tell(this, status))
+        return;
+    // Whom a rule kept from every place stays checked in the list; saying who and which
+    // rule keeps anyone from being left out unseen.
+    if (const std::string leftOut = LeftOutMessage(primary_); !leftOut.empty())
+        ui::Dialogs::instance().inform(this, QString::fromStdString(leftOut));
 }
 
 void MainWindow::selectAll() {
-    runBusy([this] { return SelectAll(primary_.Teams, primary_.Setup); });
+    runBusy([this] { return SelectAll(primary_); });
 }
 
 void MainWindow::clearAll() {
     runBusy([this] {
-        ClearAll(primary_.Teams, primary_.Setup);
+        ClearAll(primary_);
         return Status();
     });
 }
 
 void MainWindow::place() {
-    const Status status =
-        Guarded([this] { return Place(primary_.Pool, primary_.Teams, primary_.Setup); });
+    const Status status = Guarded([this] { return Place(primary_); });
     render();
     Tell(this, status);
 }
@@ -771,8 +826,7 @@ void MainWindow::printPool() {
 void MainWindow::printTeams() {
     if (!teamsStillFromPool("Nothing was printed."))
         return;
-    print(QStringLiteral("Quorumcraft - Teams"),
-          TeamListing(primary_.Teams, primary_.Pool.PoolPath), " Teams.pdf");
+    print(QStringLiteral("Quorumcraft - Teams"), PrintedTeamListing(primary_), " Teams.pdf");
 }
 
 void MainWindow::print(const QString& documentName, const std::vector<std::string>& lines,

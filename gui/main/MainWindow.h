@@ -103,6 +103,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // The results box's tooltip on a line that states a gain below chance says why.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildWidgets();
@@ -139,8 +141,9 @@ private:
                const char* pdfNameEnding);
     HelpWindow& help();
 
-    // Marks the results box's lines of people placed by hand.
-    void markPlacedByHand(const std::vector<int>& lines);
+    // Marks the results box's lines of people placed by hand, and those that state a gain
+    // below chance.
+    void markResults(const std::vector<int>& byHand, const std::vector<int>& belowChance);
 
     Primary& primary_;
     ProfileEditor& profileEditor_;
@@ -149,6 +152,7 @@ private:
     AvailableListModel* model_ = nullptr;
     HelpWindow* help_ = nullptr;
     std::size_t shownResults_ = 0; // hash of the results text on display
+    std::vector<int> belowChance_; // its lines that state a gain below chance
     Status preparationFailure_;
 
     QGroupBox* fraObjective = nullptr;

@@ -412,6 +412,56 @@ TEST(ImproveTeams, ProvesTheBestTeamsWhereFewCanMove) {
     }
 }
 
+// The exact search looks at the clock and the stop request as it weighs the placements:
+// cut short, it proves nothing, says so, and leaves teams no worse than the start. The
+// clock here moves on a millisecond at each reading, so the search reads it as often on
+// every run; its last reading, which the exact search makes after the descent's, is where
+// the time runs out or the stop is asked.
+TEST(ImproveTeams, AnExactSearchCutShortProvesNothing) {
+    const Shape shape{"twelve in three teams of four, three waiting", 12, 3, 4, 0, {}, 36};
+    const SimulationInput start = RandomTeams(shape);
+    std::atomic<long long> reads{0};
+    std::atomic<long long> stopAt{-1};
+    std::atomic<bool> stop{false};
+    ImproveLimits limits = Work();
+    limits.Stop = &stop;
+    limits.Now = [&] {
+        const long long tick = reads++;
+        if (tick == stopAt)
+            stop = true;
+        return std::chrono::steady_clock::time_point(std::chrono::milliseconds(tick));
+    };
+    SimulationInput proven = start;
+    ASSERT_EQ(ImproveTeams(proven, shape.structure, limits).End, ImproveEnd::Proven);
+    const long long last = reads - 1;
+
+    struct Case {
+        const char* name;
+        bool stopAsked;
+        ImproveEnd end;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the time runs out", false, ImproveEnd::OutOfTime, "The time ran out"},
+        {"a stop is asked", true, ImproveEnd::Stopped, "The search was stopped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reads = 0;
+        stop = false;
+        stopAt = c.stopAsked ? last : -1;
+        ImproveLimits cut = limits;
+        if (!c.stopAsked)
+            cut.Budget = std::chrono::milliseconds(last);
+        SimulationInput teams = start;
+        const Improvement result = ImproveTeams(teams, shape.structure, cut);
+        EXPECT_EQ(result.End, c.end);
+        EXPECT_NE(ImprovementMessage(result).find(c.told), std::string::npos);
+        EXPECT_GE(ExpectedSum(teams), ExpectedSum(start));
+        EXPECT_LE(ExpectedSum(teams), ExpectedSum(proven) + 1e-9 * std::abs(ExpectedSum(proven)));
+    }
+}
+
 // A tiny budget on a large pool ends the search early, says so, and still never lowers
 // the sum; the same work gives the same teams.
 TEST(ImproveTeams, ATinyBudgetEndsEarlyAndTheSameWorkGivesTheSameTeams) {

@@ -4,6 +4,7 @@
 #include "pool/PoolFile.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
+#include "session/TeamGains.h"
 #include "support/Teams.h"
 
 #include <benchmark/benchmark.h>
@@ -43,6 +44,41 @@ BENCHMARK(Recommendation)
     ->ArgNames({"people", "teams", "size"})
     ->Args({1000, 200, 5})
     ->Args({5000, 500, 10})
+    ->Unit(benchmark::kMillisecond);
+
+// What a recommendation adds for the results box: the teams' expected gains worked out
+// and the box written with them, on teams as the recommendation leaves them (everyone in
+// play placed in order, the pool's averages kept) without running it each time.
+void ExpectedGainsShown(benchmark::State& state) {
+    const fs::path pool =
+        fs::temp_directory_path() / ("qc-bench-gains-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(state.range(0)) + ".qcp");
+    Primary p;
+    const int teams = static_cast<int>(state.range(1));
+    const int size = static_cast<int>(state.range(2));
+    test::PrepareRecommendation(p, pool, static_cast<int>(state.range(0)), teams, size, 0, {});
+    for (std::size_t k = 0; k < p.Pool.ProfileTable.size(); ++k) {
+        const int place = static_cast<int>(k);
+        if (place < teams * size)
+            p.Teams.TeamGrid.At(place / size, place % size) = p.Pool.ProfileTable[k];
+        AddParticipant(p.Teams, p.Pool.ProfileTable[k]);
+    }
+    p.PositionAverages = ComputePositionAverages(p.Pool);
+    p.Setup.Controls.TeamOutput = true;
+    for (auto _ : state) {
+        p.Setup.Gains.reset();
+        ShowExpectedGains(p);
+        benchmark::DoNotOptimize(p.Setup.Controls.Results.data());
+    }
+    fs::remove(pool);
+}
+
+BENCHMARK(ExpectedGainsShown)
+    ->ArgNames({"people", "teams", "size"})
+    ->Args({1000, 200, 5})
+    ->Args({5000, 500, 10})
+    ->Args({20000, 2, 10000})
+    ->Args({100000, 327, 100})
     ->Unit(benchmark::kMillisecond);
 
 // The same recommendation under rules between people: half of them keep apart the five of

@@ -249,7 +249,8 @@ TEST_P(RecommendRuns, FillsAlongTheSerpentine) {
     EXPECT_TRUE(p.Setup.Controls.Simulator);
     EXPECT_EQ(p.Setup.Controls.IncludeCaption,
               "Available (" + std::to_string(r.left.size()) + " Selected)");
-    EXPECT_EQ(p.Setup.Controls.Results, ResultsTextOf(p.Teams));
+    ASSERT_TRUE(p.Setup.Gains); // recommended teams show their expected gains
+    EXPECT_EQ(p.Setup.Controls.Results, ResultsTextOf(p.Teams, p.Setup.Gains));
 }
 
 const RunCase kRuns[] = {

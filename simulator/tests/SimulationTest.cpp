@@ -81,6 +81,17 @@ TEST(GainTenths, ShowsATenthWithItsSign) {
         EXPECT_EQ(GainTenths(gain), text) << gain.value_or(-1);
 }
 
+// A team is below chance where its gain shows below zero: a loss that rounds to "0.0%" is
+// not marked, one that shows as "-0.1%" is, and a gain that cannot be stated is not.
+TEST(BelowChance, IsWhatShowsBelowZero) {
+    const std::pair<std::optional<double>, bool> cases[] = {
+        {-12.3, true}, {-0.05, true},  {-0.04, false},        {0.0, false},
+        {0.04, false}, {250.0, false}, {std::nullopt, false},
+    };
+    for (const auto& [gain, below] : cases)
+        EXPECT_EQ(BelowChance(gain), below) << gain.value_or(-1);
+}
+
 TEST(BaselineAverageOf, RoundsDown) {
     struct Case {
         std::int64_t total;

@@ -4,9 +4,9 @@
 #include "editors/ProfileEditor.h"
 #include "gui/main/MainWindow.h"
 #include "gui/toolkit/Printer.h"
-#include "output/TeamListing.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
+#include "session/TeamGains.h"
 
 #include "Child.h"
 #include "PdfText.h"
@@ -149,7 +149,7 @@ private slots:
         TeamsToPrint teams(folder);
         QVERIFY(teams.recommended());
         QStringList lines;
-        for (const std::string& line : TeamListing(teams.p.Teams, teams.p.Pool.PoolPath))
+        for (const std::string& line : PrintedTeamListing(teams.p))
             lines << QString::fromStdString(line);
         {
             test::ScriptedDialogs dialogs;

@@ -153,6 +153,7 @@ private slots:
     void deleteShowsWhatFollows_data();
     void deleteShowsWhatFollows();
     void deletingTheOnlyRecordEmptiesTheFile();
+    void whatADeleteDidBesidesIsToldOnce();
     void cancelOnAModifiedProfileAsksAndYesSaves();
     void aProfileWithoutNamesIsNeverPrompted();
     void okOnAnUntouchedNewPoolWritesNothing();
@@ -364,6 +365,27 @@ void EditorWindowsTest::deletingTheOnlyRecordEmptiesTheFile() {
     Button(w.get(), "cmdDelete")->click();
     QCOMPARE(std::filesystem::file_size(p_->Pool.PoolPath), std::uintmax_t(0));
     QCOMPARE(w->windowTitle(), QStringLiteral("Profiles - 1 (0 Saved)"));
+    QVERIFY(dialogs.done());
+}
+
+// What the change's follower has to tell (the rules a delete took the person out of) is
+// told once after the delete, and not again by the next step.
+void EditorWindowsTest::whatADeleteDidBesidesIsToldOnce() {
+    Pool({Person("", "Al"), Person("", "Bo")});
+    editor_ = std::make_unique<ProfileEditor>(
+        p_->Pool, p_->Editors, [this] { return ReadAgain(p_->Pool); },
+        [](const ProfileChange& change) -> Result<std::string> {
+            if (change.What != ProfileChange::Kind::Deleted)
+                return std::string();
+            return "Record " + std::to_string(change.Record) + " was taken out of a rule.";
+        });
+    ScriptedDialogs dialogs;
+    auto w = ProfileWindow();
+    dialogs.expectAsk(QStringLiteral("Are you sure you want to delete the current profile?"), true);
+    dialogs.expectInform(QStringLiteral("Record 1 was taken out of a rule."));
+    Button(w.get(), "cmdDelete")->click();
+    QVERIFY(dialogs.done());
+    Button(w.get(), "cmdNext")->click();
     QVERIFY(dialogs.done());
 }
 

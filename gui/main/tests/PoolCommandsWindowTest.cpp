@@ -11,6 +11,7 @@
 #include "pool/PoolFile.h"
 #include "session/Flows.h"
 #include "session/Primary.h"
+#include "session/TeamGains.h"
 #include "setup/AvailableList.h"
 #include "shell/PoolCommands.h"
 #include "shell/StartUp.h"
@@ -119,6 +120,29 @@ private slots:
         w_.reset();
         opened_.reset();
         closeWindow();
+    }
+
+    // Whom the rules kept from every place is told after Recommend, who and which rule,
+    // and stays checked in the list: three pairs kept together cannot share two teams of
+    // three.
+    void recommendTellsWhomTheRulesLeftOut() {
+        const std::string pool = spath(QStringLiteral("Pool.qcp"));
+        {
+            QFile rules(QString::fromStdString(RulesPath(pool)));
+            QVERIFY(rules.open(QIODevice::WriteOnly));
+            rules.write("rule,people\r\ntogether,#1,#2\r\ntogether,#3,#4\r\ntogether,#5,#6\r\n");
+        }
+        openVariedPool(6, 2, 3);
+        QCOMPARE(p_->Rules.Rules.size(), std::size_t(3));
+        ScriptedDialogs dialogs;
+        dialogs.expectInformEnding(QString());
+        recommendAll();
+        QVERIFY2(dialogs.done(), qPrintable(dialogs.failures().join('\n')));
+        QCOMPARE(dialogs.shown().constLast(), QString::fromStdString(LeftOutMessage(*p_)));
+        QVERIFY(dialogs.shown().constLast().startsWith(
+            QStringLiteral("2 people were left without a place, as every place left would "
+                           "break a rule:")));
+        QCOMPARE(p_->Setup.Available.CheckedCount(), 2);
     }
 
     void shortcutsOfTheCommands_data() {
@@ -492,7 +516,7 @@ private slots:
         print->click();
         action("mnuPrintTeams")->trigger();
         QCOMPARE(printer.jobs, 2);
-        QCOMPARE(printer.lines, listing);
+        QCOMPARE(printer.lines, Lines(PrintedTeamListing(*p_)));
         QCOMPARE(printer.pointSize, 8);
 
         ScriptedDialogs dialogs;
@@ -581,7 +605,7 @@ private slots:
         // What is printed is what is shown.
         KeptPrinter printer;
         action("mnuPrintTeams")->trigger();
-        QCOMPARE(printer.lines, Lines(TeamListing(p_->Teams, p_->Pool.PoolPath)));
+        QCOMPARE(printer.lines, Lines(PrintedTeamListing(*p_)));
 
         Child<QPushButton>(w_.get(), "cmdReset")->click();
         QVERIFY(!improve->isEnabled());
