@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <system_error>
 #include <utility>
 
@@ -84,8 +85,13 @@ Result<RulesAdded> AddRules(Primary& p, const RuleSet& found, std::vector<std::s
     RulesAdded added;
     added.Notes = std::move(notes);
     RuleSet next = p.Rules.Rules;
+    // Each rule by its kind and its people in order, so that the teams of a large earlier
+    // round are not each compared with every rule before them.
+    std::set<std::pair<RuleKind, std::vector<int>>> there;
+    for (const Rule& rule : next)
+        there.emplace(rule.Kind, Sorted(rule.People));
     for (const Rule& rule : found) {
-        if (Existing(next, rule)) {
+        if (!there.emplace(rule.Kind, Sorted(rule.People)).second) {
             ++added.AlreadyThere;
             continue;
         }
