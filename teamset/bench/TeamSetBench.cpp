@@ -88,8 +88,8 @@ struct Fixture {
     qc::Objective objective;
     qc::RuleSet rules;
     std::vector<int> listed;
-    std::chrono::sys_seconds saved{std::chrono::sys_days{std::chrono::year{2026} /
-                                                         std::chrono::March / 14}};
+    std::chrono::sys_seconds saved{
+        std::chrono::sys_days{std::chrono::year{2026} / std::chrono::March / 14}};
 
     Fixture() {
         folder = std::filesystem::temp_directory_path() /
@@ -100,9 +100,9 @@ struct Fixture {
         static const char* const positions[] = {"", "Clerk", "Manager", "Analyst", "Driver"};
         table.reserve(kPeople);
         for (int k = 0; k < kPeople; ++k) {
-            qc::ProfileRecord r = qc::test::Person("M\xc3\xbcller" + std::to_string(k),
-                                                   "Ann" + std::to_string(k % 97),
-                                                   positions[k % 5]);
+            qc::ProfileRecord r =
+                qc::test::Person("M\xc3\xbcller" + std::to_string(k),
+                                 "Ann" + std::to_string(k % 97), positions[k % 5]);
             r.Notes.Store(std::string(200, static_cast<char>('a' + k % 26)));
             r.OwnLevels[static_cast<std::size_t>(k % qc::AttributeCount)] = 3;
             r.CompatLevels[static_cast<std::size_t>((k * 7) % qc::AttributeCount)] = -2;
