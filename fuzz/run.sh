@@ -3,15 +3,16 @@
 # in build/fuzz and runs them.
 #   fuzz/run.sh [SECONDS] [TARGET...]
 # SECONDS per target, 60 by default; 0 only replays the seeds. Targets: profile_record,
-# attribute_record, cp1252, pool_files, csv_people, rules_files (all by default). New inputs collect in
-# build/fuzz/corpus/TARGET, failing inputs are written as build/fuzz/crash-*.
+# attribute_record, cp1252, pool_files, csv_people, rules_files, team_sets (all by default).
+# New inputs collect in build/fuzz/corpus/TARGET, failing inputs are written as
+# build/fuzz/crash-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(profile_record attribute_record cp1252 pool_files csv_people rules_files)
+[ ${#targets[@]} -gt 0 ] || targets=(profile_record attribute_record cp1252 pool_files csv_people rules_files team_sets)
 
 seeds_of() {
     case $1 in
@@ -21,6 +22,7 @@ seeds_of() {
         pool_files) echo "fuzz/corpus/pool fuzz/corpus/attributes" ;;
         csv_people) echo "fuzz/corpus/csv" ;;
         rules_files) echo "fuzz/corpus/rules fuzz/corpus/csv" ;;
+        team_sets) echo "fuzz/corpus/teamsets fuzz/corpus/rules" ;;
         *) echo "unknown fuzz target: $1" >&2; exit 2 ;;
     esac
 }

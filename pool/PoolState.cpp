@@ -60,13 +60,17 @@ std::string PoolReadAgainMessage(const std::string& path, std::string_view outco
 }
 
 Status CheckOutputTarget(const PoolState& pool, const std::string& target) {
+    return CheckOutputTarget(pool.PoolPath, target);
+}
+
+Status CheckOutputTarget(const std::string& poolPath, const std::string& target) {
     const struct {
         std::string path;
         const char* what;
-    } owned[] = {{pool.PoolPath, "the pool file"},
-                 {AttributePath(pool.PoolPath), "the pool's attribute file"},
-                 {LegacyAttributePath(pool.PoolPath), "the pool's legacy attribute file"},
-                 {RulesPath(pool.PoolPath), "the pool's rules file"}};
+    } owned[] = {{poolPath, "the pool file"},
+                 {AttributePath(poolPath), "the pool's attribute file"},
+                 {LegacyAttributePath(poolPath), "the pool's legacy attribute file"},
+                 {RulesPath(poolPath), "the pool's rules file"}};
     for (const auto& file : owned) {
         if (WritesTo(target, file.path))
             return Error{target, std::string("this is ") + file.what + " " +

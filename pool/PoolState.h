@@ -53,6 +53,8 @@ std::string PoolReadAgainMessage(const std::string& path, std::string_view outco
 // links followed, or for a target not yet there the same path, where writing would create the
 // pool's own file. Any other target is allowed.
 Status CheckOutputTarget(const PoolState& pool, const std::string& target);
+// The same for the pool at `poolPath`, open or not (a team set names the pool it was made of).
+Status CheckOutputTarget(const std::string& poolPath, const std::string& target);
 
 // Every export of the pool's data has one shape: the target is checked as above, then the
 // bytes `make` returns replace it whole. `doing` leads the message of either failure; a

@@ -94,6 +94,8 @@ if update-mime-database "$prefix/share/mime" >/dev/null 2>"$scratch/mime.err"; t
         fail "globs2 does not give *.qcp the pool type"
     grep -qx '50:application/x-concordworks-pool:\*\.cwp' "$prefix/share/mime/globs2" ||
         fail "globs2 does not give *.cwp the sibling pool type"
+    grep -qx '50:application/x-quorumcraft-teams:\*\.qct' "$prefix/share/mime/globs2" ||
+        fail "globs2 does not give *.qct the team set type"
     ! grep -q quorumcraft "$prefix/share/mime/magic" 2>/dev/null ||
         fail "a pool has no signature, yet the types claim one"
 else
