@@ -3,7 +3,7 @@
 # in build/fuzz and runs them.
 #   fuzz/run.sh [SECONDS] [TARGET...]
 # SECONDS per target, 60 by default; 0 only replays the seeds. Targets: profile_record,
-# attribute_record, cp1252, pool_files, csv_people (all by default). New inputs collect in
+# attribute_record, cp1252, pool_files, csv_people, rules_files (all by default). New inputs collect in
 # build/fuzz/corpus/TARGET, failing inputs are written as build/fuzz/crash-*.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(profile_record attribute_record cp1252 pool_files csv_people)
+[ ${#targets[@]} -gt 0 ] || targets=(profile_record attribute_record cp1252 pool_files csv_people rules_files)
 
 seeds_of() {
     case $1 in
@@ -20,6 +20,7 @@ seeds_of() {
         cp1252) echo "fuzz/corpus/text fuzz/corpus/pool" ;;
         pool_files) echo "fuzz/corpus/pool fuzz/corpus/attributes" ;;
         csv_people) echo "fuzz/corpus/csv" ;;
+        rules_files) echo "fuzz/corpus/rules fuzz/corpus/csv" ;;
         *) echo "unknown fuzz target: $1" >&2; exit 2 ;;
     esac
 }

@@ -39,8 +39,9 @@ Result<bool> FileExists(const std::string& path) {
 namespace {
 
 // Every name this program gives its temporary files begins with one of these and a dot.
-constexpr const char* kTemporaryPrefixes[] = {"TempQcpDB.dat", "TempQcaDB.dat", "TempExport",
-                                              "TempPrintout",  "TempLog",       "TempChart"};
+constexpr const char* kTemporaryPrefixes[] = {"TempQcpDB.dat", "TempQcaDB.dat", "TempRules",
+                                              "TempExport",    "TempPrintout",  "TempLog",
+                                              "TempChart"};
 // As many links as the kernel itself follows before it gives up with ELOOP.
 constexpr int kMaxLinkHops = 40;
 // How often a fresh name is tried when one is taken by a file that is not ours.

@@ -84,6 +84,10 @@ std::string LegacyAttributePath(const std::string& poolPath) {
     return WithExtension(poolPath, ".cwa");
 }
 
+std::string RulesPath(const std::string& poolPath) {
+    return WithExtension(poolPath, ".rules.csv");
+}
+
 Result<AttributeRecord> ReadAttributeRecord(const std::string& attributePath, int n) {
     if (n < 1 || n > AttributeCount)
         return AttributeRecord{};

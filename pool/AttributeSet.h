@@ -17,6 +17,10 @@ AttributeTable DefaultAttributeSet();
 std::string AttributePath(const std::string& poolPath);
 // The legacy attribute file beside a pool, extension ".cwa".
 std::string LegacyAttributePath(const std::string& poolPath);
+// The rules file beside a pool, its path with ".rules.csv" for the extension (Sales.qcp
+// gives Sales.rules.csv). The rules library reads and writes it; it is named here, with
+// the other files beside a pool, so that an export never writes over it.
+std::string RulesPath(const std::string& poolPath);
 
 // Record n (1..20) of an attribute file; a missing record reads as the empty record.
 Result<AttributeRecord> ReadAttributeRecord(const std::string& attributePath, int n);

@@ -65,7 +65,8 @@ Status CheckOutputTarget(const PoolState& pool, const std::string& target) {
         const char* what;
     } owned[] = {{pool.PoolPath, "the pool file"},
                  {AttributePath(pool.PoolPath), "the pool's attribute file"},
-                 {LegacyAttributePath(pool.PoolPath), "the pool's legacy attribute file"}};
+                 {LegacyAttributePath(pool.PoolPath), "the pool's legacy attribute file"},
+                 {RulesPath(pool.PoolPath), "the pool's rules file"}};
     for (const auto& file : owned) {
         if (WritesTo(target, file.path))
             return Error{target, std::string("this is ") + file.what + " " +

@@ -49,9 +49,9 @@ inline constexpr const char* PoolChangedMessage =
 std::string PoolReadAgainMessage(const std::string& path, std::string_view outcome);
 
 // Refuses, naming the target, an output file that is the pool file, its attribute file
-// (".qca") or its legacy attribute file (".cwa"): the same file, links followed, or for a
-// target not yet there the same path, where writing would create the pool's own file.
-// Any other target is allowed.
+// (".qca"), its legacy attribute file (".cwa") or its rules file (".rules.csv"): the same file,
+// links followed, or for a target not yet there the same path, where writing would create the
+// pool's own file. Any other target is allowed.
 Status CheckOutputTarget(const PoolState& pool, const std::string& target);
 
 // Every export of the pool's data has one shape: the target is checked as above, then the

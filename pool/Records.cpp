@@ -194,4 +194,14 @@ std::string PersonLabel(const ProfileRecord& r) {
     return text;
 }
 
+std::string ItemText(const ProfileRecord& r) {
+    std::string text = r.LastName.Text();
+    if (r.HasBothNames == True16)
+        text += ", ";
+    text += r.FirstName.Text();
+    if (const std::string position = r.Position.Text(); !position.empty())
+        text += " (" + position + ")";
+    return text;
+}
+
 } // namespace qc

@@ -97,6 +97,10 @@ void SetProfileFlags(ProfileRecord& record);
 // The label of a placed person wherever teams are shown: last name, ", " when both names
 // are flagged, first name, and the position in brackets when HasPosition is set.
 std::string PersonLabel(const ProfileRecord& record);
+// The label of a person in the Available list, and so in the rules that name them: last
+// name, ", " when both names are flagged, first name, and the position in brackets when
+// the trimmed position is not empty.
+std::string ItemText(const ProfileRecord& record);
 
 // The four level scales, each listed highest first as the drop-down lists show them.
 enum class Scale { Importance, Compatibility, Relevance, Occurrence };

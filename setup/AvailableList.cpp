@@ -57,16 +57,6 @@ bool ItemTextLess(std::string_view a, std::string_view b) {
     return i >= a.size() && j < b.size();
 }
 
-std::string ItemText(const ProfileRecord& r) {
-    std::string text = r.LastName.Text();
-    if (r.HasBothNames == True16)
-        text += ", ";
-    text += r.FirstName.Text();
-    if (const std::string position = r.Position.Text(); !position.empty())
-        text += " (" + position + ")";
-    return text;
-}
-
 void AvailableList::Clear() {
     items_.clear();
     checked_ = 0;

@@ -61,9 +61,7 @@ private:
     std::vector<int> shown_; // item indices, only while there is a filter
 };
 
-// The item text: last name, ", " when both names are flagged, first name, and the
-// position in brackets when the trimmed position is not empty.
-std::string ItemText(const ProfileRecord& record);
+// The item text is ItemText (pool/Records.h), which the rules name people by too.
 
 // The list's order: case-insensitive comparison of item texts.
 bool ItemTextLess(std::string_view a, std::string_view b);

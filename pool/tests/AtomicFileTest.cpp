@@ -307,6 +307,7 @@ TEST_F(AtomicFileTest, AbandonedTemporaryFilesAreRemovedAndNothingElse) {
         {"TempPrintout.Qx9k2p.#", true},   // a PDF print-out killed midway
         {"TempLog.Qx9k2p.#", true},        // a simulator log saved when the power went
         {"TempChart.Qx9k2p.#", true},
+        {"TempRules.Qx9k2p.#", true}, // a rules file written when the power went
         // A user's files with names like ours.
         {"TempLog.backup", false},
         {"TempExport.report", false},

@@ -14,12 +14,12 @@ namespace fs = std::filesystem;
 
 class OutputTarget : public test::TempFolder {};
 
-// Writing the teams over the pool or one of its attribute files would destroy them; the
+// Writing the teams over the pool, its attribute files or its rules would destroy them; the
 // same file reached by another name is still the same file.
 TEST_F(OutputTarget, RefusesThePoolsOwnFilesByAnyNameAndAllowsOthers) {
     PoolState pool;
     pool.PoolPath = Path("Pool.qcp");
-    for (const char* name : {"Pool.qcp", "Pool.qca", "Pool.cwa", "Other.txt"})
+    for (const char* name : {"Pool.qcp", "Pool.qca", "Pool.cwa", "Pool.rules.csv", "Other.txt"})
         WriteBytes(Path(name), "x");
     fs::create_directory(Path("sub"));
     fs::create_symlink(Path("Pool.qcp"), Path("Link.txt"));
@@ -32,6 +32,8 @@ TEST_F(OutputTarget, RefusesThePoolsOwnFilesByAnyNameAndAllowsOthers) {
         {Path("Pool.qcp"), "this is the pool file Pool.qcp"},
         {Path("Pool.qca"), "this is the pool's attribute file Pool.qca"},
         {Path("Pool.cwa"), "this is the pool's legacy attribute file Pool.cwa"},
+        {Path("Pool.rules.csv"), "this is the pool's rules file Pool.rules.csv"},
+        {Path("Pool.csv"), ""},
         {Path("sub/../Pool.qcp"), "this is the pool file Pool.qcp"},
         {Path("Link.txt"), "this is the pool file Pool.qcp"},
         {Path("Hard.txt"), "this is the pool's attribute file Pool.qca"},
