@@ -248,8 +248,8 @@ Checked FormTeams(Primary& p, const TeamRequest& request, const std::vector<Outp
     for (const Output& output : outputs)
         if (Checked allowed = Check(CheckOutputTarget(p.Pool, output.path)); !allowed)
             return allowed;
-    qc::TeamRequest teams{request.objective, request.structure, request.placements, request.include,
-                          std::nullopt};
+    qc::TeamRequest teams{request.objective, request.structure, request.placements,
+                          request.include,   std::nullopt,      {}};
     if (request.improve)
         teams.improveBudget = request.improveSeconds > 0
                                   ? std::chrono::milliseconds(std::max<long long>(

@@ -65,8 +65,9 @@ Result<std::optional<std::string>> QuestionBeforeWriting(const std::string& path
 }
 
 ProfileEditor::ProfileEditor(PoolState& pool, EditorState& state,
-                             std::function<Status()> reloadPool)
-    : pool_(pool), s_(state), reloadPool_(std::move(reloadPool)) {
+                             std::function<Status()> reloadPool, ProfileChangeFollower followChange)
+    : pool_(pool), s_(state), reloadPool_(std::move(reloadPool)),
+      followChange_(std::move(followChange)) {
     poolFollower_ = pool_.Events.OnPoolChanged([this](bool has) { PoolRefreshed(has); });
     attributesFollower_ = pool_.Events.OnAttributesChanged([this] {
         FillPositionCombo();
@@ -239,6 +240,23 @@ void ProfileEditor::PoolRefreshed(bool poolHasRecords) {
     Changed();
 }
 
+Status ProfileEditor::FollowChange(const ProfileChange& change, const char* done) {
+    if (!followChange_)
+        return {};
+    auto told = followChange_(change);
+    if (!told) {
+        // The follower says what failed ("its rules could not be written to"); the editor
+        // says what stands.
+        Error error = told.error();
+        error.doing =
+            error.doing.empty() ? std::string(done) : std::string(done) + " " + error.doing;
+        error.written = true;
+        return error;
+    }
+    form_.Notice = std::move(*told);
+    return {};
+}
+
 Status ProfileEditor::PromptToSaveProfile(const Ask& ask) {
     if (!s_.ProfileModified)
         return {};
@@ -252,6 +270,7 @@ Status ProfileEditor::PromptToSaveProfile(const Ask& ask) {
 }
 
 Status ProfileEditor::SaveProfile(const Ask& ask) {
+    form_.Notice.clear();
     if (NamesBlank())
         return {};
     ProfileRecord r = s_.ProfileBuffer;
@@ -303,11 +322,13 @@ Status ProfileEditor::SaveProfile(const Ask& ask) {
     s_.ProfileBuffer = r;
     if (auto saved = SavedCount())
         UpdateCaption(*saved);
+    Status followed = FollowChange({ProfileChange::Kind::Saved, s_.CurrentProfileNumber, r},
+                                   "The profile was saved, but");
     Status refreshed = reloadPool_();
     FillPositionCombo();
     s_.ProfileModified = false;
     Changed();
-    return refreshed;
+    return followed ? refreshed : followed;
 }
 
 Status ProfileEditor::Save(const Ask& ask) {
@@ -364,6 +385,7 @@ Status ProfileEditor::Previous(const Ask& ask) {
 }
 
 Status ProfileEditor::Delete(const Ask& ask) {
+    form_.Notice.clear();
     // The profile shown is the one removed, so there is nothing to offer to save.
     auto saved = SavedCount();
     if (!saved)
@@ -380,8 +402,12 @@ Status ProfileEditor::Delete(const Ask& ask) {
         return current;
     if (Status deleted = DeleteRecord(pool_.PoolPath, s_.CurrentProfileNumber); !deleted)
         return Doing(kDeleting, deleted);
+    Status followed = FollowChange({ProfileChange::Kind::Deleted, s_.CurrentProfileNumber, {}},
+                                   "The profile was deleted, but");
     Status refreshed = reloadPool_();
     Status shown = ShowRecord(s_.CurrentProfileNumber, false);
+    if (!followed)
+        return followed;
     return refreshed ? shown : refreshed;
 }
 

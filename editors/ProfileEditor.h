@@ -33,6 +33,21 @@ inline constexpr const char* ProfileNameRequired =
 // Shown in the position combo for a profile without a position; never stored.
 inline constexpr const char* NewPositionText = "NEW";
 
+// What a save or a delete changed in the pool file, for whoever keeps something beside
+// the pool by record number (its rules): told while the editor still holds the pool's
+// lock, after the pool file was written and before the pool is read again.
+struct ProfileChange {
+    enum class Kind {
+        Saved,   // record Record now holds Now (one past the last: a new profile)
+        Deleted, // record Record went; every later record moved one place up
+    };
+    Kind What = Kind::Saved;
+    int Record = 0; // from 1
+    ProfileRecord Now;
+};
+// Returns what the user is to be told of it (empty: nothing), or why it could not follow.
+using ProfileChangeFollower = std::function<Result<std::string>(const ProfileChange&)>;
+
 // Everything frmProfiles shows, so that the window only renders it.
 struct ProfileForm {
     std::string Caption = "Profiles - 1 (0 Saved)";
@@ -49,6 +64,9 @@ struct ProfileForm {
     std::array<std::string, AttributeCount> LabelTooltips;
     bool PreviousEnabled = false;
     bool NextEnabled = true;
+    // What the last save or delete has to tell besides its success (the rules a delete
+    // took the person out of); the window shows it once and clears it.
+    std::string Notice;
 };
 
 // The profile editor without its window. It lives from start-up to exit and follows the
@@ -59,7 +77,10 @@ class ProfileEditor final {
 public:
     // `reloadPool` reads the pool again after the editor changed its file (the Available
     // list, the teams and the attributes all follow from it) and returns its failure.
-    ProfileEditor(PoolState& pool, EditorState& state, std::function<Status()> reloadPool);
+    // `followChange` is told each change first (see ProfileChange); what it has to tell
+    // goes to Form().Notice, and its failure is returned with the change standing.
+    ProfileEditor(PoolState& pool, EditorState& state, std::function<Status()> reloadPool,
+                  ProfileChangeFollower followChange = {});
     ProfileEditor(const ProfileEditor&) = delete;
     ProfileEditor& operator=(const ProfileEditor&) = delete;
 
@@ -115,6 +136,9 @@ private:
     // record where it is now (by what it holds) and refuses, telling so: nothing is written.
     Status RefuseIfPoolChanged();
     void Changed();
+    // Tells the change's follower, holding the pool's lock; its notice goes to the form.
+    // A failure is told as one after the change was made (`written`), led by `done`.
+    Status FollowChange(const ProfileChange& change, const char* done);
     // Followers of the pool: labels and levels from a new attribute set; Delete and Next
     // once the pool has records.
     void AttributeSetLoaded();
@@ -123,6 +147,7 @@ private:
     PoolState& pool_;
     EditorState& s_;
     std::function<Status()> reloadPool_;
+    ProfileChangeFollower followChange_;
     ProfileForm form_;
     std::function<void()> listener_;
     PoolEvents::Subscription poolFollower_;

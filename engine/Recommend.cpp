@@ -1,6 +1,7 @@
 #include "engine/Recommend.h"
 
 #include "engine/Eligibility.h"
+#include "engine/RuleGuard.h"
 
 #include <algorithm>
 #include <array>
@@ -95,10 +96,12 @@ private:
 // per team running sums over the members in the slots before the pass being handed out.
 class Placement {
 public:
+    // `guard`, when there is one, keeps the rules between people; without it the run is
+    // the placement as it always was, with no rule to ask.
     Placement(TeamState& teams, const std::vector<ProfileRecord>& records, const Scoring& scoring,
-              const std::vector<std::string>& structure)
+              const std::vector<std::string>& structure, RuleGuard* guard = nullptr)
         : teams_(teams), records_(records), rule_(structure, scoring.PositionList),
-          weights_(WeightsOf(scoring.Attributes)) {
+          weights_(WeightsOf(scoring.Attributes)), guard_(guard) {
         const std::size_t count = records.size();
         vectors_.assign(count * PairWidth, 0);
         fit_.resize(count);
@@ -138,16 +141,30 @@ public:
                 const int t = forward ? i : teams_.TeamCount - 1 - i;
                 if (teams_.TeamGrid.At(t, s).Occupied())
                     continue;
-                const int pick = Choose(t, s, last);
-                // Somebody is always eligible: a pressing structure names a position
-                // that a remaining candidate holds.
-                assert(pick >= 0);
+                int pick = -1;
+                if (!guard_) {
+                    pick = Choose<false>(t, s, last);
+                    // Somebody is always eligible: a pressing structure names a position
+                    // that a remaining candidate holds.
+                    assert(pick >= 0);
+                } else {
+                    pick = Choose<true>(t, s, last);
+                    if (pick < 0) {
+                        guard_->NoteKeptOut(alive_, t);
+                        guard_->Passed(t);
+                        continue;
+                    }
+                }
                 const int c = alive_[pick];
                 teams_.TeamGrid.At(t, s) = records_[c];
                 teams_.TeamGrid.SetRecommended(t, s, true);
                 placed[c] = true;
                 rule_.RemoveCandidate(ids_[c]);
                 alive_.erase(alive_.begin() + pick);
+                if (guard_) {
+                    guard_->Place(c, t);
+                    guard_->Passed(t);
+                }
             }
             forward = !forward;
         }
@@ -169,8 +186,13 @@ private:
     }
 
     // The position in alive_ of the eligible candidate with the highest score, the
-    // earliest on a tie.
-    int Choose(int t, int s, int last) {
+    // earliest on a tie. Under rules (the guard's), eligible means that both the structure
+    // and the rules allow it; where the structure asks only for people the rules keep out,
+    // the best candidate the rules allow (the rules are hard, the structure is what a team
+    // should contain); -1 when the rules allow nobody. Both are asked, as the structure
+    // always was, only of a candidate whose score would make it the best so far; without
+    // rules nothing is asked of them at all.
+    template <bool UnderRules> int Choose(int t, int s, int last) {
         const bool relations = RelationsCount(teams_, t);
         const bool pair = relations && s > 0;
         const std::int64_t pairWeight = s == last ? 2 : 1;
@@ -182,8 +204,16 @@ private:
 
         int best = -1;
         std::int64_t bestScore = 0;
+        int spare = -1; // under rules, with the structure pressing: the best they allow
+        std::int64_t spareScore = 0;
+        RuleGuard::Turn turn;
+        if constexpr (UnderRules)
+            turn = guard_->TurnOf(t);
         for (std::size_t i = 0; i < alive_.size(); ++i) {
             const int c = alive_[i];
+            if constexpr (UnderRules)
+                if (guard_->BoundElsewhere(c, t))
+                    continue;
             std::int64_t score = fit_[c] + lookWeight * lookahead_[c];
             if (pair) {
                 const std::int32_t* v = &vectors_[static_cast<std::size_t>(c) * PairWidth];
@@ -192,12 +222,24 @@ private:
                     dot += v[k] * sum[k];
                 score += pairWeight * dot;
             }
-            if ((best < 0 || score > bestScore) && rule_.Eligible(held, pressing, ids_[c])) {
-                best = static_cast<int>(i);
-                bestScore = score;
+            if constexpr (!UnderRules) {
+                if ((best < 0 || score > bestScore) && rule_.Eligible(held, pressing, ids_[c])) {
+                    best = static_cast<int>(i);
+                    bestScore = score;
+                }
+            } else {
+                if ((best < 0 || score > bestScore) && rule_.Eligible(held, pressing, ids_[c]) &&
+                    guard_->Allows(turn, c)) {
+                    best = static_cast<int>(i);
+                    bestScore = score;
+                }
+                if (pressing && (spare < 0 || score > spareScore) && guard_->Allows(turn, c)) {
+                    spare = static_cast<int>(i);
+                    spareScore = score;
+                }
             }
         }
-        return best;
+        return best >= 0 ? best : spare;
     }
 
     TeamState& teams_;
@@ -211,6 +253,7 @@ private:
     std::vector<int> alive_; // remaining candidates, in Available-list order
     std::vector<std::int32_t> sums_;
     std::vector<int> held_;
+    RuleGuard* guard_;
 };
 
 } // namespace
@@ -286,6 +329,22 @@ std::vector<bool> PlaceCandidates(TeamState& teams, const std::vector<ProfileRec
                                   const Scoring& scoring,
                                   const std::vector<std::string>& structure) {
     return Placement(teams, candidates, scoring, structure).Run();
+}
+
+RulePlacement PlaceCandidates(TeamState& teams, const std::vector<ProfileRecord>& candidates,
+                              const Scoring& scoring, const std::vector<std::string>& structure,
+                              const PlacementRules& rules) {
+    RuleGuard guard(rules.Rules, rules.CandidateRecords, rules.Placed, teams);
+    RulePlacement done;
+    done.Placed =
+        Placement(teams, candidates, scoring, structure, guard.Active() ? &guard : nullptr).Run();
+    if (!guard.Active())
+        return done;
+    for (std::size_t c = 0; c < candidates.size(); ++c)
+        if (!done.Placed[c])
+            if (const int rule = guard.KeptOutBy(static_cast<int>(c)); rule >= 0)
+                done.LeftOut.push_back({static_cast<int>(c), rule});
+    return done;
 }
 
 } // namespace qc

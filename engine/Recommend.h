@@ -3,9 +3,12 @@
 #include "pool/PoolState.h"
 #include "pool/Records.h"
 #include "pool/TeamState.h"
+#include "rules/Rules.h"
+#include "rules/TeamMembers.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +40,37 @@ struct Scoring {
 std::vector<bool> PlaceCandidates(TeamState& teams, const std::vector<ProfileRecord>& candidates,
                                   const Scoring& scoring,
                                   const std::vector<std::string>& structure);
+
+// The rules between people a placement keeps, with the people as its caller knows them:
+// the record number (from 1) of each candidate, in the candidates' order, and of each
+// person already in the teams of the shape being filled (MembersOf).
+struct PlacementRules {
+    const RuleSet& Rules;
+    std::span<const int> CandidateRecords;
+    const TeamMembers& Placed;
+};
+
+// What a placement under rules did: per candidate whether placed, and each candidate it
+// left without a place because every place left would have broken a rule, with that
+// rule (its index in the set), in the candidates' order.
+struct LeftOutCandidate {
+    int Candidate = 0; // its index among the candidates
+    int Rule = 0;
+
+    bool operator==(const LeftOutCandidate&) const = default;
+};
+struct RulePlacement {
+    std::vector<bool> Placed;
+    std::vector<LeftOutCandidate> LeftOut;
+};
+
+// The placement under rules (see RuleGuard): a candidate is not eligible for a place that
+// would break a rule, a group kept together goes into one team with room for all of it,
+// and a place nobody may take stays empty. When no rule binds a candidate, the very run
+// of the placement without rules.
+RulePlacement PlaceCandidates(TeamState& teams, const std::vector<ProfileRecord>& candidates,
+                              const Scoring& scoring, const std::vector<std::string>& structure,
+                              const PlacementRules& rules);
 
 // The score of a person for slot `slot` of team `team`, against the grid and TeamSize as
 // they stand. The placement computes the same value from running sums.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <numeric>
-#include <unordered_map>
 #include <utility>
 
 namespace qc {
@@ -35,21 +34,28 @@ private:
 
 BoundRules::BoundRules(const RuleSet& rules, std::span<const int> records)
     : groupOf_(records.size(), -1) {
-    std::unordered_map<int, int> personOf;
-    personOf.reserve(records.size());
+    // Record numbers are a pool's, below a few hundred thousand: a table by number finds
+    // a person at once, where a map would cost a recommendation of thousands dearly.
+    int highest = 0;
+    for (const int record : records)
+        highest = std::max(highest, record);
+    std::vector<int> personOf(static_cast<std::size_t>(highest) + 1, -1);
     for (std::size_t p = 0; p < records.size(); ++p)
-        personOf.emplace(records[p], static_cast<int>(p));
+        if (records[p] > 0 && personOf[records[p]] < 0)
+            personOf[records[p]] = static_cast<int>(p);
 
     // Each rule cut down to the people in play, each once; `seenIn` marks who a rule
     // already holds, so that a long rule costs one pass.
     std::vector<std::vector<int>> inPlay(rules.size());
     std::vector<int> seenIn(records.size(), -1);
     for (std::size_t r = 0; r < rules.size(); ++r) {
-        for (const int record : rules[r].People)
-            if (auto found = personOf.find(record); found != personOf.end())
-                if (std::exchange(seenIn[found->second], static_cast<int>(r)) !=
-                    static_cast<int>(r))
-                    inPlay[r].push_back(found->second);
+        for (const int record : rules[r].People) {
+            if (record < 1 || record > highest || personOf[record] < 0)
+                continue;
+            const int person = personOf[record];
+            if (std::exchange(seenIn[person], static_cast<int>(r)) != static_cast<int>(r))
+                inPlay[r].push_back(person);
+        }
         if (inPlay[r].size() < 2)
             inPlay[r].clear();
     }

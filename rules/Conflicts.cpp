@@ -15,9 +15,21 @@ namespace {
 class Play {
 public:
     Play(const RuleSet& rules, const RecommendSetting& setting) : rules_(rules) {
-        std::unordered_set<int> listed;
+        // Record numbers are a pool's: a table by number finds each person at once.
+        int highest = 0;
+        for (const PlacedPerson& placed : setting.Placed)
+            highest = std::max(highest, placed.Record);
+        if (setting.Candidates)
+            for (const int record : *setting.Candidates)
+                highest = std::max(highest, record);
+        else
+            for (const Rule& rule : rules)
+                for (const int record : rule.People)
+                    highest = std::max(highest, record);
+        personOf_.assign(static_cast<std::size_t>(highest) + 1, -1);
         const auto add = [&](int record, int team) {
-            if (record > 0 && listed.insert(record).second) {
+            if (record > 0 && personOf_[record] < 0) {
+                personOf_[record] = static_cast<int>(records_.size());
                 records_.push_back(record);
                 teams_.push_back(team);
             }
@@ -31,8 +43,6 @@ public:
             for (const Rule& rule : rules)
                 for (const int record : rule.People)
                     add(record, -1);
-        for (std::size_t p = 0; p < records_.size(); ++p)
-            personOf_.emplace(records_[p], static_cast<int>(p));
         bound_ = BoundRules(rules, records_);
     }
 
@@ -46,9 +56,9 @@ public:
         std::vector<int> people;
         std::unordered_set<int> seen;
         for (const int record : rules_[rule].People)
-            if (const auto found = personOf_.find(record); found != personOf_.end())
-                if (seen.insert(found->second).second)
-                    people.push_back(found->second);
+            if (record > 0 && static_cast<std::size_t>(record) < personOf_.size() &&
+                personOf_[record] >= 0 && seen.insert(personOf_[record]).second)
+                people.push_back(personOf_[record]);
         return people;
     }
 
@@ -105,8 +115,8 @@ public:
 private:
     const RuleSet& rules_;
     std::vector<int> records_;
-    std::vector<int> teams_; // -1 for a candidate
-    std::unordered_map<int, int> personOf_;
+    std::vector<int> teams_;    // -1 for a candidate
+    std::vector<int> personOf_; // per record number, its person; -1 for none
     BoundRules bound_;
 };
 

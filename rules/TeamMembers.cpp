@@ -29,12 +29,13 @@ TeamMembers MembersOf(const TeamGrid& grid, int teamCount, int teamSize,
             anyone = grid.At(t, s).Occupied();
     if (!anyone)
         return members;
-    for (std::size_t k = 0; k < table.size(); ++k)
-        byName[nameOf(table[k])].push_back(k);
     std::vector<bool> taken(table.size(), false);
     for (const int record : unplaced)
         if (record >= 1 && static_cast<std::size_t>(record) <= table.size())
             taken[static_cast<std::size_t>(record) - 1] = true;
+    for (std::size_t k = 0; k < table.size(); ++k)
+        if (!taken[k] && table[k].Occupied())
+            byName[nameOf(table[k])].push_back(k);
 
     for (int t = 0; t < teamsThere; ++t)
         for (int s = 0; s < slotsThere; ++s) {

@@ -3,6 +3,8 @@
 #include "output/TeamListing.h"
 #include "pool/AttributeSet.h"
 #include "pool/PoolFile.h"
+#include "rules/RulesAfterDelete.h"
+#include "rules/RulesFile.h"
 #include "session/TeamGains.h"
 #include "setup/Selection.h"
 
@@ -40,15 +42,70 @@ Status ReadPool(Primary& p) {
     if (Status listed = FillAvailable(p.Pool.ProfileTable, hasRecords, p.Teams, p.Setup); !listed)
         return listed;
     p.PositionAverages.reset();
+    p.Rules.LeftOut.clear();
     p.Pool.Events.PoolChanged(hasRecords);
     return {};
 }
 } // namespace
 
-Status Refresh(Primary& p) {
+Status RefreshPool(Primary& p) {
     if (Status read = ReadPool(p); !read)
         return read;
     return LoadAttributeSet(p.Pool);
+}
+
+Status Refresh(Primary& p) {
+    if (Status read = ReadPool(p); !read)
+        return read;
+    Status attributes = LoadAttributeSet(p.Pool);
+    Status rules = ReadRules(p);
+    return attributes ? rules : attributes;
+}
+
+Status ReadRules(Primary& p) {
+    p.Rules.Notes.clear();
+    auto rules = ReadRulesFile(RulesPath(p.Pool.PoolPath), PersonNames(p.Pool.ProfileTable));
+    if (!rules) {
+        p.Rules.Rules.clear();
+        p.Rules.Unreadable = Doing("Could not read the rules of the pool from", rules.error());
+        return *p.Rules.Unreadable;
+    }
+    p.Rules.Rules = std::move(*rules);
+    p.Rules.Unreadable.reset();
+    return {};
+}
+
+ProfileChangeFollower RulesFollower(Primary& p) {
+    return [&p](const ProfileChange& change) -> Result<std::string> {
+        if (p.Rules.Unreadable || p.Rules.Rules.empty())
+            return std::string();
+        const ProfileTable& before = p.Pool.ProfileTable;
+        ProfileTable after = before;
+        const auto at = static_cast<std::size_t>(change.Record) - 1;
+        RuleSet rules = p.Rules.Rules;
+        std::string notice;
+        if (change.What == ProfileChange::Kind::Deleted) {
+            if (at < after.size())
+                after.erase(after.begin() + static_cast<std::ptrdiff_t>(at));
+            RulesAfterDelete carried = RulesWithout(rules, change.Record);
+            notice = DeleteNotice(carried, change.Record, rules, PersonNames(before));
+            rules = std::move(carried.Rules);
+        } else if (at < after.size()) {
+            after[at] = change.Now;
+        } else {
+            after.push_back(change.Now);
+        }
+        const PersonNames namesAfter(after);
+        // A delete moves record numbers, which the file may name; a save changes only what
+        // the file would name someone by.
+        if (change.What == ProfileChange::Kind::Deleted ||
+            RulesCsv(rules, namesAfter) != RulesCsv(rules, PersonNames(before)))
+            if (Status written = WriteRulesFile(RulesPath(p.Pool.PoolPath), rules, namesAfter);
+                !written)
+                return Doing("its rules could not be written to", written.error());
+        p.Rules.Rules = std::move(rules);
+        return notice;
+    };
 }
 
 std::function<Status()> PoolReloader(Primary& p) {
@@ -86,9 +143,10 @@ Status Reset(Primary& p) {
 namespace {
 
 // The list rebuilt and shown after an objective was applied: a failed re-read of the pool
-// follows the objective's own failure.
-Status AfterObjective(Primary& p, const Status& reshaped) {
-    Status refreshed = Refresh(p);
+// follows the objective's own failure. `read` is Refresh, or RefreshPool where the caller
+// takes its rules from elsewhere.
+Status AfterObjective(Primary& p, const Status& reshaped, Status (*read)(Primary&)) {
+    Status refreshed = read(p);
     TeamsChanged(p.Teams, p.Setup);
     FillTeamCombo(p.Teams, p.Setup);
     if (!reshaped)
@@ -101,13 +159,62 @@ Status AfterObjective(Primary& p, const Status& reshaped) {
 Status AcceptObjective(Primary& p, ObjectiveForm& form) {
     if (Status refusal = CheckObjective(p.Setup, form); !refusal)
         return refusal;
-    return AfterObjective(p, ApplyObjective(p.Teams, p.Setup, form));
+    return AfterObjective(p, ApplyObjective(p.Teams, p.Setup, form), Refresh);
 }
 
 Status AcceptObjective(Primary& p, const Objective& objective) {
     if (Status refusal = CheckObjective(p.Setup, objective); !refusal)
         return refusal;
-    return AfterObjective(p, ApplyObjective(p.Teams, p.Setup, objective));
+    return AfterObjective(p, ApplyObjective(p.Teams, p.Setup, objective), RefreshPool);
+}
+
+namespace {
+
+// The records of the Available list: nobody there is in a team.
+std::vector<int> ListedRecords(const AvailableList& list) {
+    std::vector<int> records;
+    records.reserve(static_cast<std::size_t>(list.Count()));
+    for (const AvailableItem& item : list.Items())
+        records.push_back(item.RecordNumber);
+    return records;
+}
+
+// What the rules see of the recommendation about to run: its shape, who is in its teams
+// already and whom it is to place.
+struct RulesInPlay {
+    TeamShape Shape;
+    TeamMembers Placed;
+    RecommendSetting Setting;
+};
+
+RulesInPlay RulesInPlayOf(const Primary& p, const TeamShape& shape,
+                          const std::vector<int>& candidates) {
+    RulesInPlay play{shape,
+                     MembersOf(p.Teams.TeamGrid, shape.TeamCount, shape.TeamSize,
+                               p.Pool.ProfileTable, ListedRecords(p.Setup.Available)),
+                     {shape.TeamCount, shape.TeamSize, {}, candidates}};
+    for (std::size_t t = 0; t < play.Placed.size(); ++t)
+        for (const int record : play.Placed[t])
+            if (record > 0)
+                play.Setting.Placed.push_back({record, static_cast<int>(t)});
+    return play;
+}
+
+} // namespace
+
+std::vector<RuleConflict> RecommendConflicts(const Primary& p) {
+    const int checked = p.Setup.Available.CheckedCount();
+    if (checked == 0 || p.Rules.Rules.empty())
+        return {};
+    const TeamShape shape = ShapeFor(p.Setup.Objective, checked);
+    const RulesInPlay play = RulesInPlayOf(p, shape, CheckedOf(p.Setup.Available).RecordNumbers);
+    return FindConflicts(p.Rules.Rules, play.Setting);
+}
+
+std::string LeftOutMessage(const Primary& p) {
+    if (p.Rules.LeftOut.empty())
+        return {};
+    return LeftOutMessage(p.Rules.LeftOut, p.Rules.Rules, PersonNames(p.Pool.ProfileTable));
 }
 
 Status Recommend(Primary& p) {
@@ -125,6 +232,22 @@ Status Recommend(Primary& p) {
     if (!records)
         return records.status();
 
+    // Rules that could not be read would be broken unseen: nothing runs until they can.
+    if (p.Rules.Unreadable)
+        return Error{p.Rules.Unreadable->file,
+                     p.Rules.Unreadable->reason + "; mend or remove the rules file, then read "
+                                                  "the pool again, to recommend teams",
+                     p.Rules.Unreadable->doing};
+    const bool underRules = !p.Rules.Rules.empty();
+    std::optional<RulesInPlay> play;
+    if (underRules) {
+        play = RulesInPlayOf(p, shape, items.RecordNumbers);
+        if (const std::vector<RuleConflict> conflicts = FindConflicts(p.Rules.Rules, play->Setting);
+            !conflicts.empty())
+            return Error{
+                "", ConflictsMessage(conflicts, p.Rules.Rules, PersonNames(p.Pool.ProfileTable))};
+    }
+
     if (Status grown = ShapeTeams(p.Teams, shape.TeamCount, shape.TeamSize, GridFit::Cover); !grown)
         return grown;
     p.Teams.ParticipantList.reserve(p.Teams.ParticipantList.size() + records->size());
@@ -133,8 +256,18 @@ Status Recommend(Primary& p) {
 
     PositionAverages averages = ComputePositionAverages(p.Pool);
     const Scoring scoring{p.Pool.AttributeTable, p.Pool.PositionList, averages};
-    const std::vector<bool> placed =
-        PlaceCandidates(p.Teams, *records, scoring, p.Setup.Objective.Structure);
+    p.Rules.LeftOut.clear();
+    std::vector<bool> placed;
+    if (!underRules) {
+        placed = PlaceCandidates(p.Teams, *records, scoring, p.Setup.Objective.Structure);
+    } else {
+        RulePlacement done =
+            PlaceCandidates(p.Teams, *records, scoring, p.Setup.Objective.Structure,
+                            {p.Rules.Rules, items.RecordNumbers, play->Placed});
+        placed = std::move(done.Placed);
+        for (const LeftOutCandidate& left : done.LeftOut)
+            p.Rules.LeftOut.push_back({items.RecordNumbers[left.Candidate], left.Rule});
+    }
     p.PositionAverages = std::move(averages);
     TakeRecommended(p.Teams, p.Setup, items, placed);
     ShowExpectedGains(p);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "editors/ProfileEditor.h"
 #include "improve/Improve.h"
 #include "pool/Result.h"
+#include "rules/Conflicts.h"
 #include "session/Primary.h"
 #include "setup/ObjectiveRules.h"
 #include "simulator/Simulation.h"
@@ -19,9 +21,14 @@ namespace qc {
 
 // Reads the pool file again: the ProfileTable with the file's stamp, an unchecked
 // Available list, an empty grid with nobody in play, the team commands off, then the
-// attribute set and the position list. Followers of the pool are told of both. A file
-// that changes while it is read is refused with nothing changed.
+// attribute set and the position list, then the rules (ReadRules). Followers of the pool
+// are told of the first two. A pool file that changes while it is read is refused with
+// nothing changed; a failure of the attributes or the rules is returned with the pool
+// read (the attributes' first).
 Status Refresh(Primary& p);
+// Refresh but for the rules, which stay as they were: for a caller that takes its rules
+// from elsewhere (FormTeams).
+Status RefreshPool(Primary& p);
 // Refresh as a command for an editor that changed the pool file.
 std::function<Status()> PoolReloader(Primary& p);
 
@@ -31,6 +38,21 @@ std::function<Status()> PoolReloader(Primary& p);
 // the team list, the objective's caption) is left as it was.
 Status ReadPoolAfresh(Primary& p);
 
+// Reads the open pool's rules file (RulesPath) into p.Rules, its people named by the pool
+// as read: no file is no rules. A file that is refused leaves no rules in force and
+// p.Rules.Unreadable set (Recommend refuses while it is), and is returned, naming the file
+// and the row; the file is left as it is.
+Status ReadRules(Primary& p);
+
+// Carries the rules along a profile editor's save or delete (ProfileEditor's follower):
+// after a delete the person leaves every rule and later record numbers move down
+// (RulesWithout); after a save or a delete, the rules file is written again where it
+// would now name someone otherwise (a new label, a label now shared, a record number
+// moved). The notice tells what a delete took the person out of. Unreadable rules are
+// left alone, to be told by the reading that follows. The failure to write the file says
+// "its rules could not be written to" the file.
+ProfileChangeFollower RulesFollower(Primary& p);
+
 // Empties the grid and the participants and rebuilds the list.
 Status Reset(Primary& p);
 
@@ -39,17 +61,30 @@ Status Reset(Primary& p);
 // clears the form's modified flag; a failure to re-read the pool is then returned with
 // the objective already accepted.
 Status AcceptObjective(Primary& p, ObjectiveForm& form);
-// The same for an objective stated outright, as the command line states it.
+// The same for an objective stated outright, as the command line states it; the rules stay
+// as they are (RefreshPool), as the command line chooses its own (FormTeams).
 Status AcceptObjective(Primary& p, const Objective& objective);
 
 // The recommendation: recomputes the team shape from the objective and the checked
 // count, takes the checked people as the pool was read in Available-list order, adds
-// them to the participants and places them (see PlaceCandidates). Placed people leave the
-// Available list; the averages scored with are kept for the simulator. A grid smaller
-// than the recomputed shape grows to it, keeping everyone placed. Refused with nothing
-// changed: a shape beyond the grid's limit, or a pool file changed since it was read or
-// that cannot be looked at (with the file and the reason). Nothing checked: nothing happens.
+// them to the participants and places them (see PlaceCandidates) under the rules of
+// p.Rules. Placed people leave the Available list; the averages scored with are kept for
+// the simulator; whom a rule left without a place is in p.Rules.LeftOut (LeftOutMessage).
+// A grid smaller than the recomputed shape grows to it, keeping everyone placed. Refused
+// with nothing changed: a shape beyond the grid's limit, a pool file changed since it was
+// read or that cannot be looked at (with the file and the reason), rules that could not
+// be read (p.Rules.Unreadable), and rules that cannot all be met with the people placed
+// (RecommendConflicts; the message names each conflict with its people). Nothing
+// checked: nothing happens.
 Status Recommend(Primary& p);
+
+// The conflicts of the rules that stop Recommend as things stand: the shape the checked
+// people give, the people placed in its teams and the checked people (FindConflicts).
+std::vector<RuleConflict> RecommendConflicts(const Primary& p);
+
+// What the main window tells after a recommendation that left people out for a rule
+// (p.Rules.LeftOut); empty when it left nobody out so.
+std::string LeftOutMessage(const Primary& p);
 
 // What the simulator plays out, copied from the program's state when its window opens:
 // the grid and its shape, the people in play, the attributes and positions, and the

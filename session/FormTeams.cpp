@@ -1,15 +1,66 @@
 #include "session/FormTeams.h"
 
+#include "pool/AtomicFile.h"
+#include "pool/FileIo.h"
 #include "pool/PoolFile.h"
 #include "pool/PoolState.h"
+#include "rules/NewTeammates.h"
+#include "rules/RulesFile.h"
 #include "session/Flows.h"
 #include "setup/ObjectiveRules.h"
 #include "setup/Selection.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace qc {
 namespace {
+
+// The rules the request chooses, read against the pool as read.
+Status ReadChosenRules(Primary& p, const RulesChoice& choice) {
+    p.Rules = RulesState{};
+    switch (choice.Source) {
+    case RulesChoice::From::PoolFile:
+        if (Status read = ReadRules(p); !read)
+            return read;
+        break;
+    case RulesChoice::From::File: {
+        auto read = ReadRulesFile(choice.File, PersonNames(p.Pool.ProfileTable));
+        if (!read)
+            return Doing("Could not read the rules from", read.error());
+        p.Rules.Rules = std::move(*read);
+        // A file named outright must be there: none would be no rules, unseen.
+        if (auto there = FileExists(choice.File); !there || !*there) {
+            if (!there)
+                return there.error();
+            errno = ENOENT;
+            return Doing("Could not read the rules from", SystemError(choice.File));
+        }
+        break;
+    }
+    case RulesChoice::From::None:
+        break;
+    }
+    for (const std::string& file : choice.ApartFromTeams) {
+        auto read = ReadApartFromTeams(file, p.Pool.ProfileTable);
+        if (!read)
+            return Doing("Could not read the earlier teams from", read.error());
+        p.Rules.Rules.insert(p.Rules.Rules.end(), read->Rules.begin(), read->Rules.end());
+        for (const std::string& note : read->Notes)
+            p.Rules.Notes.push_back(file + ": " + note);
+    }
+    return {};
+}
+
+// The pool read afresh, with one empty team of one and nobody in play; its rules are read
+// once the objective, which reads the pool again, is accepted.
+Status ReadAfresh(Primary& p) {
+    // One team of one, with its single place empty, always fits.
+    (void)ShapeTeams(p.Teams, 1, 1, GridFit::Empty);
+    Status loaded = RefreshPool(p);
+    ClearParticipantList(p.Teams);
+    return loaded;
+}
 
 Status AcceptRequestedObjective(Primary& p, const TeamRequest& request) {
     Objective objective = request.objective;
@@ -74,10 +125,12 @@ Status Include(Primary& p, const std::optional<std::vector<int>>& records) {
 } // namespace
 
 Result<std::optional<Improvement>> FormTeams(Primary& p, const TeamRequest& request) {
-    if (Status read = ReadPoolAfresh(p); !read)
+    if (Status read = ReadAfresh(p); !read)
         return read.error();
     if (Status accepted = AcceptRequestedObjective(p, request); !accepted)
         return accepted.error();
+    if (Status rules = ReadChosenRules(p, request.rules); !rules)
+        return rules.error();
     for (const TeamPlacement& placement : request.placements)
         if (Status placed = PlaceByHand(p, placement); !placed)
             return placed.error();

@@ -18,6 +18,20 @@ struct TeamPlacement {
     int record = 0;
 };
 
+// Which rules between people the teams are formed under.
+struct RulesChoice {
+    enum class From {
+        PoolFile, // the pool's own rules file, when there is one (ReadRules)
+        File,     // the rules file `File` in its place
+        None,     // no rules
+    };
+    From Source = From::PoolFile;
+    std::string File;
+    // Teams CSV files (as Export Teams as CSV writes them) whose teammates are kept apart
+    // besides (NewTeammates); what each leaves out goes to p.Rules.Notes.
+    std::vector<std::string> ApartFromTeams;
+};
+
 // How the teams are to be formed, all at once, as a user forms them step by step in the
 // main window.
 struct TeamRequest {
@@ -28,14 +42,17 @@ struct TeamRequest {
     std::optional<std::vector<int>> include; // record numbers; none: all; empty: nobody
     // The improvement's time; none: the teams are not improved.
     std::optional<std::chrono::milliseconds> improveBudget;
+    RulesChoice rules;
 };
 
-// Forms the teams from the pool p.Pool.PoolPath names: reads it afresh with no teams,
-// accepts the objective with the structure's positions, makes the hand placements,
-// includes the people asked for and recommends teams from them (when anyone is included;
-// otherwise the hand placements stand alone), then improves the teams when asked. A
-// position, record or team the pool does not have is refused, as a failure to read the
-// pool is. Returns the improvement, when there was one.
+// Forms the teams from the pool p.Pool.PoolPath names: reads it afresh with no teams and
+// the rules the request chooses, accepts the objective with the structure's positions,
+// makes the hand placements, includes the people asked for and recommends teams from them
+// (when anyone is included; otherwise the hand placements stand alone), then improves the
+// teams when asked. A position, record or team the pool does not have is refused, as a
+// failure to read the pool or the rules is, and rules that cannot all be met (Recommend's
+// refusal, each conflict on a line of its own). Returns the improvement, when there was
+// one; whom a rule left out is in p.Rules.LeftOut.
 Result<std::optional<Improvement>> FormTeams(Primary& p, const TeamRequest& request);
 
 } // namespace qc

@@ -4,6 +4,7 @@
 #include "engine/Recommend.h"
 #include "pool/PoolState.h"
 #include "pool/TeamState.h"
+#include "rules/RulesState.h"
 #include "setup/SetupState.h"
 
 #include <optional>
@@ -32,6 +33,8 @@ struct Primary {
     SetupState Setup;
     EditorState Editors;
     ShellState Shell;
+    // The open pool's rules between people, read from its rules file with the pool.
+    RulesState Rules;
     // The averages the last recommendation scored the grid's teams with; none once the
     // pool is read again (the grid is emptied with it) or before any recommendation.
     std::optional<qc::PositionAverages> PositionAverages;

@@ -80,7 +80,8 @@ int main(int argc, char* argv[]) {
     qc::Primary primary;
     // The profile editor's state lives from start-up on, before the main window's first
     // Refresh, so that every load of the attribute set reaches it.
-    qc::ProfileEditor profileEditor(primary.Pool, primary.Editors, qc::PoolReloader(primary));
+    qc::ProfileEditor profileEditor(primary.Pool, primary.Editors, qc::PoolReloader(primary),
+                                    qc::RulesFollower(primary));
     const auto converted =
         qc::StartUp(primary, arguments, programFolder, dataFolder, [](const std::string& question) {
             return qc::ui::Dialogs::instance().ask(nullptr, QString::fromStdString(question));

@@ -1,6 +1,7 @@
 #include "rules/BrokenRules.h"
 
 #include "support/Pools.h"
+#include "support/RulePrint.h"
 
 #include <gtest/gtest.h>
 

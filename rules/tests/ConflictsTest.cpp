@@ -1,6 +1,7 @@
 #include "rules/Conflicts.h"
 
 #include "support/Pools.h"
+#include "support/RulePrint.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "rules/NewTeammates.h"
 
 #include "support/Pools.h"
+#include "support/RulePrint.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 #include "rules/RulesAfterDelete.h"
 
 #include "support/Pools.h"
+#include "support/RulePrint.h"
 
 #include <gtest/gtest.h>
 

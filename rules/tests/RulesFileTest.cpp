@@ -2,6 +2,7 @@
 
 #include "pool/AttributeSet.h"
 #include "support/Pools.h"
+#include "support/RulePrint.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

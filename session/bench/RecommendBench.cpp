@@ -81,6 +81,51 @@ BENCHMARK(ExpectedGainsShown)
     ->Args({100000, 327, 100})
     ->Unit(benchmark::kMillisecond);
 
+// The same recommendation under rules between people: half of them keep apart the five of
+// an earlier team (new teammates), half keep someone of those together with someone of no
+// earlier team, so that groups and the people kept apart from them meet. Against
+// Recommendation of the same size, at most 1.2 times as long.
+void RecommendationUnderRules(benchmark::State& state) {
+    const fs::path pool =
+        fs::temp_directory_path() / ("qc-bench-rules-" + std::to_string(::getpid()) + "-" +
+                                     std::to_string(state.range(0)) + ".qcp");
+    Primary p;
+    const int people = static_cast<int>(state.range(0));
+    test::PrepareRecommendation(p, pool, people, static_cast<int>(state.range(1)),
+                                static_cast<int>(state.range(2)));
+    // Records 1-10 are placed by hand; the rules name people from record 11 on.
+    const int rules = static_cast<int>(state.range(3));
+    const int earlierTeams = rules / 2;
+    for (int i = 0; i < earlierTeams; ++i) {
+        Rule apart{RuleKind::Apart, {}};
+        for (int k = 0; k < 5; ++k)
+            apart.People.push_back(11 + i * 5 + k);
+        p.Rules.Rules.push_back(apart);
+    }
+    for (int j = 0; j < rules - earlierTeams; ++j)
+        p.Rules.Rules.push_back({RuleKind::Together, {11 + 5 * j, 11 + 5 * earlierTeams + j}});
+    const TeamState teams = p.Teams;
+    const SetupState setup = p.Setup;
+    std::size_t leftOut = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        p.Teams = teams;
+        p.Setup = setup;
+        state.ResumeTiming();
+        if (const Status done = Recommend(p); !done)
+            state.SkipWithError(done.error().Message().c_str());
+        leftOut = p.Rules.LeftOut.size();
+        benchmark::DoNotOptimize(p.Teams.TeamGrid.At(0, 0));
+    }
+    state.counters["left_out"] = static_cast<double>(leftOut);
+    fs::remove(pool);
+}
+
+BENCHMARK(RecommendationUnderRules)
+    ->ArgNames({"people", "teams", "size", "rules"})
+    ->Args({1000, 200, 5, 200})
+    ->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace qc
 

@@ -1,13 +1,17 @@
 #include "shell/CsvPeople.h"
 
 #include "pool/PoolFile.h"
+#include "rules/BrokenRules.h"
 #include "session/Flows.h"
+#include "session/FormTeams.h"
 #include "setup/Selection.h"
 
 #include "support/Pools.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace qc {
 namespace {
@@ -62,6 +66,50 @@ TEST_F(CsvPoolTest, ABadFileIsToldWithItsNameAndTheExportsRefuseThePoolsOwnFiles
     }
     ASSERT_TRUE(ExportPoolCsv(p, Path("pool.csv")));
     EXPECT_EQ(ReadBytes(Path("pool.csv")), PoolCsv(p.Pool.ProfileTable, p.Pool.AttributeTable));
+}
+
+// A second round with new teammates: the teams exported as CSV, then kept apart in the
+// next recommendation from the same pool, of which someone has since been deleted.
+TEST_F(CsvPoolTest, NewTeammatesFromTheExportedTeamsShareNoTeamAgain) {
+    std::vector<ProfileRecord> people;
+    for (int k = 1; k <= 13; ++k) {
+        ProfileRecord r = test::Person("P" + std::to_string(k), "Ann");
+        for (int a = 0; a < AttributeCount; ++a)
+            r.OwnLevels[a] = static_cast<std::int16_t>((k * 7 + a) % 4);
+        people.push_back(r);
+    }
+    test::WritePool(p.Pool.PoolPath, people);
+    TeamRequest request;
+    Objective four;
+    four.OnePerson = false;
+    four.Multiple = true;
+    four.Everyone = false;
+    four.Some = true;
+    four.SomeAmountTeamsDesired = 4;
+    four.SomePeoplePerTeam = 3;
+    request.objective = four;
+    request.include = std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13};
+    ASSERT_TRUE(FormTeams(p, request));
+    ASSERT_TRUE(ExportTeamsCsv(p, Path("Round 1.csv")));
+    const TeamMembers first = MembersOf(p.Teams, p.Pool.ProfileTable);
+    ASSERT_TRUE(DeleteRecord(p.Pool.PoolPath, 1));
+
+    request.include = std::nullopt;
+    request.rules.ApartFromTeams = {Path("Round 1.csv")};
+    auto formed = FormTeams(p, request);
+    ASSERT_TRUE(formed) << formed.error().Message();
+    EXPECT_EQ(p.Rules.Rules.size(), 4u);
+    EXPECT_TRUE(p.Rules.Notes.empty());
+    const TeamMembers second = MembersOf(p.Teams, p.Pool.ProfileTable);
+    // Record k of the first round is record k - 1 now.
+    for (const std::vector<int>& team : first)
+        for (std::size_t i = 0; i < team.size(); ++i)
+            for (std::size_t j = i + 1; j < team.size(); ++j)
+                for (const std::vector<int>& now : second)
+                    EXPECT_FALSE(std::count(now.begin(), now.end(), team[i] - 1) &&
+                                 std::count(now.begin(), now.end(), team[j] - 1))
+                        << team[i] << " and " << team[j] << " share a team again";
+    EXPECT_EQ(FindBrokenRules(p.Rules.Rules, second).Count(), 0);
 }
 
 } // namespace
