@@ -58,7 +58,8 @@ bool Mending::MendOne() {
 // The people kept out by a rule, each with those on the bench kept together with them
 // (their unit): a unit whose group is in a team already joins it, one by one while the
 // team has room; any other unit needs a team with room for all of it, and takes the one
-// where it raises the sum most. Where no rule allows it, a unit stays out.
+// where it raises the sum most. Someone alone whom no empty place may take may have
+// another make room (MakeRoom). Where no rule allows it, a unit stays out.
 void Mending::BringIn() {
     const int bench = model_.Bench();
     std::vector<bool> seated(model_.Persons().size(), false);
@@ -120,7 +121,60 @@ void Mending::BringIn() {
         }
         if (best >= 0)
             seat(best, unit.size());
+        else if (unit.size() == 1)
+            MakeRoom(unit.front());
     }
+}
+
+// Someone kept out whom no empty place may take: another person of the recommendation's
+// moves to an empty place of their own team's or another's, and the one kept out takes
+// theirs, where the rules allow both; of those, where the sum rises most.
+void Mending::MakeRoom(int z) {
+    const int bench = model_.Bench();
+    int bestY = -1;
+    int bestTeam = -1;
+    double bestGain = 0;
+    for (const int y : model_.Movable()) {
+        const TeamModel::Person& py = model_.Persons()[y];
+        const int u = py.team;
+        if (u == bench || py.staysIn)
+            continue;
+        for (int t = 0; t < bench; ++t) {
+            if (t == u || model_.EmptySlots(t).empty())
+                continue;
+            budget_.Spend(1);
+            const auto where = [&](int q) {
+                return q == y ? t : q == z ? u : model_.Persons()[q].team;
+            };
+            const TeamModel::Team& from = model_.Teams()[u];
+            const TeamModel::Team& to = model_.Teams()[t];
+            const int idY = py.id;
+            const int idZ = model_.Persons()[z].id;
+            const int filledFrom =
+                idY == idZ ? from.filled
+                           : from.filled - model_.Lost(from.held, idY) + model_.Won(from.held, idZ);
+            const int filledTo = to.filled + model_.Won(to.held, idY);
+            const TeamModel::Arrival toFrom{z, bench};
+            const TeamModel::Arrival toTo{y, u};
+            if (!model_.Keeps(u, filledFrom, {&toFrom, 1}, where) ||
+                !model_.Keeps(t, filledTo, {&toTo, 1}, where))
+                continue;
+            const int one[] = {y};
+            const double gain = model_.JoinGain(t, one) + model_.ReplaceGain(u, y, z);
+            if (bestY < 0 || gain > bestGain) {
+                bestY = y;
+                bestTeam = t;
+                bestGain = gain;
+            }
+        }
+    }
+    if (bestY < 0)
+        return;
+    const TeamModel::Person& py = model_.Persons()[bestY];
+    const int u = py.team;
+    const int slot = py.slot;
+    model_.Relocate(bestY, bestTeam, model_.EmptySlots(bestTeam).front());
+    model_.Seat(z, u, slot);
 }
 
 // Person p with everyone kept out by a rule who is kept together with them, directly or

@@ -22,6 +22,7 @@ public:
 private:
     bool MendOne();
     void BringIn();
+    void MakeRoom(int z);
     std::vector<int> UnitOf(int p, const std::vector<bool>& seated) const;
 
     TeamModel& model_;

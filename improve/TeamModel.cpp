@@ -297,6 +297,18 @@ void TeamModel::Seat(int p, int team, int slot) {
     ListTeams();
 }
 
+void TeamModel::Relocate(int p, int team, int slot) {
+    Person& person = persons_[p];
+    std::vector<int>& left = emptySlots_[person.team];
+    left.insert(std::ranges::upper_bound(left, person.slot), person.slot);
+    std::erase(emptySlots_[team], slot);
+    person.team = team;
+    person.slot = slot;
+    grid_.SetRecommended(team, slot, true);
+    Rebuild();
+    ListTeams();
+}
+
 void TeamModel::HoldGroups() {
     bool held = false;
     for (const int p : movable_) {
@@ -353,6 +365,11 @@ double TeamModel::SwapGain(int x, int y) const {
     const auto [changeB, denominatorB] = Change(persons_[y].team, y, x);
     return static_cast<double>(changeA) / static_cast<double>(denominatorA) +
            static_cast<double>(changeB) / static_cast<double>(denominatorB);
+}
+
+double TeamModel::ReplaceGain(int team, int out, int in) const {
+    const auto [change, denominator] = Change(team, out, in);
+    return static_cast<double>(change) / static_cast<double>(denominator);
 }
 
 double TeamModel::JoinGain(int team, std::span<const int> coming) const {

@@ -179,6 +179,9 @@ public:
     // Person p, whom a rule kept out, leaves the bench for an empty place of the team, and
     // stays in the teams from then on.
     void Seat(int p, int team, int slot);
+    // Person p of the recommendation's moves to an empty place of another team, to make
+    // room for someone a rule kept out; their place is empty until that one takes it.
+    void Relocate(int p, int team, int slot);
     // Those who share a team with someone kept together with them no longer move: a group
     // moves only whole, which no swap does. Done on the teams as they came, so that the
     // exact search weighs every placement a group mended on the way could take.
@@ -198,6 +201,8 @@ public:
     // How much the team's V rises when the people of `coming` (on the bench) join it, as a
     // double.
     double JoinGain(int team, std::span<const int> coming) const;
+    // How much the team's V rises when `in` takes the place of `out`, as a double.
+    double ReplaceGain(int team, int out, int in) const;
     // Whether the teams of `a` have a larger sum than those of `b`, in exact integers.
     bool ExactlyBetter(const std::vector<Place>& a, const std::vector<Place>& b) const;
 

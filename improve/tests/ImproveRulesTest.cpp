@@ -447,8 +447,9 @@ TEST(ImproveTeamsUnderRules, SaysWhenNoTeamsMeetEveryRule) {
 }
 
 // People a rule kept out of the teams take the places the recommendation left empty,
-// where no rule keeps them out any more; a group kept together only into one team with
-// room for all of it, or into the team its people are in.
+// where no rule keeps them out any more, or the place of someone who moves to one; a group
+// kept together only into one team with room for all of it, or into the team its people
+// are in.
 TEST(ImproveTeamsUnderRules, BringsInThoseARuleKeptOut) {
     // Teams of three, every third placed by hand; three more wait. With eleven: P0-P2,
     // P3-P5, P6-P8, P9-P10 and one empty place; with ten, two empty places in team 4.
@@ -472,11 +473,11 @@ TEST(ImproveTeamsUnderRules, BringsInThoseARuleKeptOut) {
          {13},
          {},
          {}},
-        {"kept apart from someone in the team with room",
+        {"kept apart from someone in the team with room: another moves there",
          eleven,
          {{RuleKind::Apart, {12, 10}}},
          {12},
-         {},
+         {12},
          {},
          {12}},
         {"kept apart from someone placed by hand in every team",
