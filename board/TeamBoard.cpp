@@ -372,7 +372,7 @@ TeamGrid TeamBoard::Grid() const {
     return grid;
 }
 
-Improvement TeamBoard::Improve(const ImproveLimits& limits) {
+Improvement TeamBoard::Improve(const ImproveLimits& limits, const ImproveRules& rules) {
     SimulationInput input = input_;
     // The grid marks those placed by hand and moved by the user alike; those the user took
     // out of the teams stay out.
@@ -381,7 +381,7 @@ Improvement TeamBoard::Improve(const ImproveLimits& limits) {
     for (const int person : state().waiting)
         if (state().pinned[person])
             keptOut.push_back(records_[person]);
-    const Improvement improvement = ImproveTeams(input, structure_, limits, keptOut);
+    const Improvement improvement = ImproveTeams(input, structure_, limits, keptOut, rules);
     if (improvement.Moved == 0)
         return improvement;
 

@@ -122,8 +122,10 @@ public:
     bool Changed() const;
 
     // Improve Teams on the board's teams, as one step: people placed by hand and those
-    // the user moved stay where they are, in a team or out of the teams.
-    Improvement Improve(const ImproveLimits& limits = {});
+    // the user moved stay where they are, in a team or out of the teams. Under `rules`
+    // (for the people in play the board opened with), the rules the teams break are mended
+    // where they can be, and no move breaks one.
+    Improvement Improve(const ImproveLimits& limits = {}, const ImproveRules& rules = {});
 
     // The session's grid with the board's teams in it: each person's mark of being
     // placed by hand goes with them, and a place left empty is empty.

@@ -21,7 +21,13 @@ constexpr std::size_t kHalvesTeams = 64;
 
 Annealing::Annealing(TeamModel& model, Budget& budget, SearchState& state, int threads)
     : model_(model), budget_(budget), state_(state), threads_(threads),
-      halves_(model.AllOrBench().size() >= kHalvesTeams) {}
+      halves_(model.AllOrBench().size() >= kHalvesTeams) {
+    for (std::size_t p = 0; p < model.Persons().size(); ++p)
+        if (model.Persons()[p].bonded)
+            bonded_.push_back(static_cast<int>(p));
+    if (model.HasRules())
+        bondedTeams_.assign(model.Persons().size(), model.Bench());
+}
 
 void Annealing::Run() {
     if (budget_.Spent())
@@ -32,6 +38,7 @@ void Annealing::Run() {
         return; // no pair's term varies: what is left is each person's own, weighed
     const auto [hottest, coolest] = *temperatures;
     std::vector<Walk> walks(2);
+    SnapshotBonded();
     Prepare(walks, heat);
     const std::uint64_t first = budget_.Done();
     const double span = static_cast<double>(budget_.Work() - first);
@@ -45,8 +52,10 @@ void Annealing::Run() {
     do {
         temperature = hottest * std::pow(coolest / hottest,
                                          static_cast<double>(budget_.Done() - first) / span);
-        if (halves_)
+        if (halves_) {
             Deal(dealt, walks);
+            SnapshotBonded();
+        }
         if (second && second->Running()) {
             second->Alongside([&] { runEpoch(walks[0]); });
         } else {
@@ -60,6 +69,12 @@ void Annealing::Run() {
     state_.bestSetAside = false;
     model_.Restore(state_.best);
     state_.rise = state_.bestRise;
+}
+
+// Taken between epochs, while no walk moves anyone.
+void Annealing::SnapshotBonded() {
+    for (const int p : bonded_)
+        bondedTeams_[p] = model_.Persons()[p].team;
 }
 
 // The temperatures follow the spread of what a swap changes between its two people, which
@@ -132,6 +147,8 @@ void Annealing::Prepare(std::vector<Walk>& walks, const Heat& heat) {
         walk.held.resize(teams * model_.Kinds());
         walk.at.resize(people);
         walk.slot.resize(people);
+        if (model_.HasRules())
+            walk.team.resize(people);
     }
     if (!halves_)
         for (Walk& walk : walks) {
@@ -190,8 +207,10 @@ void Annealing::WalkEpoch(Walk& walk, Heat& heat, double temperature) {
     walk.change = walk.best = 0;
     walk.sinceBest.clear();
     std::uint64_t done = 0;
+    const bool bonds = model_.HasRules();
     while (done < kEpochWork)
-        done += Block(walk, heat, temperature);
+        done +=
+            bonds ? Block<true>(walk, heat, temperature) : Block<false>(walk, heat, temperature);
     if (halves_)
         Leave(walk, heat);
 }
@@ -214,6 +233,8 @@ void Annealing::Enter(Walk& walk, const Heat& heat) const {
         std::ranges::copy(team.held, walk.held.data() + i * kinds);
         walk.filled[i] = team.filled;
     }
+    for (const int p : bonded_)
+        walk.team[p] = bondedTeams_[p];
 }
 
 // Copies the walk's teams back.
@@ -246,6 +267,15 @@ void Annealing::WalkBest(const Walk& walk) {
 // Two of the walk's teams at random, and the swaps between at most kBlockSide people of
 // each weighed in turn from a random one until one is taken. Returns the work done: the
 // allowed swaps weighed, and one for the block.
+//
+// Under rules between people (Bonds), a swap is weighed against the others' teams as the
+// walk sees them: its own people where it moved them, the other walk's where they were as
+// the epoch began. That cannot break a rule the other walk's moves make: the two walks
+// share no team, so two people kept apart are never put together across them; and of two
+// people kept together, one in each walk's teams, either both are in a team, and neither
+// may move but to the bench, or one is on the bench, and stays there, since the other is
+// in a team the bench's walk does not hold (the bench is dealt to one walk).
+template <bool Bonds>
 std::uint64_t Annealing::Block(Walk& walk, const Heat& heat, double temperature) {
     const std::size_t teams = walk.teams.size();
     if (teams < 2)
@@ -277,10 +307,27 @@ std::uint64_t Annealing::Block(Walk& walk, const Heat& heat, double temperature)
             const int y = walk.y.people[j];
             if (!walk.y.Ready(j))
                 WorkOut(walk, walk.y, j, heat, b, a, heldB, heldA, -1);
-            if (walk.x.id[i] != walk.y.id[j] &&
-                !(model_.KeepsStructure(a, walk.filled[ia] - walk.x.lost[i] + walk.y.won[j]) &&
-                  model_.KeepsStructure(b, walk.filled[ib] - walk.y.lost[j] + walk.x.won[i])))
-                continue;
+            if constexpr (!Bonds) {
+                if (walk.x.id[i] != walk.y.id[j] &&
+                    !(model_.Keeps<false>(a, walk.filled[ia] - walk.x.lost[i] + walk.y.won[j], {},
+                                          0) &&
+                      model_.Keeps<false>(b, walk.filled[ib] - walk.y.lost[j] + walk.x.won[i], {},
+                                          0)))
+                    continue;
+            } else {
+                // Where both hold one position, each team fills what it did.
+                const bool same = walk.x.id[i] == walk.y.id[j];
+                const int filledA =
+                    same ? walk.filled[ia] : walk.filled[ia] - walk.x.lost[i] + walk.y.won[j];
+                const int filledB =
+                    same ? walk.filled[ib] : walk.filled[ib] - walk.y.lost[j] + walk.x.won[i];
+                const auto where = [&](int q) { return q == x ? b : q == y ? a : walk.team[q]; };
+                const TeamModel::Arrival toA{y, b};
+                const TeamModel::Arrival toB{x, a};
+                if (!(model_.Keeps(a, filledA, {&toA, 1}, where) &&
+                      model_.Keeps(b, filledB, {&toB, 1}, where)))
+                    continue;
+            }
             ++done;
             const double gain = walk.x.alone[i] + walk.y.alone[j] - k * heat.Between(x, y);
             // Losses of more than thirty times the temperature, taken less than once in ten
@@ -288,7 +335,7 @@ std::uint64_t Annealing::Block(Walk& walk, const Heat& heat, double temperature)
             if (gain <= 0 &&
                 (gain < -30 * temperature || walk.random.Unit() >= std::exp(gain / temperature)))
                 continue;
-            Take(walk, heat, ia, ib, i, j, gain);
+            Take<Bonds>(walk, heat, ia, ib, i, j, gain);
             return done;
         }
     }
@@ -312,10 +359,15 @@ inline void Annealing::WorkOut(Walk& walk, Walk::Side& side, std::size_t i, cons
 }
 
 // The swap of the block's i-th person of team ia with its j-th of ib, in the walk.
+template <bool Bonds>
 void Annealing::Take(Walk& walk, const Heat& heat, std::size_t ia, std::size_t ib, std::size_t i,
                      std::size_t j, double gain) const {
     const int x = walk.x.people[i];
     const int y = walk.y.people[j];
+    if constexpr (Bonds) {
+        walk.team[x] = walk.teams[ib];
+        walk.team[y] = walk.teams[ia];
+    }
     const std::size_t kinds = model_.Kinds();
     heat.Swap(&walk.sums[ia * heat.Row()], &walk.sums[ib * heat.Row()], x, y);
     walk.members[walk.at[x]] = y;

@@ -51,11 +51,13 @@ private:
     void Enter(Walk& walk, const Heat& heat) const;
     void Leave(const Walk& walk, Heat& heat);
     void WalkBest(const Walk& walk);
-    std::uint64_t Block(Walk& walk, const Heat& heat, double temperature);
+    template <bool Bonds> std::uint64_t Block(Walk& walk, const Heat& heat, double temperature);
     void WorkOut(Walk& walk, Walk::Side& side, std::size_t i, const Heat& heat, int from, int to,
                  std::span<const int> heldFrom, std::span<const int> heldTo, double sign) const;
+    template <bool Bonds>
     void Take(Walk& walk, const Heat& heat, std::size_t ia, std::size_t ib, std::size_t i,
               std::size_t j, double gain) const;
+    void SnapshotBonded();
     static std::size_t Pick(Walk& walk, std::size_t i, std::array<int, Walk::kBlockSide>& chosen);
 
     TeamModel& model_;
@@ -64,6 +66,11 @@ private:
     int threads_;
     bool halves_ = false;
     Random random_{0x5EED};
+    // The people a rule between people binds, and their teams as each epoch begins: what a
+    // walk sees of those the other walk may be moving, which cannot break the rules
+    // between them (see Block).
+    std::vector<int> bonded_;
+    std::vector<int> bondedTeams_; // per person
 };
 
 } // namespace qc::improve

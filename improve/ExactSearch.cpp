@@ -10,6 +10,8 @@ namespace {
 constexpr std::size_t kExactPeople = 16;
 constexpr double kExactWays = 20e6;
 constexpr double kNone = -std::numeric_limits<double>::infinity(); // no allowed rest
+// Where a mover placed in an earlier team is, for the rules: in no team the level's is.
+constexpr int kSomeOtherTeam = -2;
 
 double Choose(std::size_t n, std::size_t k) {
     double ways = 1;
@@ -67,18 +69,50 @@ bool ExactSearch::Fits() const {
     return ways <= kExactWays;
 }
 
-bool ExactSearch::Run(std::vector<TeamModel::Place>& best) {
+ExactSearch::Outcome ExactSearch::Run(std::vector<TeamModel::Place>& best) {
     Prepare();
+    if (!FixedMeetRules())
+        return Outcome::NoneMeetRules;
     const std::size_t states = std::size_t{1} << movers_;
     bestRest_.assign(levels_.size() + 1, {});
     choice_.assign(levels_.size(), {});
-    bestRest_[levels_.size()].assign(states, 0); // everyone left waits on the bench
+    // Everyone left waits on the bench, but for those brought in, who stay in the teams.
+    bestRest_[levels_.size()].assign(states, 0);
+    std::uint32_t staysIn = 0;
+    for (std::size_t i = 0; i < movers_; ++i)
+        if (model_.Persons()[model_.Movable()[i]].staysIn)
+            staysIn |= std::uint32_t{1} << i;
+    if (staysIn)
+        for (std::uint32_t used = 0; used < states; ++used)
+            if ((used & staysIn) != staysIn)
+                bestRest_[levels_.size()][used] = kNone;
     for (std::size_t level = levels_.size(); level-- > 0;)
         if (!Weigh(level))
-            return false;
+            return Outcome::Cut;
+    if (bestRest_[0][0] == kNone)
+        return Outcome::NoneMeetRules;
     const std::vector<TeamModel::Place> places = Placement();
-    if (model_.ExactlyBetter(places, best))
+    if (model_.Better(places, best))
         best = places;
+    return Outcome::Proven;
+}
+
+// Whether those who never move break no rule between people with one another: else no
+// placement meets every rule.
+bool ExactSearch::FixedMeetRules() const {
+    if (!model_.HasRules())
+        return true;
+    for (std::size_t p = 0; p < model_.Persons().size(); ++p) {
+        const TeamModel::Person& person = model_.Persons()[p];
+        if (person.movable || !person.bonded || person.team == model_.Bench())
+            continue;
+        const TeamModel::Arrival self{static_cast<int>(p), person.team};
+        const auto where = [&](int q) {
+            return moverOf_[q] >= 0 ? model_.Bench() : model_.Persons()[q].team;
+        };
+        if (!model_.Keeps(person.team, model_.Teams()[person.team].filled, {&self, 1}, where))
+            return false;
+    }
     return true;
 }
 
@@ -86,6 +120,9 @@ bool ExactSearch::Run(std::vector<TeamModel::Place>& best) {
 void ExactSearch::Prepare() {
     const std::vector<int>& movable = model_.Movable();
     movers_ = movable.size();
+    moverOf_.assign(model_.Persons().size(), -1);
+    for (std::size_t i = 0; i < movers_; ++i)
+        moverOf_[movable[i]] = static_cast<int>(i);
     std::vector<int> teams;
     for (int t = 0; t < model_.Bench(); ++t)
         if (!model_.Teams()[t].movable.empty())
@@ -181,7 +218,7 @@ void ExactSearch::WeighSubset(std::size_t level, std::uint32_t used, std::uint32
         for (std::size_t j = i + 1; j < chosen_.size(); ++j)
             pairs += mutual_[chosen_[i] * movers_ + chosen_[j]];
     }
-    if (!model_.KeepsStructure(at.team, model_.Filled(held_)))
+    if (!Allowed(at, used, subset))
         return;
     const TeamModel::Team& team = model_.Teams()[at.team];
     const double value = team.pairWeight * pairs + team.requiredWeight * required + rest;
@@ -189,6 +226,31 @@ void ExactSearch::WeighSubset(std::size_t level, std::uint32_t used, std::uint32
         bestRest_[level][used] = value;
         choice_[level][used] = subset;
     }
+}
+
+// Whether the level's team may take the movers of `subset`, after those of `used` went to
+// the teams before it: the structure, and the rules between people of its whole choice,
+// those who join it coming from wherever they are now, those it holds where they are and
+// those placed before in some other team.
+bool ExactSearch::Allowed(const Level& at, std::uint32_t used, std::uint32_t subset) {
+    const int filled = model_.Filled(held_);
+    if (!model_.HasRules())
+        return model_.Keeps<false>(at.team, filled, {}, 0);
+    coming_.clear();
+    for (const int i : chosen_) {
+        const int p = model_.Movable()[i];
+        if (model_.Persons()[p].ruled)
+            coming_.push_back({p, model_.Bench()});
+    }
+    const auto where = [&](int q) {
+        const int i = moverOf_[q];
+        if (i < 0)
+            return model_.Persons()[q].team;
+        if (subset >> i & 1)
+            return at.team;
+        return used >> i & 1 ? kSomeOtherTeam : model_.Bench();
+    };
+    return model_.Keeps(at.team, filled, coming_, where);
 }
 
 // The best placement, team by team, each team's movable places in slot order.

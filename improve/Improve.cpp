@@ -4,17 +4,20 @@
 #include "improve/Budget.h"
 #include "improve/Descent.h"
 #include "improve/ExactSearch.h"
+#include "improve/Mending.h"
 #include "improve/SearchState.h"
 #include "improve/TeamModel.h"
 #include "simulator/Expected.h"
 
 #include <cmath>
 
-// The search descends to a local optimum, then anneals: random allowed swaps, every gain
-// taken and a loss with a chance that falls as it cools, keeping the best teams seen, and
-// from those descends once more. Where few people can move, an exact search over every
-// allowed placement proves the best instead. Each strategy works on the one team model,
-// which holds the rules a move must keep; the budget counts their work and cuts it short.
+// Under rules between people, the rules the teams break are mended first and the people a
+// rule kept out brought in (Mending). The search then descends to a local optimum, then
+// anneals: random allowed swaps, every gain taken and a loss with a chance that falls as
+// it cools, keeping the best teams seen, and from those descends once more. Where few
+// people can move, an exact search over every allowed placement proves the best instead.
+// Each strategy works on the one team model, which holds the rules a move must keep; the
+// budget counts their work and cuts it short.
 
 namespace qc {
 namespace {
@@ -77,36 +80,64 @@ Improvement Improve(TeamModel& model, const ImproveLimits& limits, Clock::time_p
                       return gainOfGrid();
                   });
     Improvement result;
+    const std::vector<Place> given = model.Places();
+    if (model.HasRules()) {
+        result.BrokenBefore = model.Broken(given);
+        improve::Mending(model, budget).Run();
+    }
+    // The teams mended and with those kept out brought in: the sum never falls below theirs.
+    const std::vector<Place> start = model.Places();
+    const auto finish = [&](const std::vector<Place>& teams) {
+        if (model.HasRules()) {
+            result.BrokenAfter = model.Broken(teams);
+            model.Write(teams);
+        }
+        CountMoves(model, given, teams, result);
+    };
     if (model.NobodyCanMove()) {
         result.End = ImproveEnd::Proven; // nothing else is allowed
+        result.NoTeamsMeetRules = model.Broken(start) > 0;
+        finish(start);
         return result;
     }
-    const std::vector<Place> start = model.Places();
     improve::ExactSearch exact(model, budget);
     const bool exactFits = exact.Fits();
     result.End = Search(model, budget, state, limits.Threads, exactFits);
-    if (result.End == ImproveEnd::Searched && exactFits)
-        result.End = exact.Run(state.best) ? ImproveEnd::Proven : budget.Cut();
-    // The best teams seen are taken only when they are better in exact integers: the sum
-    // never falls, not even by the rounding of the estimates.
-    if (!model.ExactlyBetter(state.best, start))
+    if (result.End == ImproveEnd::Searched && exactFits) {
+        switch (exact.Run(state.best)) {
+        case improve::ExactSearch::Outcome::Proven:
+            result.End = ImproveEnd::Proven;
+            break;
+        case improve::ExactSearch::Outcome::NoneMeetRules:
+            result.NoTeamsMeetRules = true;
+            break;
+        case improve::ExactSearch::Outcome::Cut:
+            result.End = budget.Cut();
+            break;
+        }
+    }
+    // The best teams seen are taken only when they break fewer rules or are better in
+    // exact integers: the sum never falls, not even by the rounding of the estimates.
+    if (!model.Better(state.best, start))
         state.best = start;
     model.Write(state.best);
-    CountMoves(model, start, state.best, result);
+    finish(state.best);
     return result;
 }
 
 } // namespace
 
 Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>& structure,
-                         const ImproveLimits& limits, const std::vector<ProfileRecord>& keptOut) {
+                         const ImproveLimits& limits, const std::vector<ProfileRecord>& keptOut,
+                         const ImproveRules& rules) {
     const auto now = [&limits] { return limits.Now ? limits.Now() : Clock::now(); };
     // The budget covers the preparation too: on a pool of thousands it is not nothing.
     const Clock::time_point deadline = now() + limits.Budget;
     Improvement result;
     result.GainBefore = ExpectedGain(input);
     const std::vector<std::uint8_t> defined = DefinedAttributes(input.Attributes);
-    if (defined.empty()) {
+    // Every placement scores the same; rules may still ask for mending.
+    if (defined.empty() && rules.Rules.empty()) {
         result.GainAfter = result.GainBefore;
         result.End = ImproveEnd::Proven; // every placement scores the same
         return result;
@@ -115,7 +146,7 @@ Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>&
     if (limits.Progress)
         limits.Progress({result.GainBefore,
                          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now())});
-    TeamModel model(input, defined, structure, keptOut);
+    TeamModel model(input, defined, structure, keptOut, rules);
     const std::function<double()> gainOfGrid = [&input] {
         return ExpectedGain(input).value_or(std::nan(""));
     };
@@ -123,6 +154,9 @@ Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>&
     result.Moved = run.Moved;
     result.BroughtIn = run.BroughtIn;
     result.End = run.End;
+    result.BrokenBefore = run.BrokenBefore;
+    result.BrokenAfter = run.BrokenAfter;
+    result.NoTeamsMeetRules = run.NoTeamsMeetRules;
     result.GainAfter = run.Moved > 0 ? ExpectedGain(input) : result.GainBefore;
     return result;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rules/Rules.h"
 #include "simulator/Simulation.h"
 
 #include <atomic>
@@ -54,7 +55,26 @@ struct Improvement {
     int Moved = 0;     // places whose person changed
     int BroughtIn = 0; // of them, people included but left unplaced who took a place
     ImproveEnd End = ImproveEnd::Searched;
+    // The rules between people the teams broke before and break after, each rule once
+    // (as FindBrokenRules counts them, over the people in play).
+    int BrokenBefore = 0;
+    int BrokenAfter = 0;
+    // Every placement the search may make was weighed, and none meets every rule: the
+    // teams are the best found, breaking as few rules as it could.
+    bool NoTeamsMeetRules = false;
     bool Finished() const { return End == ImproveEnd::Proven || End == ImproveEnd::Searched; }
+};
+
+// The rules between people an improvement keeps, with who is who.
+struct ImproveRules {
+    RuleSet Rules;
+    // The record number in the pool (from 1) of each person in play, in the order of
+    // input.BaselinePool; 0, or no entry, for someone no rule can name. A person placed is
+    // matched to the people in play as the simulator matches them (TwinMatch).
+    std::vector<int> InPlay;
+    // Of the people in play but in no place, those a rule kept out of the teams (the
+    // recommendation's left out), by record: they may take the teams' empty places.
+    std::vector<int> LeftOut;
 };
 
 // Raises the sum over all members of their expected points (see ExpectedMemberPoints) by
@@ -68,11 +88,24 @@ struct Improvement {
 // and the work alone, and the time budget and the stop request only cut it short (End
 // tells which). Where few people can move, every allowed placement is weighed and the
 // best proven. The people of `keptOut`, in play but in no place, stay out of the teams.
+//
+// Under `rules`, no move breaks a rule between people: nobody joins a team where someone
+// is kept apart from them, or where someone kept together with them is in another team,
+// and nobody leaves a team where someone kept together with them stays. People who share
+// a team with someone kept together with them stay where they are, so that a group moves
+// only whole (that is, not at all; the exact search holds them too). Before the search,
+// and before any gain: the rules the teams break are mended where a swap can mend them
+// without breaking another, and the people `rules.LeftOut` names take empty places where
+// no rule keeps them out, a group kept together into one team with room for all of it. The
+// sum then never falls below that of the mended teams, and fewer rules broken is better
+// than any gain.
 Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>& structure,
                          const ImproveLimits& limits = {},
-                         const std::vector<ProfileRecord>& keptOut = {});
+                         const std::vector<ProfileRecord>& keptOut = {},
+                         const ImproveRules& rules = {});
 
-// "Improved the expected gain from +X% to +Y%.", or what happened instead.
+// "Improved the expected gain from +X% to +Y%.", or what happened instead, with the rules
+// between people the teams broke before and break after where they broke any.
 std::string ImprovementMessage(const Improvement& improvement);
 
 } // namespace qc

@@ -7,16 +7,18 @@
 #include <map>
 #include <numeric>
 #include <optional>
+#include <unordered_map>
 
 namespace qc::improve {
 
 TeamModel::TeamModel(SimulationInput& input, const std::vector<std::uint8_t>& defined,
                      const std::vector<std::string>& structure,
-                     const std::vector<ProfileRecord>& keptOut)
+                     const std::vector<ProfileRecord>& keptOut, const ImproveRules& rules)
     : grid_(input.Teams.TeamGrid), rule_(structure, input.PositionList),
       kinds_(static_cast<std::size_t>(rule_.Kinds())) {
     Gather(input, keptOut);
     Score(input, defined);
+    Bind(rules);
     for (std::size_t p = 0; p < persons_.size(); ++p)
         if (persons_[p].movable)
             movable_.push_back(static_cast<int>(p));
@@ -31,12 +33,15 @@ void TeamModel::Gather(SimulationInput& input, const std::vector<ProfileRecord>&
     // The grid covers the shape's places, so the swaps may write through it.
     const TeamPlaces places(input.Teams);
     bench_ = places.Teams();
+    emptySlots_.assign(static_cast<std::size_t>(bench_) + 1, {});
     for (int t = 0; t < places.Teams(); ++t)
         for (int s = 0; s < places.Slots(); ++s)
             if (places.Occupied(t, s)) {
                 records_.push_back(&grid_.At(t, s));
-                persons_.push_back(
-                    {t, s, rule_.IdOf(grid_.At(t, s).Position.Text()), grid_.Recommended(t, s)});
+                persons_.push_back({t, s, rule_.IdOf(grid_.At(t, s).Position.Text()),
+                                    grid_.Recommended(t, s), false, false, false, false});
+            } else {
+                emptySlots_[t].push_back(s);
             }
     // Each placed person takes one equal record out of play first, so that twins stay two.
     // The placed people's records are then those in play too, as the grid is written over
@@ -44,6 +49,7 @@ void TeamModel::Gather(SimulationInput& input, const std::vector<ProfileRecord>&
     TwinMatch inPlay(input.BaselinePool);
     for (const ProfileRecord*& placed : records_) {
         const std::optional<std::size_t> k = inPlay.Take(*placed);
+        inPlay_.push_back(k ? static_cast<int>(*k) : -1);
         // Someone placed but not in play keeps a copy of their own.
         placed = k ? &input.BaselinePool[*k] : &owned_.emplace_back(*placed);
     }
@@ -54,8 +60,58 @@ void TeamModel::Gather(SimulationInput& input, const std::vector<ProfileRecord>&
         if (!inPlay.Taken(k)) {
             const ProfileRecord& waiting = input.BaselinePool[k];
             records_.push_back(&waiting);
-            persons_.push_back({bench_, -1, rule_.IdOf(waiting.Position.Text()), true});
+            inPlay_.push_back(static_cast<int>(k));
+            persons_.push_back({bench_, -1, rule_.IdOf(waiting.Position.Text()), true, false, false,
+                                false, false});
         }
+}
+
+// The rules between people as pairs of the model's people: each rule cut down to those of
+// its people in the model, and one left with fewer than two asks nothing.
+void TeamModel::Bind(const ImproveRules& rules) {
+    bondStart_.assign(persons_.size() + 1, 0);
+    ruleStart_.assign(1, 0);
+    if (rules.Rules.empty())
+        return;
+    const auto recordOf = [&](std::size_t p) {
+        const int k = inPlay_[p];
+        return k >= 0 && static_cast<std::size_t>(k) < rules.InPlay.size() ? rules.InPlay[k] : 0;
+    };
+    std::unordered_map<int, int> personOf; // by record
+    for (std::size_t p = 0; p < persons_.size(); ++p)
+        if (const int record = recordOf(p); record > 0)
+            personOf.emplace(record, static_cast<int>(p));
+    for (const int record : rules.LeftOut)
+        if (const auto found = personOf.find(record); found != personOf.end())
+            if (persons_[found->second].team == bench_)
+                persons_[found->second].leftOut = anyLeftOut_ = true;
+    std::vector<std::vector<Bond>> bonds(persons_.size());
+    std::vector<int> members;
+    for (const Rule& rule : rules.Rules) {
+        members.clear();
+        for (const int record : rule.People)
+            if (const auto found = personOf.find(record); found != personOf.end())
+                if (std::ranges::find(members, found->second) == members.end())
+                    members.push_back(found->second);
+        if (members.size() < 2)
+            continue;
+        const bool apart = rule.Kind == RuleKind::Apart;
+        for (const int p : members)
+            for (const int q : members)
+                if (p != q)
+                    bonds[p].push_back({q, apart});
+        ruleMembers_.insert(ruleMembers_.end(), members.begin(), members.end());
+        ruleStart_.push_back(ruleMembers_.size());
+        ruleApart_.push_back(apart);
+    }
+    for (std::size_t p = 0; p < persons_.size(); ++p) {
+        std::ranges::sort(bonds[p]);
+        const auto [first, last] = std::ranges::unique(bonds[p]);
+        bonds[p].erase(first, last);
+        persons_[p].bonded = persons_[p].ruled = !bonds[p].empty();
+        bonds_.insert(bonds_.end(), bonds[p].begin(), bonds[p].end());
+        bondStart_[p + 1] = bonds_.size();
+    }
 }
 
 // Everyone's levels as the simulator scores them.
@@ -86,6 +142,8 @@ void TeamModel::Score(const SimulationInput& input, const std::vector<std::uint8
 // Which teams a mover may go to: a member alone trades only with a team of several or
 // the bench, where the swap changes something.
 void TeamModel::ListTeams() {
+    several_.clear();
+    alone_.clear();
     for (std::size_t t = 0; t < teams_.size(); ++t) {
         const Team& team = teams_[t];
         if (static_cast<int>(t) != bench_ && !team.movable.empty())
@@ -154,13 +212,18 @@ std::vector<TeamModel::Place> TeamModel::Places() const {
 }
 
 void TeamModel::Restore(const std::vector<Place>& places) {
-    std::vector<int> filledAtStart;
-    for (const Team& team : teams_)
-        filledAtStart.push_back(team.filledAtStart);
     for (std::size_t p = 0; p < persons_.size(); ++p) {
         persons_[p].team = places[p].team;
         persons_[p].slot = places[p].slot;
     }
+    Rebuild();
+}
+
+// The teams' sums and lists from where everyone is, keeping what each must fill.
+void TeamModel::Rebuild() {
+    std::vector<int> filledAtStart;
+    for (const Team& team : teams_)
+        filledAtStart.push_back(team.filledAtStart);
     BuildTeams();
     for (std::size_t t = 0; t < teams_.size(); ++t)
         teams_[t].filledAtStart = filledAtStart[t];
@@ -182,6 +245,88 @@ int TeamModel::Filled(std::span<const int> held) const {
     for (std::size_t id = 0; id < kinds_; ++id)
         filled += std::min(held[id], rule_.Required(static_cast<int>(id)));
     return filled;
+}
+
+int TeamModel::Broken(const std::vector<Place>& places) const {
+    int broken = 0;
+    std::vector<int> teams;
+    for (std::size_t r = 0; r + 1 < ruleStart_.size(); ++r) {
+        teams.clear();
+        for (std::size_t k = ruleStart_[r]; k < ruleStart_[r + 1]; ++k)
+            if (const int t = places[ruleMembers_[k]].team; t != bench_)
+                teams.push_back(t);
+        std::ranges::sort(teams);
+        // Apart: two of its people share a team; together: its placed people are in two.
+        const bool broke = ruleApart_[r] ? std::ranges::adjacent_find(teams) != teams.end()
+                                         : !teams.empty() && teams.front() != teams.back();
+        broken += broke;
+    }
+    return broken;
+}
+
+bool TeamModel::Better(const std::vector<Place>& a, const std::vector<Place>& b) const {
+    if (!bonds_.empty())
+        if (const int brokenA = Broken(a), brokenB = Broken(b); brokenA != brokenB)
+            return brokenA < brokenB;
+    return ExactlyBetter(a, b);
+}
+
+bool TeamModel::Breaks(int p) const {
+    const Person& person = persons_[p];
+    if (!person.bonded || person.team == bench_)
+        return false;
+    return !KeepsBonds(p, person.team, person.team, [&](int q) { return persons_[q].team; });
+}
+
+std::vector<int> TeamModel::TogetherWith(int p) const {
+    std::vector<int> together;
+    for (std::size_t k = bondStart_[p]; k < bondStart_[p + 1]; ++k)
+        if (!bonds_[k].apart)
+            together.push_back(bonds_[k].other);
+    return together;
+}
+
+void TeamModel::Seat(int p, int team, int slot) {
+    persons_[p].team = team;
+    persons_[p].slot = slot;
+    persons_[p].staysIn = persons_[p].ruled = true;
+    // A place of the recommendation's, as the grid tells it: not one placed by hand.
+    grid_.SetRecommended(team, slot, true);
+    std::erase(emptySlots_[team], slot);
+    Rebuild();
+    ListTeams();
+}
+
+void TeamModel::Relocate(int p, int team, int slot) {
+    Person& person = persons_[p];
+    std::vector<int>& left = emptySlots_[person.team];
+    left.insert(std::ranges::upper_bound(left, person.slot), person.slot);
+    std::erase(emptySlots_[team], slot);
+    person.team = team;
+    person.slot = slot;
+    grid_.SetRecommended(team, slot, true);
+    Rebuild();
+    ListTeams();
+}
+
+void TeamModel::HoldGroups() {
+    bool held = false;
+    for (const int p : movable_) {
+        Person& person = persons_[p];
+        if (person.team == bench_)
+            continue;
+        for (std::size_t k = bondStart_[p]; k < bondStart_[p + 1]; ++k)
+            if (!bonds_[k].apart && persons_[bonds_[k].other].team == person.team) {
+                person.movable = false;
+                held = true;
+                break;
+            }
+    }
+    if (!held)
+        return;
+    std::erase_if(movable_, [&](int p) { return !persons_[p].movable; });
+    Rebuild();
+    ListTeams();
 }
 
 // --- The objective -----------------------------------------------------------------------
@@ -213,6 +358,56 @@ bool TeamModel::Gains(int x, int y) const {
     const auto [changeA, denominatorA] = Change(persons_[x].team, x, y);
     const auto [changeB, denominatorB] = Change(persons_[y].team, y, x);
     return changeA * denominatorB + changeB * denominatorA > 0;
+}
+
+double TeamModel::SwapGain(int x, int y) const {
+    const auto [changeA, denominatorA] = Change(persons_[x].team, x, y);
+    const auto [changeB, denominatorB] = Change(persons_[y].team, y, x);
+    return static_cast<double>(changeA) / static_cast<double>(denominatorA) +
+           static_cast<double>(changeB) / static_cast<double>(denominatorB);
+}
+
+double TeamModel::ReplaceGain(int team, int out, int in) const {
+    const auto [change, denominator] = Change(team, out, in);
+    return static_cast<double>(change) / static_cast<double>(denominator);
+}
+
+double TeamModel::JoinGain(int team, std::span<const int> coming) const {
+    // V of a team of n from its sums: P / (n - 1) + R, or 2R for a member alone.
+    const auto value = [](WideSum pairs, WideSum required, int n) {
+        if (n == 0)
+            return 0.0;
+        if (n == 1)
+            return 2 * static_cast<double>(required);
+        return static_cast<double>(pairs) / (n - 1) + static_cast<double>(required);
+    };
+    const Team& t = teams_[team];
+    std::vector<WideSum> welcomes = t.welcomes;
+    std::vector<WideSum> own = t.own;
+    WideSum selfSum = 0;
+    WideSum required = 0;
+    for (std::size_t p = 0; p < persons_.size(); ++p)
+        if (persons_[p].team == team) {
+            selfSum += self_[p];
+            required += required_[p];
+        }
+    const auto pairsOf = [&](const std::vector<WideSum>& w, const std::vector<WideSum>& o) {
+        WideSum pairs = -selfSum;
+        for (std::size_t d = 0; d < width_; ++d)
+            pairs += w[d] * o[d];
+        return pairs;
+    };
+    const double before = value(pairsOf(welcomes, own), required, t.members);
+    for (const int p : coming) {
+        selfSum += self_[p];
+        required += required_[p];
+        for (std::size_t d = 0; d < width_; ++d) {
+            welcomes[d] += Welcomes(p)[d];
+            own[d] += Own(p)[d];
+        }
+    }
+    return value(pairsOf(welcomes, own), required, t.members + static_cast<int>(coming.size())) -
+           before;
 }
 
 // The teams are grouped by size, each group's P summed over its one denominator.

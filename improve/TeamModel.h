@@ -4,6 +4,7 @@
 // the rules a move must keep and the objective it raises.
 
 #include "engine/Eligibility.h"
+#include "improve/Improve.h"
 #include "simulator/Scores.h"
 #include "simulator/Simulation.h"
 
@@ -31,8 +32,8 @@ namespace qc::improve {
 // person they replace. Only the recommendation's people move; everyone placed by hand
 // stays, and every team keeps its number of members.
 //
-// Every search asks KeepsStructure whether a move is allowed, so that a rule added there
-// holds for all of them.
+// Every search asks Keeps whether a move is allowed, so that a rule added there holds for
+// all of them.
 class TeamModel {
 public:
     struct Person {
@@ -40,6 +41,10 @@ public:
         int slot; // -1 on the bench
         int id;   // structure position id, or -1
         bool movable;
+        bool bonded;  // a rule between people binds them to someone of the model
+        bool leftOut; // in play, in no place: a rule kept them out of the teams
+        bool staysIn; // brought in where a rule had kept them out: they stay in the teams
+        bool ruled;   // bonded or staysIn: Keeps looks at them
     };
     struct Team {
         int members = 0;
@@ -60,9 +65,11 @@ public:
     };
 
     // The people of the grid's places, and those in play but in no place on the bench
-    // (but for `keptOut`); the grid is written over by Write.
+    // (but for `keptOut`); the grid is written over by Write. The rules bind them as
+    // `rules` names them.
     TeamModel(SimulationInput& input, const std::vector<std::uint8_t>& defined,
-              const std::vector<std::string>& structure, const std::vector<ProfileRecord>& keptOut);
+              const std::vector<std::string>& structure, const std::vector<ProfileRecord>& keptOut,
+              const ImproveRules& rules);
 
     // --- Who is where --------------------------------------------------------------------
 
@@ -96,25 +103,55 @@ public:
 
     // --- The rules a move must keep ------------------------------------------------------
 
-    // The structure rule: no team may end up filling fewer of the structure's places than
-    // it did at the start. A team above that may give some up, so that the search can pass
-    // between teams that fill the structure in other ways. The bench has no structure.
-    bool KeepsStructure(int team, int filledAfter) const {
-        return team == bench_ || filledAfter >= teams_[team].filledAtStart;
+    // Someone joining a team in a move, from the team they leave (the bench for none).
+    struct Arrival {
+        int person;
+        int from;
+    };
+    // The one check of every move, which every strategy asks of each team a move changes:
+    // the people of `coming` join `team`, which then fills `filledAfter` of the
+    // structure's places, and where(q) tells the team of anyone else once the move is made
+    // (the bench for someone in no team; any number but a team's or the bench's for "in
+    // some other team"). A swap asks it of both its teams, the exact search of each team's
+    // whole choice of people. A rule added here holds for every strategy. `Bonds` false
+    // leaves out the rules between people, for a model without them, at no cost.
+    template <bool Bonds = true, class Where>
+    bool Keeps(int team, int filledAfter, std::span<const Arrival> coming, Where&& where) const {
+        if (!KeepsStructure(team, filledAfter))
+            return false;
+        if constexpr (Bonds)
+            for (const Arrival& arrival : coming)
+                if (persons_[arrival.person].ruled &&
+                    !KeepsRulesOf(arrival.person, arrival.from, team, where))
+                    return false;
+        return true;
     }
     // Whether x and y may trade places. Here, to be inlined into the descent's weighing of
     // every candidate: called out of line, the descent took 2% more instructions.
     bool Allowed(int x, int y) const {
         const Person& px = persons_[x];
         const Person& py = persons_[y];
-        if (px.id == py.id)
-            return true;
         const auto filledAfter = [&](int team, int out, int in) {
             const Team& t = teams_[team];
             return team == bench_ ? 0 : t.filled - Lost(t.held, out) + Won(t.held, in);
         };
-        return KeepsStructure(px.team, filledAfter(px.team, px.id, py.id)) &&
-               KeepsStructure(py.team, filledAfter(py.team, py.id, px.id));
+        if (!px.ruled && !py.ruled) {
+            if (px.id == py.id)
+                return true;
+            return Keeps<false>(px.team, filledAfter(px.team, px.id, py.id), {}, 0) &&
+                   Keeps<false>(py.team, filledAfter(py.team, py.id, px.id), {}, 0);
+        }
+        // Where both hold one position, each team fills what it did.
+        const bool same = px.id == py.id;
+        const auto where = [&](int q) {
+            return q == x ? py.team : q == y ? px.team : persons_[q].team;
+        };
+        const Arrival toA{y, py.team};
+        const Arrival toB{x, px.team};
+        return Keeps(px.team, same ? teams_[px.team].filled : filledAfter(px.team, px.id, py.id),
+                     {&toA, 1}, where) &&
+               Keeps(py.team, same ? teams_[py.team].filled : filledAfter(py.team, py.id, px.id),
+                     {&toB, 1}, where);
     }
     std::size_t Kinds() const { return kinds_; } // the structure's distinct positions
     // The structure's places a team holding `held` (per position id) fills.
@@ -124,6 +161,31 @@ public:
     int Lost(std::span<const int> held, int id) const { return rule_.Spare(held, id) ? 0 : 1; }
     int Won(std::span<const int> held, int id) const { return rule_.Lacks(held, id) ? 1 : 0; }
 
+    // Whether any rule between people binds two people of the model, or someone a rule
+    // kept out waits: whether the rules between people ask anything of the search.
+    bool HasRules() const { return !bonds_.empty() || anyLeftOut_; }
+    // The rules between people broken by the teams of `places`, each once.
+    int Broken(const std::vector<Place>& places) const;
+    // Whether the teams of `a` break fewer rules than those of `b`, or as many and have a
+    // larger sum in exact integers: fewer broken rules are better than any gain.
+    bool Better(const std::vector<Place>& a, const std::vector<Place>& b) const;
+    // Whether person p, where they stand, breaks a rule with anyone in a team.
+    bool Breaks(int p) const;
+    // The people kept together with p.
+    std::vector<int> TogetherWith(int p) const;
+
+    // The teams' empty places, slot by slot, which people kept out by a rule may take.
+    const std::vector<int>& EmptySlots(int team) const { return emptySlots_[team]; }
+    // Person p, whom a rule kept out, leaves the bench for an empty place of the team, and
+    // stays in the teams from then on.
+    void Seat(int p, int team, int slot);
+    // Person p of the recommendation's moves to an empty place of another team, to make
+    // room for someone a rule kept out; their place is empty until that one takes it.
+    void Relocate(int p, int team, int slot);
+    // Those who share a team with someone kept together with them no longer move: a group
+    // moves only whole, which no swap does. Done on the teams as they came, so that the
+    // exact search weighs every placement a group mended on the way could take.
+    void HoldGroups();
     // --- The objective -------------------------------------------------------------------
 
     // How person p and the members of a team act on each other: the team's welcomes sum .
@@ -134,6 +196,13 @@ public:
     }
     // Whether swapping x and y raises the sum, in exact integers.
     bool Gains(int x, int y) const;
+    // How much swapping x and y raises the sum, from the exact changes, as a double.
+    double SwapGain(int x, int y) const;
+    // How much the team's V rises when the people of `coming` (on the bench) join it, as a
+    // double.
+    double JoinGain(int team, std::span<const int> coming) const;
+    // How much the team's V rises when `in` takes the place of `out`, as a double.
+    double ReplaceGain(int team, int out, int in) const;
     // Whether the teams of `a` have a larger sum than those of `b`, in exact integers.
     bool ExactlyBetter(const std::vector<Place>& a, const std::vector<Place>& b) const;
 
@@ -152,7 +221,49 @@ public:
                 std::span<const int> held, int filled);
 
 private:
+    // The structure rule: no team may end up filling fewer of the structure's places than
+    // it did at the start. A team above that may give some up, so that the search can pass
+    // between teams that fill the structure in other ways. The bench has no structure.
+    bool KeepsStructure(int team, int filledAfter) const {
+        return team == bench_ || filledAfter >= teams_[team].filledAtStart;
+    }
+    // What the rules between people ask of person p joining `to` from `from`: someone
+    // brought in stays in the teams, and the rules with others (KeepsBonds).
+    template <class Where> bool KeepsRulesOf(int p, int from, int to, Where&& where) const {
+        if (to == bench_ && persons_[p].staysIn)
+            return false;
+        return KeepsBonds(p, from, to, where);
+    }
+    // A rule between person p and `other`: kept apart, or together.
+    struct Bond {
+        int other;
+        bool apart;
+        auto operator<=>(const Bond&) const = default;
+    };
+    // The rules between people for person p moving from team `from` to `to` (either may
+    // be the bench), with where(q) the team of anyone else after the move: in a team, p
+    // shares it with nobody kept apart from them and is in the team of everyone placed
+    // who is kept together with them; leaving the teams, p leaves nobody kept together
+    // with them behind in the team.
+    template <class Where> bool KeepsBonds(int p, int from, int to, Where&& where) const {
+        for (std::size_t k = bondStart_[p]; k < bondStart_[p + 1]; ++k) {
+            const Bond& bond = bonds_[k];
+            const int t = where(bond.other);
+            if (t == bench_)
+                continue;
+            if (to == bench_) {
+                if (!bond.apart && t == from)
+                    return false;
+            } else if (bond.apart == (t == to)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     void Gather(SimulationInput& input, const std::vector<ProfileRecord>& keptOut);
+    void Bind(const ImproveRules& rules);
+    void Rebuild();
     void Score(const SimulationInput& input, const std::vector<std::uint8_t>& defined);
     void ListTeams();
     void BuildTeams();
@@ -177,6 +288,18 @@ private:
     std::vector<WideSum> required_, self_;
     std::vector<Team> teams_;
     std::vector<int> several_, alone_, all_, severalOrBench_, allOrBench_;
+    std::vector<std::vector<int>> emptySlots_; // per team
+    // Per person: their index in input.BaselinePool, or -1 for a copy of their own.
+    std::vector<int> inPlay_;
+    // Per person, from bondStart_[p]: their rules with others, each once.
+    std::vector<std::size_t> bondStart_;
+    std::vector<Bond> bonds_;
+    // The rules that bind two people or more of the model, their people from
+    // ruleStart_[r], for counting the broken ones.
+    std::vector<std::size_t> ruleStart_;
+    std::vector<int> ruleMembers_;
+    std::vector<bool> ruleApart_;
+    bool anyLeftOut_ = false;
 };
 
 } // namespace qc::improve

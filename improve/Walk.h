@@ -33,6 +33,9 @@ struct alignas(64) Walk { // on cache lines of its own: each thread writes its o
     // Per person (of the whole search, only the walk's own used): their index in `members`
     // and their place.
     std::vector<int> at, slot;
+    // Per person bound to others by a rule between people: their team as the walk sees it,
+    // their own as it moves them and the others' as they stood when the epoch began.
+    std::vector<int> team;
     // A block's, kept in the walk rather than on the heap, where they could share a cache
     // line with the other walk's: per person of either team, their term alone, their
     // position, and whether their leaving loses their team a place of the structure and

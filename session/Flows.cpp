@@ -5,9 +5,11 @@
 #include "pool/PoolFile.h"
 #include "rules/RulesAfterDelete.h"
 #include "rules/RulesFile.h"
+#include "rules/TeamMembers.h"
 #include "session/ListedRules.h"
 #include "session/TeamGains.h"
 #include "setup/Selection.h"
+#include "simulator/TwinMatch.h"
 
 #include <algorithm>
 #include <chrono>
@@ -323,14 +325,73 @@ std::vector<const ProfileRecord*> PeopleInPlay(const Primary& p) {
     return people;
 }
 
+std::vector<int> RecordsInPlay(const Primary& p) {
+    const std::vector<const ProfileRecord*> inPlay = PeopleInPlay(p);
+    std::vector<ProfileRecord> people;
+    people.reserve(inPlay.size());
+    for (const ProfileRecord* person : inPlay)
+        people.push_back(*person);
+    std::vector<int> records(people.size(), 0);
+    const ProfileTable& table = p.Pool.ProfileTable;
+    const AvailableList& available = p.Setup.Available;
+    // Those placed as the improvement matches them to the people in play, with the records
+    // the rules give the teams.
+    const TeamMembers members = MembersOf(p.Teams, table, ListedRecords(available));
+    TwinMatch match(people);
+    const TeamPlaces places(p.Teams);
+    for (int t = 0; t < places.Teams(); ++t) {
+        std::size_t member = 0;
+        for (int s = 0; s < places.Slots(); ++s) {
+            if (!places.Occupied(t, s))
+                continue;
+            const std::optional<std::size_t> k = match.Take(places.At(t, s));
+            if (k && static_cast<std::size_t>(t) < members.size() && member < members[t].size())
+                records[*k] = members[t][member];
+            ++member;
+        }
+    }
+    // The rest wait in the Available list, checked as included: the first equal record
+    // there not yet taken, a checked one before any other.
+    std::vector<bool> used(static_cast<std::size_t>(available.Count()), false);
+    for (std::size_t k = 0; k < people.size(); ++k) {
+        if (match.Taken(k))
+            continue;
+        for (const bool checked : {true, false}) {
+            for (int i = 0; i < available.Count() && records[k] == 0; ++i) {
+                const AvailableItem& item = available.Item(i);
+                const int at = item.RecordNumber - 1;
+                if (!used[i] && item.Checked == checked && at >= 0 &&
+                    static_cast<std::size_t>(at) < table.size() && table[at] == people[k]) {
+                    used[i] = true;
+                    records[k] = item.RecordNumber;
+                }
+            }
+        }
+    }
+    return records;
+}
+
+ImproveRules ImproveRulesOf(const Primary& p) {
+    ImproveRules rules;
+    if (p.Rules.Rules.empty())
+        return rules;
+    rules.Rules = p.Rules.Rules;
+    rules.InPlay = RecordsInPlay(p);
+    for (const RuleLeftOut& left : p.Rules.LeftOut)
+        rules.LeftOut.push_back(left.Record);
+    return rules;
+}
+
 Improvement ImproveTeams(Primary& p, const ImproveLimits& limits) {
     // The snapshot of a large pool takes a while; it comes out of the budget.
     const auto started = std::chrono::steady_clock::now();
     SimulationInput input = SimulationInputOf(p);
+    const ImproveRules rules = ImproveRulesOf(p);
     ImproveLimits left = limits;
     left.Budget -= std::min(left.Budget, std::chrono::duration_cast<std::chrono::milliseconds>(
                                              std::chrono::steady_clock::now() - started));
-    const Improvement improvement = ImproveTeams(input, p.Setup.Objective.Structure, left);
+    const Improvement improvement =
+        ImproveTeams(input, p.Setup.Objective.Structure, left, {}, rules);
     TakeTeams(p, input.Teams.TeamGrid);
     return improvement;
 }
@@ -385,6 +446,10 @@ void TakeTeams(Primary& p, const TeamGrid& teams) {
                 break;
             }
         }
+    // Whom a rule kept out and who now has a place is out no more.
+    std::erase_if(p.Rules.LeftOut, [&](const RuleLeftOut& left) {
+        return available.IndexOfRecord(left.Record) < 0;
+    });
     // Someone the board took out of the teams is one more checked.
     UpdateIncludeCaption(p.Setup);
     SetSelectionCommands(p.Setup);

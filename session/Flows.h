@@ -105,14 +105,26 @@ SimulationInput ScoringOf(const Primary& p);
 // The people in play, as the simulator takes them, where they are.
 std::vector<const ProfileRecord*> PeopleInPlay(const Primary& p);
 
+// The record number of each person in play (PeopleInPlay, in its order): those placed as
+// the rules name the teams' people (MembersOf), matched to the people in play as the
+// improvement matches them (TwinMatch); the others from the Available list, where those
+// in play but not placed are checked. 0 for someone neither gives.
+std::vector<int> RecordsInPlay(const Primary& p);
+// The open pool's rules as Improve Teams keeps them, for the teams as they stand
+// (SimulationInputOf): the rules, the people in play by record, and whom the last
+// recommendation left out for a rule. Nothing where the pool has no rules.
+ImproveRules ImproveRulesOf(const Primary& p);
+
 // Improve Teams: the recommendation's people swapped between teams to raise their
-// expected simulator points (see ImproveTeams in the simulator), within the limits, and
-// the results box rewritten. The window runs the same steps with the middle one on a
-// worker thread: the snapshot, the improvement of the snapshot, then TakeTeams.
+// expected simulator points (see ImproveTeams in the simulator), within the limits and
+// under the open pool's rules (ImproveRulesOf), and the results box rewritten. The window
+// runs the same steps with the middle one on a worker thread: the snapshot and the rules,
+// the improvement of the snapshot, then TakeTeams.
 Improvement ImproveTeams(Primary& p, const ImproveLimits& limits = {});
 // The grid an improvement of SimulationInputOf(p) or the team board left, with the results
 // box rewritten: the same places, some with other people in play or none. Those who left
-// the places come back to the Available list, checked; those who came in leave it.
+// the places come back to the Available list, checked; those who came in leave it, and
+// whoever of them a rule had kept out (p.Rules.LeftOut) is out no more.
 void TakeTeams(Primary& p, const TeamGrid& teams);
 
 // Before the simulator, the exports and the print-out of the teams: when the pool file is

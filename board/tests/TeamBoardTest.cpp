@@ -1,5 +1,6 @@
 #include "board/TeamBoard.h"
 #include "output/TeamListing.h"
+#include "rules/BrokenRules.h"
 #include "simulator/Expected.h"
 
 #include "support/RandomTeams.h"
@@ -245,6 +246,41 @@ TEST(TeamBoard, ALaterImproveTeamsKeepsTheUsersMoves) {
     ASSERT_GT(ImproveTeams(later, {}, limits).Moved, 0);
     for (const BoardSpot spot : {BoardSpot{3, 3}, BoardSpot{0, 0}, BoardSpot{1, 2}})
         EXPECT_EQ(later.Teams.TeamGrid.At(spot.Team, spot.Slot), taken.At(spot.Team, spot.Slot));
+}
+
+// Improve from Here under the pool's rules mends what the user's moves broke, around the
+// people the user moved, who stay where they were put.
+TEST(TeamBoard, ImproveFromHereMendsTheRulesTheMovesBroke) {
+    const test::TeamsShape shape{"six teams of four", 24, 6, 4, 0, {}, 12};
+    const SimulationInput session = test::RandomTeams(shape);
+    // Person Pk of the session is record k + 1; P0-P3 form team 1, P4-P7 team 2.
+    ImproveRules rules{{{RuleKind::Apart, {6, 2}}, {RuleKind::Together, {6, 7}}}, {}, {}};
+    for (const ProfileRecord& person : session.BaselinePool)
+        rules.InPlay.push_back(std::stoi(person.LastName.Text().substr(1)) + 1);
+    const auto broken = [&](const TeamBoard& board) {
+        SimulationInput teams = session;
+        teams.Teams.TeamGrid = board.Grid();
+        TeamMembers members(static_cast<std::size_t>(board.Teams()));
+        for (int t = 0; t < board.Teams(); ++t)
+            for (int s = 0; s < board.Slots(); ++s)
+                if (const int person = board.At(t, s); person >= 0)
+                    members[t].push_back(rules.InPlay[person]);
+        return FindBrokenRules(rules.Rules, members).Count();
+    };
+    TeamBoard board(session, {});
+    // P5 into team 1, with P1 kept apart from them and away from P6 kept together with them.
+    ASSERT_TRUE(board.Move({1, 1}, {0, 0}));
+    ASSERT_EQ(broken(board), 2);
+    ImproveLimits limits;
+    limits.Budget = std::chrono::minutes(10);
+    limits.Work = 100'000;
+    const Improvement improvement = board.Improve(limits, rules);
+    EXPECT_EQ(improvement.BrokenBefore, 2);
+    EXPECT_EQ(improvement.BrokenAfter, 0);
+    EXPECT_EQ(broken(board), 0);
+    EXPECT_EQ(board.At(0, 0), 5);
+    EXPECT_EQ(board.At(1, 1), 0);
+    EXPECT_NE(ImprovementMessage(improvement).find("now they break none"), std::string::npos);
 }
 
 // A card dropped on a column's heading or its free space: the column's end, or the team's

@@ -197,10 +197,13 @@ void TeamBoardWindow::redo() {
 }
 
 void TeamBoardWindow::improve() {
-    // The work runs on a copy of the board's teams; the user's input waits meanwhile.
+    // The work runs on a copy of the board's teams; the user's input waits meanwhile. The
+    // pool's rules name the people in play, who are those of the session the board opened on.
     TeamBoard work = board_;
-    const Improvement improvement = RunImprovement(
-        this, improveBudget, [&](const ImproveLimits& limits) { return work.Improve(limits); });
+    const ImproveRules rules = ImproveRulesOf(primary_);
+    const Improvement improvement =
+        RunImprovement(this, improveBudget,
+                       [&](const ImproveLimits& limits) { return work.Improve(limits, rules); });
     if (improvement.Moved > 0)
         board_ = std::move(work);
     stepped();

@@ -584,9 +584,10 @@ void MainWindow::improveTeams() {
     // The work runs on its own copy; the user's input is held until it is taken back.
     SimulationInput teams = SimulationInputOf(primary_);
     const std::vector<std::string> structure = primary_.Setup.Objective.Structure;
+    const ImproveRules rules = ImproveRulesOf(primary_);
     const Improvement improvement =
         RunImprovement(this, improveBudget, [&](const ImproveLimits& limits) {
-            return ImproveTeams(teams, structure, limits);
+            return ImproveTeams(teams, structure, limits, {}, rules);
         });
     TakeTeams(primary_, teams.Teams.TeamGrid);
     render();
