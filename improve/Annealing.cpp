@@ -307,27 +307,10 @@ std::uint64_t Annealing::Block(Walk& walk, const Heat& heat, double temperature)
             const int y = walk.y.people[j];
             if (!walk.y.Ready(j))
                 WorkOut(walk, walk.y, j, heat, b, a, heldB, heldA, -1);
-            if constexpr (!Bonds) {
-                if (walk.x.id[i] != walk.y.id[j] &&
-                    !(model_.Keeps<false>(a, walk.filled[ia] - walk.x.lost[i] + walk.y.won[j], {},
-                                          0) &&
-                      model_.Keeps<false>(b, walk.filled[ib] - walk.y.lost[j] + walk.x.won[i], {},
-                                          0)))
-                    continue;
-            } else {
-                // Where both hold one position, each team fills what it did.
-                const bool same = walk.x.id[i] == walk.y.id[j];
-                const int filledA =
-                    same ? walk.filled[ia] : walk.filled[ia] - walk.x.lost[i] + walk.y.won[j];
-                const int filledB =
-                    same ? walk.filled[ib] : walk.filled[ib] - walk.y.lost[j] + walk.x.won[i];
-                const auto where = [&](int q) { return q == x ? b : q == y ? a : walk.team[q]; };
-                const TeamModel::Arrival toA{y, b};
-                const TeamModel::Arrival toB{x, a};
-                if (!(model_.Keeps(a, filledA, {&toA, 1}, where) &&
-                      model_.Keeps(b, filledB, {&toB, 1}, where)))
-                    continue;
-            }
+            if (walk.x.id[i] != walk.y.id[j] &&
+                !(model_.Keeps<false>(a, walk.filled[ia] - walk.x.lost[i] + walk.y.won[j], {}, 0) &&
+                  model_.Keeps<false>(b, walk.filled[ib] - walk.y.lost[j] + walk.x.won[i], {}, 0)))
+                continue;
             ++done;
             const double gain = walk.x.alone[i] + walk.y.alone[j] - k * heat.Between(x, y);
             // Losses of more than thirty times the temperature, taken less than once in ten
@@ -335,11 +318,36 @@ std::uint64_t Annealing::Block(Walk& walk, const Heat& heat, double temperature)
             if (gain <= 0 &&
                 (gain < -30 * temperature || walk.random.Unit() >= std::exp(gain / temperature)))
                 continue;
+            // The rules between people, asked only of a swap about to be taken: most are
+            // not. A swap they refuse was weighed all the same.
+            if constexpr (Bonds)
+                if (!KeepsRules(walk, ia, ib, i, j))
+                    continue;
             Take<Bonds>(walk, heat, ia, ib, i, j, gain);
             return done;
         }
     }
     return done;
+}
+
+// The one check (TeamModel::Keeps) of the swap of the block's i-th person of team ia with
+// its j-th of ib, as the walk sees the teams.
+bool Annealing::KeepsRules(const Walk& walk, std::size_t ia, std::size_t ib, std::size_t i,
+                           std::size_t j) const {
+    const int x = walk.x.people[i];
+    const int y = walk.y.people[j];
+    if (!model_.Persons()[x].ruled && !model_.Persons()[y].ruled)
+        return true;
+    const int a = walk.teams[ia];
+    const int b = walk.teams[ib];
+    // Where both hold one position, each team fills what it did.
+    const bool same = walk.x.id[i] == walk.y.id[j];
+    const int filledA = same ? walk.filled[ia] : walk.filled[ia] - walk.x.lost[i] + walk.y.won[j];
+    const int filledB = same ? walk.filled[ib] : walk.filled[ib] - walk.y.lost[j] + walk.x.won[i];
+    const auto where = [&](int q) { return q == x ? b : q == y ? a : walk.team[q]; };
+    const TeamModel::Arrival toA{y, b};
+    const TeamModel::Arrival toB{x, a};
+    return model_.Keeps(a, filledA, {&toA, 1}, where) && model_.Keeps(b, filledB, {&toB, 1}, where);
 }
 
 // A person's terms are worked out when the weighing first reaches them: most blocks take a

@@ -54,6 +54,8 @@ private:
     template <bool Bonds> std::uint64_t Block(Walk& walk, const Heat& heat, double temperature);
     void WorkOut(Walk& walk, Walk::Side& side, std::size_t i, const Heat& heat, int from, int to,
                  std::span<const int> heldFrom, std::span<const int> heldTo, double sign) const;
+    bool KeepsRules(const Walk& walk, std::size_t ia, std::size_t ib, std::size_t i,
+                    std::size_t j) const;
     template <bool Bonds>
     void Take(Walk& walk, const Heat& heat, std::size_t ia, std::size_t ib, std::size_t i,
               std::size_t j, double gain) const;

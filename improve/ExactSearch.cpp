@@ -49,10 +49,30 @@ template <class F> void ForEachSubset(std::uint32_t set, std::size_t count, F&& 
 
 } // namespace
 
-ExactSearch::ExactSearch(const TeamModel& model, Budget& budget) : model_(model), budget_(budget) {}
+ExactSearch::ExactSearch(const TeamModel& model, Budget& budget) : model_(model), budget_(budget) {
+    // People kept together in one team stay there: a group moves only whole, and the
+    // search weighs the others around it.
+    for (const int p : model.Movable())
+        if (!model.Persons()[p].grouped)
+            movable_.push_back(p);
+    TeamMovers();
+}
+
+// Each team's movers where they stand now: a swap changes who, never how many.
+void ExactSearch::TeamMovers() {
+    teamMovable_.assign(model_.Teams().size(), {});
+    for (std::size_t t = 0; t < model_.Teams().size(); ++t)
+        for (const int p : model_.Teams()[t].movable)
+            if (!model_.Persons()[p].grouped)
+                teamMovable_[t].push_back(p);
+}
+
+bool ExactSearch::Moves(int p) const {
+    return model_.Persons()[p].movable && !model_.Persons()[p].grouped;
+}
 
 bool ExactSearch::Fits() const {
-    const std::vector<int>& movable = model_.Movable();
+    const std::vector<int>& movable = movable_;
     if (movable.size() > kExactPeople)
         return false;
     // The placements weighed: for each team in turn, a choice of its movable places among
@@ -61,7 +81,7 @@ bool ExactSearch::Fits() const {
     double masks = 1;
     std::size_t left = movable.size();
     for (int t = 0; t < model_.Bench(); ++t) {
-        const std::size_t places = model_.Teams()[t].movable.size();
+        const std::size_t places = teamMovable_[t].size();
         ways += masks * Choose(left, places);
         masks = std::min(masks * Choose(left, places), 65536.0);
         left -= places;
@@ -80,7 +100,7 @@ ExactSearch::Outcome ExactSearch::Run(std::vector<TeamModel::Place>& best) {
     bestRest_[levels_.size()].assign(states, 0);
     std::uint32_t staysIn = 0;
     for (std::size_t i = 0; i < movers_; ++i)
-        if (model_.Persons()[model_.Movable()[i]].staysIn)
+        if (model_.Persons()[movable_[i]].staysIn)
             staysIn |= std::uint32_t{1} << i;
     if (staysIn)
         for (std::uint32_t used = 0; used < states; ++used)
@@ -104,7 +124,7 @@ bool ExactSearch::FixedMeetRules() const {
         return true;
     for (std::size_t p = 0; p < model_.Persons().size(); ++p) {
         const TeamModel::Person& person = model_.Persons()[p];
-        if (person.movable || !person.bonded || person.team == model_.Bench())
+        if (Moves(static_cast<int>(p)) || !person.bonded || person.team == model_.Bench())
             continue;
         const TeamModel::Arrival self{static_cast<int>(p), person.team};
         const auto where = [&](int q) {
@@ -118,18 +138,19 @@ bool ExactSearch::FixedMeetRules() const {
 
 // The teams with movable places, in order, and the pair values among the movers.
 void ExactSearch::Prepare() {
-    const std::vector<int>& movable = model_.Movable();
+    TeamMovers();
+    const std::vector<int>& movable = movable_;
     movers_ = movable.size();
     moverOf_.assign(model_.Persons().size(), -1);
     for (std::size_t i = 0; i < movers_; ++i)
         moverOf_[movable[i]] = static_cast<int>(i);
     std::vector<int> teams;
     for (int t = 0; t < model_.Bench(); ++t)
-        if (!model_.Teams()[t].movable.empty())
+        if (!teamMovable_[t].empty())
             teams.push_back(t);
     std::vector<std::vector<int>> fixed(teams.size());
     for (std::size_t p = 0; p < model_.Persons().size(); ++p)
-        if (!model_.Persons()[p].movable) {
+        if (!Moves(static_cast<int>(p))) {
             const auto it = std::ranges::find(teams, model_.Persons()[p].team);
             if (it != teams.end())
                 fixed[static_cast<std::size_t>(it - teams.begin())].push_back(static_cast<int>(p));
@@ -149,7 +170,7 @@ void ExactSearch::Prepare() {
 // What the fixed members of a team give: their pairs, and each one's pair with a mover.
 ExactSearch::Level ExactSearch::LevelOf(int team, const std::vector<int>& fixed,
                                         std::size_t before) const {
-    Level level{team, model_.Teams()[team].movable.size(), before, 0, 0, {}, {}};
+    Level level{team, teamMovable_[team].size(), before, 0, 0, {}, {}};
     const std::size_t width = model_.Width();
     for (const int p : fixed) {
         level.fixedRequired += model_.Required(p);
@@ -161,7 +182,7 @@ ExactSearch::Level ExactSearch::LevelOf(int team, const std::vector<int>& fixed,
     level.withFixed.assign(movers_, 0);
     for (std::size_t i = 0; i < movers_; ++i)
         for (const int p : fixed)
-            level.withFixed[i] += Pair(model_.Movable()[i], p);
+            level.withFixed[i] += Pair(movable_[i], p);
     level.fixedHeld.assign(model_.Kinds(), 0);
     for (const int p : fixed)
         if (model_.Persons()[p].id >= 0)
@@ -210,7 +231,7 @@ void ExactSearch::WeighSubset(std::size_t level, std::uint32_t used, std::uint32
     for (std::uint32_t bits = subset; bits; bits &= bits - 1)
         chosen_.push_back(std::countr_zero(bits));
     for (std::size_t i = 0; i < chosen_.size(); ++i) {
-        const int p = model_.Movable()[chosen_[i]];
+        const int p = movable_[chosen_[i]];
         if (model_.Persons()[p].id >= 0)
             ++held_[model_.Persons()[p].id];
         required += static_cast<double>(model_.Required(p));
@@ -238,7 +259,7 @@ bool ExactSearch::Allowed(const Level& at, std::uint32_t used, std::uint32_t sub
         return model_.Keeps<false>(at.team, filled, {}, 0);
     coming_.clear();
     for (const int i : chosen_) {
-        const int p = model_.Movable()[i];
+        const int p = movable_[i];
         if (model_.Persons()[p].ruled)
             coming_.push_back({p, model_.Bench()});
     }
@@ -255,14 +276,14 @@ bool ExactSearch::Allowed(const Level& at, std::uint32_t used, std::uint32_t sub
 
 // The best placement, team by team, each team's movable places in slot order.
 std::vector<TeamModel::Place> ExactSearch::Placement() const {
-    const std::vector<int>& movable = model_.Movable();
+    const std::vector<int>& movable = movable_;
     std::vector<TeamModel::Place> places = model_.Places();
     std::uint32_t used = 0;
     for (std::size_t level = 0; level < levels_.size(); ++level) {
         const int team = levels_[level].team;
         const std::uint32_t subset = choice_[level][used];
         std::vector<int> slots;
-        for (const int p : model_.Teams()[team].movable)
+        for (const int p : teamMovable_[team])
             slots.push_back(model_.Persons()[p].slot);
         std::ranges::sort(slots);
         std::size_t k = 0;

@@ -43,6 +43,8 @@ private:
         std::vector<double> withFixed; // per mover: their pairs with the fixed members
         std::vector<int> fixedHeld;    // the positions its fixed members hold
     };
+    bool Moves(int p) const;
+    void TeamMovers();
     void Prepare();
     bool FixedMeetRules() const;
     Level LevelOf(int team, const std::vector<int>& fixed, std::size_t before) const;
@@ -55,6 +57,8 @@ private:
 
     const TeamModel& model_;
     Budget& budget_;
+    std::vector<int> movable_;                  // the movers: the model's, but for groups
+    std::vector<std::vector<int>> teamMovable_; // per team, its movers
     std::size_t movers_ = 0;
     std::vector<Level> levels_;
     std::vector<double> mutual_; // the pair values among the movers, movers_ apiece

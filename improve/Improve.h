@@ -91,14 +91,15 @@ struct ImproveRules {
 //
 // Under `rules`, no move breaks a rule between people: nobody joins a team where someone
 // is kept apart from them, or where someone kept together with them is in another team,
-// and nobody leaves a team where someone kept together with them stays. People who share
-// a team with someone kept together with them stay where they are, so that a group moves
-// only whole (that is, not at all; the exact search holds them too). Before the search,
-// and before any gain: the rules the teams break are mended where a swap can mend them
-// without breaking another, and the people `rules.LeftOut` names take empty places where
-// no rule keeps them out, a group kept together into one team with room for all of it. The
-// sum then never falls below that of the mended teams, and fewer rules broken is better
-// than any gain.
+// and nobody leaves a team where someone kept together with them stays. So people who share
+// a team with someone kept together with them stay where they are: a group moves only
+// whole, which no swap does, and the exact search holds those of the teams as they came.
+// Before the search, and before any gain: the rules the teams break are mended where a swap
+// can mend them without breaking another, and the people `rules.LeftOut` names take empty
+// places where no rule keeps them out (or the place of someone who moves to one), a group
+// kept together into one team with room for all of it; they stay in the teams. The sum
+// then never falls below that of the mended teams, and fewer rules broken is better than
+// any gain.
 Improvement ImproveTeams(SimulationInput& input, const std::vector<std::string>& structure,
                          const ImproveLimits& limits = {},
                          const std::vector<ProfileRecord>& keptOut = {},

@@ -8,7 +8,7 @@ namespace qc::improve {
 Mending::Mending(TeamModel& model, Budget& budget) : model_(model), budget_(budget) {}
 
 void Mending::Run() {
-    model_.HoldGroups();
+    model_.MarkGroups();
     while (!budget_.TimeIsUp() && MendOne()) {
     }
     BringIn();

@@ -10,9 +10,9 @@
 namespace qc::improve {
 
 // What comes before the search, and before any gain, where rules between people bind: the
-// groups kept together in a team are held where they are (TeamModel::HoldGroups), the
-// rules the teams break are mended where a swap can, and then the people a rule kept out
-// of the teams take their empty places where no rule keeps them out any more.
+// groups kept together in a team are marked (TeamModel::MarkGroups), the rules the teams
+// break are mended where a swap can, and then the people a rule kept out of the teams take
+// their empty places where no rule keeps them out any more.
 class Mending {
 public:
     Mending(TeamModel& model, Budget& budget);

@@ -39,7 +39,7 @@ void TeamModel::Gather(SimulationInput& input, const std::vector<ProfileRecord>&
             if (places.Occupied(t, s)) {
                 records_.push_back(&grid_.At(t, s));
                 persons_.push_back({t, s, rule_.IdOf(grid_.At(t, s).Position.Text()),
-                                    grid_.Recommended(t, s), false, false, false, false});
+                                    grid_.Recommended(t, s), false, false, false, false, false});
             } else {
                 emptySlots_[t].push_back(s);
             }
@@ -62,7 +62,7 @@ void TeamModel::Gather(SimulationInput& input, const std::vector<ProfileRecord>&
             records_.push_back(&waiting);
             inPlay_.push_back(static_cast<int>(k));
             persons_.push_back({bench_, -1, rule_.IdOf(waiting.Position.Text()), true, false, false,
-                                false, false});
+                                false, false, false});
         }
 }
 
@@ -309,24 +309,15 @@ void TeamModel::Relocate(int p, int team, int slot) {
     ListTeams();
 }
 
-void TeamModel::HoldGroups() {
-    bool held = false;
-    for (const int p : movable_) {
+void TeamModel::MarkGroups() {
+    for (std::size_t p = 0; p < persons_.size(); ++p) {
         Person& person = persons_[p];
         if (person.team == bench_)
             continue;
         for (std::size_t k = bondStart_[p]; k < bondStart_[p + 1]; ++k)
-            if (!bonds_[k].apart && persons_[bonds_[k].other].team == person.team) {
-                person.movable = false;
-                held = true;
-                break;
-            }
+            if (!bonds_[k].apart && persons_[bonds_[k].other].team == person.team)
+                person.grouped = true;
     }
-    if (!held)
-        return;
-    std::erase_if(movable_, [&](int p) { return !persons_[p].movable; });
-    Rebuild();
-    ListTeams();
 }
 
 // --- The objective -----------------------------------------------------------------------

@@ -45,6 +45,7 @@ public:
         bool leftOut; // in play, in no place: a rule kept them out of the teams
         bool staysIn; // brought in where a rule had kept them out: they stay in the teams
         bool ruled;   // bonded or staysIn: Keeps looks at them
+        bool grouped; // in a team, as the teams came, with someone kept together with them
     };
     struct Team {
         int members = 0;
@@ -182,10 +183,10 @@ public:
     // Person p of the recommendation's moves to an empty place of another team, to make
     // room for someone a rule kept out; their place is empty until that one takes it.
     void Relocate(int p, int team, int slot);
-    // Those who share a team with someone kept together with them no longer move: a group
-    // moves only whole, which no swap does. Done on the teams as they came, so that the
-    // exact search weighs every placement a group mended on the way could take.
-    void HoldGroups();
+    // Marks those who share a team with someone kept together with them, as the teams
+    // came: no swap moves them (Keeps), so a group moves only whole, and the exact search
+    // holds them where they are.
+    void MarkGroups();
     // --- The objective -------------------------------------------------------------------
 
     // How person p and the members of a team act on each other: the team's welcomes sum .

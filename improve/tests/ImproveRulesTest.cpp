@@ -325,6 +325,48 @@ struct ProvenCase {
     RuleSet rules;
 };
 
+// Besides the rules of a case, two that the best teams without rules break: two people
+// they put in one team kept apart, and two of different teams (not of one team at the
+// start, where they would stay) kept together. Only people who may move are named.
+RuleSet PlantOnOptimum(const SimulationInput& start, const SimulationInput& free,
+                       const RuleSet& fixed) {
+    std::vector<bool> byHand(start.BaselinePool.size() + 1, false);
+    for (const auto& [record, place] : ByHand(start))
+        byHand[record] = true;
+    // Two people a rule of the case names already are left alone: a second rule between
+    // them could leave no teams at all.
+    const auto free2 = [&](int p, int q) {
+        if (byHand[p] || byHand[q])
+            return false;
+        for (const Rule& rule : fixed)
+            if (Names(rule, p) && Names(rule, q))
+                return false;
+        return true;
+    };
+    const std::vector<int> before = TeamOf(start);
+    const std::vector<int> after = TeamOf(free);
+    const int people = static_cast<int>(start.BaselinePool.size());
+    std::optional<Rule> apart, together;
+    for (int p = 1; p <= people; ++p)
+        for (int q = p + 1; q <= people; ++q) {
+            if (!free2(p, q) || after[p] < 0 || after[q] < 0)
+                continue;
+            if (!apart && after[p] == after[q])
+                apart = Rule{RuleKind::Apart, {p, q}};
+            else if (!together && after[p] != after[q] && (before[p] < 0 || before[p] != before[q]))
+                together = Rule{RuleKind::Together, {p, q}};
+        }
+    // In teams of two with one placed by hand in each, nobody who may move shares a team.
+    RuleSet planted;
+    for (const std::optional<Rule>& rule : {apart, together})
+        if (rule) {
+            EXPECT_EQ(Broken({*rule}, free), 1) << "a planted rule the free optimum keeps";
+            planted.push_back(*rule);
+        }
+    EXPECT_FALSE(planted.empty()) << "too few people to plant a rule on";
+    return planted;
+}
+
 // On pools small enough to prove, the best teams under the rules are those of the
 // enumeration, whether the start keeps the rules or breaks them.
 TEST(ImproveTeamsUnderRules, ProvesTheBestTeamsThatMeetEveryRule) {
@@ -346,16 +388,21 @@ TEST(ImproveTeamsUnderRules, ProvesTheBestTeamsThatMeetEveryRule) {
     for (const ProvenCase& c : cases) {
         SCOPED_TRACE(c.shape.name);
         const SimulationInput start = RandomTeams(c.shape);
+        SimulationInput free = start;
+        ASSERT_EQ(ImproveTeams(free, c.shape.structure, Work()).End, ImproveEnd::Proven);
+        RuleSet rules = c.rules;
+        for (const Rule& planted : PlantOnOptimum(start, free, c.rules))
+            rules.push_back(planted);
         SimulationInput improved = start;
         const Improvement result =
-            ImproveTeams(improved, c.shape.structure, Work(), {}, Under(start, c.rules));
-        const std::optional<double> best = BestUnderRules(start, c.shape.structure, c.rules);
+            ImproveTeams(improved, c.shape.structure, Work(), {}, Under(start, rules));
+        const std::optional<double> best = BestUnderRules(start, c.shape.structure, rules);
         ASSERT_TRUE(best);
         EXPECT_EQ(result.End, ImproveEnd::Proven);
         EXPECT_FALSE(result.NoTeamsMeetRules);
-        EXPECT_EQ(Broken(c.rules, improved), 0);
+        EXPECT_EQ(Broken(rules, improved), 0);
         EXPECT_EQ(result.BrokenAfter, 0);
-        EXPECT_EQ(result.BrokenBefore, Broken(c.rules, start));
+        EXPECT_EQ(result.BrokenBefore, Broken(rules, start));
         EXPECT_NEAR(Sum(improved), *best, 1e-9 * std::abs(*best));
         EXPECT_NE(ImprovementMessage(result).find("best teams possible"), std::string::npos);
     }
@@ -408,6 +455,17 @@ TEST(ImproveTeamsUnderRules, MendsTheRulesTheStartBreaksWhereItCan) {
         const BrokenRules was = FindBrokenRules(c.rules, Members(start));
         for (const int rule : now.Rules)
             EXPECT_NE(std::ranges::find(was.Rules, rule), was.Rules.end()) << "rule " << rule;
+        // Mended by joining, not by leaving: nobody kept together with someone leaves the
+        // teams.
+        const std::vector<int> teamBefore = TeamOf(start);
+        const std::vector<int> teamAfter = TeamOf(improved);
+        for (const Rule& rule : c.rules) {
+            if (rule.Kind != RuleKind::Together)
+                continue;
+            for (const int p : rule.People) {
+                EXPECT_FALSE(teamBefore[p] >= 0 && teamAfter[p] < 0) << "P" << p - 1 << " left";
+            }
+        }
     }
 }
 
@@ -518,11 +576,42 @@ TEST(ImproveTeamsUnderRules, BringsInThoseARuleKeptOut) {
             EXPECT_LT(teamOf[p], 0) << "P" << p - 1 << " stays out";
         for (const int p : c.notInLast)
             EXPECT_NE(teamOf[p], 3) << "P" << p - 1 << " kept out of the last team";
+        // Those brought in to a group stay with it, and it with them.
+        for (const Rule& rule : c.rules)
+            if (rule.Kind == RuleKind::Together && std::ranges::all_of(rule.People, [&](int p) {
+                    return std::ranges::find(c.in, p) != c.in.end() || teamOf[p] >= 0;
+                }))
+                for (const int p : rule.People) {
+                    EXPECT_EQ(teamOf[p], teamOf[rule.People.front()]) << "P" << p - 1;
+                }
         // Only people left out for a rule take empty places.
         int places = 0;
         for (const int members : Occupied(improved))
             places += members;
         EXPECT_EQ(places, c.shape.people + static_cast<int>(c.in.size()));
+    }
+}
+
+// Someone brought in where a rule kept them out stays in the teams, though another who
+// waits would score more in their place: bringing them in comes before any gain. Each of
+// those who wait, in turn, is the one a rule kept out, welcomed least, on a pool the exact
+// search proves.
+TEST(ImproveTeamsUnderRules, ThoseBroughtInStayInTheTeams) {
+    const Shape shape{"", 11, 4, 3, 3, {}, 58};
+    for (const int waiting : {12, 13, 14}) {
+        SCOPED_TRACE("P" + std::to_string(waiting - 1) + " left out");
+        SimulationInput start = RandomTeams(shape);
+        // Whom every team welcomes least.
+        for (auto& level : start.BaselinePool[waiting - 1].CompatLevels)
+            level = -5;
+        for (auto& level : start.BaselinePool[waiting - 1].OwnLevels)
+            level = 0;
+        SimulationInput improved = start;
+        const Improvement result =
+            ImproveTeams(improved, shape.structure, Work(), {},
+                         Under(start, {{RuleKind::Apart, {waiting, 2}}}, {waiting}));
+        EXPECT_EQ(result.End, ImproveEnd::Proven);
+        EXPECT_GE(TeamOf(improved)[waiting], 0);
     }
 }
 
