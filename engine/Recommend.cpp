@@ -145,7 +145,8 @@ public:
         held_.assign(static_cast<std::size_t>(teams.TeamCount) * rule_.Kinds(), 0);
         // Without rules and with kinds to tell the structure's positions apart, the scan
         // itself keeps to the eligible candidates.
-        byKind_ = !guard_ && rule_.Kinds() < 16;
+        kinds_ = rule_.Kinds() < 16;
+        byKind_ = !guard_ && kinds_;
     }
 
     // Fills the empty slots in serpentine order; returns, per candidate, whether placed.
@@ -241,7 +242,7 @@ private:
         held_span_ = {held_.data() + static_cast<std::size_t>(t) * rule_.Kinds(),
                       static_cast<std::size_t>(rule_.Kinds())};
         pressing_ = rule_.Pressing(held_span_);
-        if (pressing_ && byKind_) {
+        if (pressing_ && kinds_) {
             std::uint32_t lacked = 0;
             for (int id = 0; id < rule_.Kinds(); ++id)
                 if (rule_.Lacks(held_span_, id))
@@ -315,31 +316,56 @@ private:
             columns_.Scores(turn_, b, end, half.scores.data());
             const int first = b * ScoreColumns::Lanes;
             const int stop = end * ScoreColumns::Lanes;
+            // A score at or below the bar changes nothing, whatever the rules would say:
+            // most candidates cost one comparison.
+            std::int32_t bar = Bar(half);
             for (int position = first; position < stop; ++position)
-                Consider(half, position, half.scores[position - first]);
+                if (const std::int32_t score = half.scores[position - first]; score > bar)
+                    if (Consider(half, position, score))
+                        bar = Bar(half);
         }
+    }
+
+    // Whether the structure lets the candidate take the place.
+    bool Eligible(int c) const {
+        return kinds_ ? (terms_.Kind[c] & turn_.Eligible) != 0
+                      : rule_.Eligible(held_span_, pressing_, ids_[c]);
+    }
+
+    // The score a candidate must pass to change the choice: none until a best is found.
+    // (The spare counts only while there is no best.)
+    static std::int32_t Bar(const Half& half) {
+        return half.best.Position < 0 ? INT_MIN : half.best.Score;
     }
 
     // As the placement always chose: the structure and the rules are asked, as the
     // structure always was, only of a candidate whose score would make it the best so far.
-    void Consider(Half& half, int position, std::int32_t score) {
+    // Whether the best or the spare changed.
+    bool Consider(Half& half, int position, std::int32_t score) {
         const int c = columns_.CandidateAt(position);
         if (c < 0)
-            return;
+            return false;
         if (!guard_) {
-            if ((half.best.Position < 0 || score > half.best.Score) &&
-                rule_.Eligible(held_span_, pressing_, ids_[c]))
+            if ((half.best.Position < 0 || score > half.best.Score) && Eligible(c)) {
                 half.best = {score, position};
-            return;
+                return true;
+            }
+            return false;
         }
         if (guard_->BoundElsewhere(c, team_))
-            return;
-        if ((half.best.Position < 0 || score > half.best.Score) &&
-            rule_.Eligible(held_span_, pressing_, ids_[c]) && guard_->Allows(guardTurn_, c))
+            return false;
+        bool changed = false;
+        if ((half.best.Position < 0 || score > half.best.Score) && Eligible(c) &&
+            guard_->Allows(guardTurn_, c)) {
             half.best = {score, position};
+            changed = true;
+        }
         if (pressing_ && (half.spare.Position < 0 || score > half.spare.Score) &&
-            guard_->Allows(guardTurn_, c))
+            guard_->Allows(guardTurn_, c)) {
             half.spare = {score, position};
+            changed = true;
+        }
+        return changed;
     }
 
     TeamState& teams_;
@@ -355,7 +381,8 @@ private:
     std::vector<std::int32_t> ownSums_;
     std::vector<std::int32_t> compatSums_;
     std::vector<int> held_;
-    bool byKind_ = false;
+    bool kinds_ = false;  // the kinds tell the structure's positions apart
+    bool byKind_ = false; // and the scan keeps to the eligible
     int threads_ = 0;
 
     // The place being handed out.
