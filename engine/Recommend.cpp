@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cassert>
 #include <climits>
 #include <cmath>
@@ -106,6 +107,9 @@ public:
         : teams_(teams), records_(records), rule_(structure, scoring.PositionList),
           weights_(WeightsOf(scoring.Attributes)), guard_(guard), columns_(tuning.Kernel),
           threads_(tuning.Threads) {
+        // Asked once: the answer costs a look into the system's files.
+        if (threads_ == 0)
+            threads_ = std::thread::hardware_concurrency() >= 2 ? 0 : 1;
         for (int a = 0; a < A; ++a)
             if (weights_.pair[a] != 0)
                 attributes_.push_back(a);
@@ -252,78 +256,95 @@ private:
         if (guard_)
             guardTurn_ = guard_->TurnOf(t);
 
-        const int blocks = columns_.Blocks();
-        if (SharesTheScan(blocks)) {
-            const int middle = blocks / 2;
-            halves_[0].first = 0;
-            halves_[0].end = middle;
-            halves_[1].first = middle;
-            halves_[1].end = blocks;
+        blocks_ = columns_.Blocks();
+        if (SharesTheScan()) {
+            // Each thread takes pieces from its own end, this one from the front and the
+            // partner from the back, until none is left: so each mostly reads the same
+            // candidates place after place, and one held up elsewhere leaves its pieces
+            // to the other.
+            pieceBlocks_ = std::max(64, blocks_ / 32);
+            pieces_ = (blocks_ + pieceBlocks_ - 1) / pieceBlocks_;
+            claimed_.store(0, std::memory_order_relaxed);
             partner_->Start();
-            Scan(halves_[0]);
+            ScanShare(0);
             partner_->Wait();
         } else {
-            halves_[0].first = 0;
-            halves_[0].end = blocks;
-            Scan(halves_[0]);
-            halves_[1].best = {};
-            halves_[1].spare = {};
+            shares_[0].found = {};
+            ScanRange(shares_[0], 0, blocks_);
+            shares_[1].found = {};
         }
-        // The first half's candidates come first: it keeps a tie.
-        const ScanBest best =
-            ScanBest::Before(halves_[1].best, halves_[0].best) ? halves_[1].best : halves_[0].best;
-        if (best.Position >= 0 || !pressing_ || !guard_)
-            return best.Position;
-        const ScanBest spare = ScanBest::Before(halves_[1].spare, halves_[0].spare)
-                                   ? halves_[1].spare
-                                   : halves_[0].spare;
-        return spare.Position;
+        // Whoever found them, the earlier of two equal candidates wins.
+        Found found = shares_[0].found;
+        Merge(found, shares_[1].found);
+        if (found.best.Position >= 0 || !pressing_ || !guard_)
+            return found.best.Position;
+        return found.spare.Position;
     }
 
-    // One thread's share of a scan: blocks [first, end), and what it found there.
-    struct Half {
-        int first = 0;
-        int end = 0;
+    // What a scan found: the best candidate, and under rules, with the structure
+    // pressing, the best candidate the rules allow (the spare).
+    struct Found {
         ScanBest best;
-        ScanBest spare; // under rules, with the structure pressing: the best they allow
+        ScanBest spare;
+    };
+    static void Merge(Found& into, const Found& other) {
+        if (ScanBest::Before(other.best, into.best))
+            into.best = other.best;
+        if (ScanBest::Before(other.spare, into.spare))
+            into.spare = other.spare;
+    }
+
+    // One thread's share of a scan.
+    struct Share {
+        Found found;
         std::vector<std::int32_t> scores;
     };
 
-    bool SharesTheScan(int blocks) {
+    bool SharesTheScan() {
         // Below some thousands of candidates a place takes less than meeting costs.
         constexpr int fewest = 512;
-        const bool wanted = threads_ >= 2 ? blocks >= 2
-                                          : threads_ == 0 && blocks >= fewest &&
-                                                std::thread::hardware_concurrency() >= 2;
+        const bool wanted = threads_ >= 2 ? blocks_ >= 2 : threads_ == 0 && blocks_ >= fewest;
         if (!wanted)
             return false;
         if (!partner_)
-            partner_ = std::make_unique<ScanPartner>([this] { Scan(halves_[1]); });
+            partner_ = std::make_unique<ScanPartner>([this] { ScanShare(1); });
         return partner_->Running();
     }
 
-    void Scan(Half& half) {
+    void ScanShare(int who) {
+        Share& share = shares_[who];
+        share.found = {};
+        for (int k = 0; claimed_.fetch_add(1, std::memory_order_relaxed) < pieces_; ++k) {
+            const int piece = who == 0 ? k : pieces_ - 1 - k;
+            const int first = piece * pieceBlocks_;
+            ScanRange(share, first, std::min(first + pieceBlocks_, blocks_));
+        }
+    }
+
+    // Scans the blocks [first, end) in order, and takes what it finds into the share.
+    void ScanRange(Share& share, int first, int end) {
+        Found found;
         if (byKind_) {
-            half.best = columns_.Best(turn_, half.first, half.end);
+            found.best = columns_.Best(turn_, first, end);
+            Merge(share.found, found);
             return;
         }
-        half.best = {};
-        half.spare = {};
         constexpr int chunk = 64; // blocks scored at a time, kept in the first cache
-        half.scores.resize(chunk * ScoreColumns::Lanes);
-        for (int b = half.first; b < half.end; b += chunk) {
-            const int end = std::min(b + chunk, half.end);
-            columns_.Scores(turn_, b, end, half.scores.data());
-            const int first = b * ScoreColumns::Lanes;
-            const int stop = end * ScoreColumns::Lanes;
+        share.scores.resize(chunk * ScoreColumns::Lanes);
+        for (int b = first; b < end; b += chunk) {
+            const int stop = std::min(b + chunk, end);
+            columns_.Scores(turn_, b, stop, share.scores.data());
+            const int from = b * ScoreColumns::Lanes;
+            const int to = stop * ScoreColumns::Lanes;
             // A score at or below the bar changes nothing, whatever the rules would say:
             // most candidates cost one comparison.
-            std::int32_t bar = Bar(half);
-            for (int position = first; position < stop; ++position)
-                if (const std::int32_t score = half.scores[position - first]; score > bar)
-                    if (Consider(half, position, score))
-                        bar = Bar(half);
+            std::int32_t bar = Bar(found);
+            for (int position = from; position < to; ++position)
+                if (const std::int32_t score = share.scores[position - from]; score > bar)
+                    if (Consider(found, position, score))
+                        bar = Bar(found);
         }
+        Merge(share.found, found);
     }
 
     // Whether the structure lets the candidate take the place.
@@ -334,20 +355,20 @@ private:
 
     // The score a candidate must pass to change the choice: none until a best is found.
     // (The spare counts only while there is no best.)
-    static std::int32_t Bar(const Half& half) {
-        return half.best.Position < 0 ? INT_MIN : half.best.Score;
+    static std::int32_t Bar(const Found& found) {
+        return found.best.Position < 0 ? INT_MIN : found.best.Score;
     }
 
     // As the placement always chose: the structure and the rules are asked, as the
     // structure always was, only of a candidate whose score would make it the best so far.
     // Whether the best or the spare changed.
-    bool Consider(Half& half, int position, std::int32_t score) {
+    bool Consider(Found& found, int position, std::int32_t score) {
         const int c = columns_.CandidateAt(position);
         if (c < 0)
             return false;
         if (!guard_) {
-            if ((half.best.Position < 0 || score > half.best.Score) && Eligible(c)) {
-                half.best = {score, position};
+            if ((found.best.Position < 0 || score > found.best.Score) && Eligible(c)) {
+                found.best = {score, position};
                 return true;
             }
             return false;
@@ -355,14 +376,14 @@ private:
         if (guard_->BoundElsewhere(c, team_))
             return false;
         bool changed = false;
-        if ((half.best.Position < 0 || score > half.best.Score) && Eligible(c) &&
+        if ((found.best.Position < 0 || score > found.best.Score) && Eligible(c) &&
             guard_->Allows(guardTurn_, c)) {
-            half.best = {score, position};
+            found.best = {score, position};
             changed = true;
         }
-        if (pressing_ && (half.spare.Position < 0 || score > half.spare.Score) &&
+        if (pressing_ && (found.spare.Position < 0 || score > found.spare.Score) &&
             guard_->Allows(guardTurn_, c)) {
-            half.spare = {score, position};
+            found.spare = {score, position};
             changed = true;
         }
         return changed;
@@ -383,7 +404,7 @@ private:
     std::vector<int> held_;
     bool kinds_ = false;  // the kinds tell the structure's positions apart
     bool byKind_ = false; // and the scan keeps to the eligible
-    int threads_ = 0;
+    int threads_ = 0;     // as PlacementTuning, 0 only where the processor has two cores
 
     // The place being handed out.
     ScanTurn turn_;
@@ -391,7 +412,11 @@ private:
     std::span<const int> held_span_;
     bool pressing_ = false;
     RuleGuard::Turn guardTurn_;
-    Half halves_[2];
+    int blocks_ = 0;
+    int pieceBlocks_ = 0;
+    int pieces_ = 0;
+    std::atomic<int> claimed_{0}; // pieces taken by the two threads
+    Share shares_[2];
     std::unique_ptr<ScanPartner> partner_; // last: it stops before what it reads goes
 };
 
