@@ -61,6 +61,8 @@ void Placement(benchmark::State& state) {
     const int teamSize = static_cast<int>(state.range(2));
     const PlacementTuning tuning{static_cast<ScanKernel>(state.range(3)),
                                  static_cast<int>(state.range(4))};
+    const char* names[] = {"automatic", "portable", "sse2", "avx2"};
+    state.SetLabel(names[state.range(3)]);
     if (!KernelAvailable(tuning.Kernel)) {
         state.SkipWithError("this processor lacks the kernel");
         return;
