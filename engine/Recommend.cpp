@@ -151,6 +151,11 @@ public:
         // itself keeps to the eligible candidates.
         kinds_ = rule_.Kinds() < 16;
         byKind_ = !guard_ && kinds_;
+        // Otherwise each thread scores a chunk at a time into its own buffer, made here so
+        // that the partner never allocates.
+        if (!byKind_)
+            for (Share& share : shares_)
+                share.scores.resize(ScoreChunk * ScoreColumns::Lanes);
     }
 
     // Fills the empty slots in serpentine order; returns, per candidate, whether placed.
@@ -294,6 +299,8 @@ private:
             into.spare = other.spare;
     }
 
+    static constexpr int ScoreChunk = 64; // blocks scored at a time, kept in the first cache
+
     // One thread's share of a scan.
     struct Share {
         Found found;
@@ -329,10 +336,8 @@ private:
             Merge(share.found, found);
             return;
         }
-        constexpr int chunk = 64; // blocks scored at a time, kept in the first cache
-        share.scores.resize(chunk * ScoreColumns::Lanes);
-        for (int b = first; b < end; b += chunk) {
-            const int stop = std::min(b + chunk, end);
+        for (int b = first; b < end; b += ScoreChunk) {
+            const int stop = std::min(b + ScoreChunk, end);
             columns_.Scores(turn_, b, stop, share.scores.data());
             const int from = b * ScoreColumns::Lanes;
             const int to = stop * ScoreColumns::Lanes;
