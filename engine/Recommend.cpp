@@ -107,9 +107,9 @@ public:
         : teams_(teams), records_(records), rule_(structure, scoring.PositionList),
           weights_(WeightsOf(scoring.Attributes)), guard_(guard), columns_(tuning.Kernel),
           threads_(tuning.Threads) {
-        // Asked once: the answer costs a look into the system's files.
+        // Asked once: the answer costs a call into the system.
         if (threads_ == 0)
-            threads_ = std::thread::hardware_concurrency() >= 2 ? 0 : 1;
+            threads_ = UsableCores() >= 2 ? 0 : 1;
         for (int a = 0; a < A; ++a)
             if (weights_.pair[a] != 0)
                 attributes_.push_back(a);

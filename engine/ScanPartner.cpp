@@ -1,7 +1,12 @@
 #include "engine/ScanPartner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <system_error>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -18,21 +23,39 @@ void Pause() {
 
 // Waits until the counter no longer holds `old`: spinning first, for about the time a
 // few places take, so that the next place finds the other thread awake; then asleep.
+// Past the first microseconds the spin yields, so that where both threads share one core
+// (a process held to one) the other can run.
 void AwaitChange(const std::atomic<std::uint32_t>& counter, std::uint32_t old) {
-    constexpr auto spinning = std::chrono::microseconds(200);
-    const auto until = std::chrono::steady_clock::now() + spinning;
-    for (int round = 1;; ++round) {
-        if (counter.load(std::memory_order_acquire) != old)
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const auto yielding = start + std::chrono::microseconds(20);
+    const auto sleeping = start + std::chrono::microseconds(200);
+    for (int round = 1; counter.load(std::memory_order_acquire) == old; ++round) {
+        if (round % 32 != 0) {
+            Pause();
+            continue;
+        }
+        const auto now = Clock::now();
+        if (now > sleeping) {
+            while (counter.load(std::memory_order_acquire) == old)
+                counter.wait(old, std::memory_order_acquire);
             return;
-        Pause();
-        if (round % 256 == 0 && std::chrono::steady_clock::now() > until)
-            break;
+        }
+        if (now > yielding)
+            std::this_thread::yield();
     }
-    while (counter.load(std::memory_order_acquire) == old)
-        counter.wait(old, std::memory_order_acquire);
 }
 
 } // namespace
+
+int UsableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return CPU_COUNT(&set);
+#endif
+    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+}
 
 ScanPartner::ScanPartner(std::function<void()> job) : job_(std::move(job)) {
     try {

@@ -7,6 +7,9 @@
 
 namespace qc {
 
+// The processor cores this process may run on (1 where it cannot tell).
+int UsableCores();
+
 // A second thread that runs a job each time the placement asks, while the placement does
 // its own share alongside: for each place, half of the candidates are scanned here. A
 // place takes some microseconds, so the two threads meet by spinning for a while before
