@@ -144,6 +144,13 @@ public:
             terms_.Kind[c] =
                 static_cast<std::uint16_t>(rule_.Kinds() < 16 ? 1u << (ids_[c] + 1) : 1u);
         }
+        // Under rules a candidate whose group is in a team goes into no other: the scan
+        // leaves them out of every other team's places.
+        if (guard_) {
+            terms_.Home.resize(count);
+            for (std::size_t c = 0; c < count; ++c)
+                terms_.Home[c] = static_cast<std::int16_t>(guard_->HomeOf(static_cast<int>(c)));
+        }
         ownSums_.assign(static_cast<std::size_t>(teams.TeamCount) * A, 0);
         compatSums_.assign(static_cast<std::size_t>(teams.TeamCount) * A, 0);
         held_.assign(static_cast<std::size_t>(teams.TeamCount) * rule_.Kinds(), 0);
@@ -197,6 +204,7 @@ public:
                 if (guard_) {
                     guard_->Place(c, t);
                     guard_->Passed(t);
+                    TakeHomes(c);
                 }
                 // The retired stay in the layout, skipped by every scan, until they are
                 // an eighth of it: then those still in play are laid out anew.
@@ -223,6 +231,20 @@ private:
             ++held_[static_cast<std::size_t>(team) * rule_.Kinds() + id];
     }
 
+    // The homes the candidate's placing gave their group.
+    void TakeHomes(int candidate) {
+        for (const int p : guard_->GroupOf(candidate)) {
+            if (p >= static_cast<int>(terms_.Home.size()))
+                continue; // placed before the run
+            const auto home = static_cast<std::int16_t>(guard_->HomeOf(p));
+            if (terms_.Home[p] == home)
+                continue;
+            terms_.Home[p] = home;
+            if (const int position = columns_.PositionOf(p); position >= 0)
+                columns_.SetHome(position, home);
+        }
+    }
+
     // The candidates still in play, in Available-list order.
     std::vector<int> Waiting() const {
         std::vector<int> waiting;
@@ -232,6 +254,16 @@ private:
                 waiting.push_back(c);
         return waiting;
     }
+
+    // What a scan found: the best candidate, and under rules, with the structure
+    // pressing, the best candidate the rules allow (the spare).
+    struct Found {
+        ScanBest best;
+        ScanBest spare;
+    };
+    // What a scan looks for: the best (structure and rules), the spare (rules alone), or
+    // both at once.
+    enum class Looking { Both, Best, Spare };
 
     // The position in the columns of the eligible candidate with the highest score, the
     // earliest on a tie. Under rules (the guard's), eligible means that both the structure
@@ -248,6 +280,7 @@ private:
         turn_.PairShift = s == last ? 1 : 0;
         turn_.LookShift = relations && s < last ? (s == 0 ? 2 : 1) : 32;
         team_ = t;
+        turn_.Team = t;
         held_span_ = {held_.data() + static_cast<std::size_t>(t) * rule_.Kinds(),
                       static_cast<std::size_t>(rule_.Kinds())};
         pressing_ = rule_.Pressing(held_span_);
@@ -261,6 +294,23 @@ private:
         if (guard_)
             guardTurn_ = guard_->TurnOf(t);
 
+        // Under rules with the structure pressing, the spare is wanted only when no
+        // candidate both allow: a second scan, over everyone the rules allow, finds it.
+        // Where kinds tell the positions apart the first scan leaves out the ineligible,
+        // as the scan without rules does.
+        looking_ = guard_ && pressing_ && kinds_ ? Looking::Best : Looking::Both;
+        Found found = ScanAll();
+        if (found.best.Position >= 0 || !pressing_ || !guard_)
+            return found.best.Position;
+        if (looking_ == Looking::Best) {
+            looking_ = Looking::Spare;
+            turn_.Eligible = 0xFFFF;
+            found = ScanAll();
+        }
+        return found.spare.Position;
+    }
+
+    Found ScanAll() {
         blocks_ = columns_.Blocks();
         if (SharesTheScan()) {
             // Each thread takes pieces from its own end, this one from the front and the
@@ -281,17 +331,9 @@ private:
         // Whoever found them, the earlier of two equal candidates wins.
         Found found = shares_[0].found;
         Merge(found, shares_[1].found);
-        if (found.best.Position >= 0 || !pressing_ || !guard_)
-            return found.best.Position;
-        return found.spare.Position;
+        return found;
     }
 
-    // What a scan found: the best candidate, and under rules, with the structure
-    // pressing, the best candidate the rules allow (the spare).
-    struct Found {
-        ScanBest best;
-        ScanBest spare;
-    };
     static void Merge(Found& into, const Found& other) {
         if (ScanBest::Before(other.best, into.best))
             into.best = other.best;
@@ -360,8 +402,9 @@ private:
 
     // The score a candidate must pass to change the choice: none until a best is found.
     // (The spare counts only while there is no best.)
-    static std::int32_t Bar(const Found& found) {
-        return found.best.Position < 0 ? INT_MIN : found.best.Score;
+    std::int32_t Bar(const Found& found) const {
+        const ScanBest& sought = looking_ == Looking::Spare ? found.spare : found.best;
+        return sought.Position < 0 ? INT_MIN : sought.Score;
     }
 
     // As the placement always chose: the structure and the rules are asked, as the
@@ -381,12 +424,13 @@ private:
         if (guard_->BoundElsewhere(c, team_))
             return false;
         bool changed = false;
-        if ((found.best.Position < 0 || score > found.best.Score) && Eligible(c) &&
-            guard_->Allows(guardTurn_, c)) {
+        if (looking_ != Looking::Spare && (found.best.Position < 0 || score > found.best.Score) &&
+            Eligible(c) && guard_->Allows(guardTurn_, c)) {
             found.best = {score, position};
             changed = true;
         }
-        if (pressing_ && (found.spare.Position < 0 || score > found.spare.Score) &&
+        if (looking_ != Looking::Best && pressing_ &&
+            (found.spare.Position < 0 || score > found.spare.Score) &&
             guard_->Allows(guardTurn_, c)) {
             found.spare = {score, position};
             changed = true;
@@ -417,6 +461,7 @@ private:
     std::span<const int> held_span_;
     bool pressing_ = false;
     RuleGuard::Turn guardTurn_;
+    Looking looking_ = Looking::Both;
     int blocks_ = 0;
     int pieceBlocks_ = 0;
     int pieces_ = 0;

@@ -39,7 +39,19 @@ struct Layout {
     const Row* Rows;
     int RowsPerBlock;
     int Pairs;
+    bool Homes; // a home row follows the kind row
 };
+
+// Whether a candidate in the scores takes no part: retired (or a pad), of a kind the
+// place does not take, or bound to another team than the place's.
+bool Out(const Row* block, const Layout& layout, const ScanTurn& turn, int lane) {
+    if ((Read16(block[layout.Pairs + 2], lane) & turn.Eligible) == 0)
+        return true;
+    if (!layout.Homes)
+        return false;
+    const std::int32_t home = Read16(block[layout.Pairs + 3], lane);
+    return home >= 0 && home != turn.Team;
+}
 
 // The best of eight lanes, each the earliest best of its own positions.
 ScanBest Reduce(const std::int32_t (&score)[Lanes], const std::int32_t (&position)[Lanes]) {
@@ -90,7 +102,7 @@ void PortableScores(const Layout& layout, const ScanTurn& turn, int first, int e
     for (int b = first; b < end; ++b) {
         const Row* block = layout.Rows + static_cast<std::size_t>(b) * layout.RowsPerBlock;
         for (int l = 0; l < Lanes; ++l)
-            *out++ = PortableScore(block, layout, turn, l);
+            *out++ = Out(block, layout, turn, l) ? INT_MIN : PortableScore(block, layout, turn, l);
     }
 }
 
@@ -117,7 +129,8 @@ __m128i Select(__m128i mask, __m128i yes, __m128i no) {
 
 struct Sse2Turn {
     explicit Sse2Turn(const ScanTurn& turn)
-        : pairShift(_mm_cvtsi32_si128(turn.PairShift)),
+        : team(_mm_set1_epi16(static_cast<short>(turn.Team))),
+          pairShift(_mm_cvtsi32_si128(turn.PairShift)),
           lookShift(_mm_cvtsi32_si128(turn.LookShift)),
           // The kinds are 16-bit numbers, compared before they are widened.
           eligible(_mm_set1_epi16(static_cast<short>(turn.Eligible & 0xFFFFu))) {
@@ -128,10 +141,29 @@ struct Sse2Turn {
     }
     __m128i low[20];
     __m128i high[20];
+    __m128i team;
     __m128i pairShift;
     __m128i lookShift;
     __m128i eligible;
+    __m128i lowest = _mm_set1_epi32(INT_MIN);
 };
+
+// The lanes (as 16-bit masks) that take no part: see Out.
+__m128i Sse2Out(const Row* block, const Layout& layout, const Sse2Turn& t) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i kind = _mm_and_si128(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(block[layout.Pairs + 2].Bytes)),
+        t.eligible);
+    __m128i out = _mm_cmpeq_epi16(kind, zero);
+    if (layout.Homes) {
+        const __m128i home =
+            _mm_load_si128(reinterpret_cast<const __m128i*>(block[layout.Pairs + 3].Bytes));
+        const __m128i free =
+            _mm_or_si128(_mm_cmpeq_epi16(home, _mm_set1_epi16(-1)), _mm_cmpeq_epi16(home, t.team));
+        out = _mm_or_si128(out, _mm_andnot_si128(free, _mm_set1_epi16(-1)));
+    }
+    return out;
+}
 
 // The scores of a block's eight candidates, as lanes 0-3 and 4-7.
 template <bool Wide>
@@ -221,8 +253,11 @@ void Sse2ScoresOf(const Layout& layout, const ScanTurn& turn, int first, int end
         __m128i score0;
         __m128i score1;
         Sse2Scores<Wide>(block, layout, turn.Pairs, t, score0, score1);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), score0);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), score1);
+        const __m128i out16 = Sse2Out(block, layout, t);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         Select(Widen16Low(out16), t.lowest, score0));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4),
+                         Select(Widen16High(out16), t.lowest, score1));
     }
 }
 
@@ -238,7 +273,7 @@ void Sse2AllScores(const Layout& layout, const ScanTurn& turn, int first, int en
 
 struct Avx2Turn {
     QC_AVX2 explicit Avx2Turn(const ScanTurn& turn)
-        : pairShift(_mm_cvtsi32_si128(turn.PairShift)),
+        : team(_mm256_set1_epi32(turn.Team)), pairShift(_mm_cvtsi32_si128(turn.PairShift)),
           lookShift(_mm_cvtsi32_si128(turn.LookShift)),
           eligible(_mm256_set1_epi32(static_cast<int>(turn.Eligible))) {
         for (int j = 0; j < turn.Pairs; ++j) {
@@ -248,10 +283,28 @@ struct Avx2Turn {
     }
     __m256i low[20];
     __m256i high[20];
+    __m256i team;
     __m128i pairShift;
     __m128i lookShift;
     __m256i eligible;
 };
+
+// The lanes that take no part: see Out.
+QC_AVX2 inline __m256i Avx2Out(const Row* block, const Layout& layout, const Avx2Turn& t) {
+    const __m256i kind =
+        _mm256_and_si256(_mm256_cvtepi16_epi32(_mm_load_si128(
+                             reinterpret_cast<const __m128i*>(block[layout.Pairs + 2].Bytes))),
+                         t.eligible);
+    __m256i out = _mm256_cmpeq_epi32(kind, _mm256_setzero_si256());
+    if (layout.Homes) {
+        const __m256i home = _mm256_cvtepi16_epi32(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(block[layout.Pairs + 3].Bytes)));
+        const __m256i free = _mm256_or_si256(_mm256_cmpeq_epi32(home, _mm256_set1_epi32(-1)),
+                                             _mm256_cmpeq_epi32(home, t.team));
+        out = _mm256_or_si256(out, _mm256_andnot_si256(free, _mm256_set1_epi32(-1)));
+    }
+    return out;
+}
 
 template <bool Wide>
 QC_AVX2 inline __m256i Avx2Scores(const Row* block, const Layout& layout, int pairs,
@@ -334,7 +387,9 @@ QC_AVX2 void Avx2ScoresOf(const Layout& layout, const ScanTurn& turn, int first,
     for (int b = first; b < end; ++b, out += Lanes) {
         const Row* block = layout.Rows + static_cast<std::size_t>(b) * layout.RowsPerBlock;
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                            Avx2Scores<Wide>(block, layout, turn.Pairs, t));
+                            _mm256_blendv_epi8(Avx2Scores<Wide>(block, layout, turn.Pairs, t),
+                                               _mm256_set1_epi32(INT_MIN),
+                                               Avx2Out(block, layout, t)));
     }
 }
 
@@ -405,11 +460,13 @@ ScoreColumns::ScoreColumns(ScanKernel kernel) : kernel_(ResolvedKernel(kernel)) 
 
 void ScoreColumns::Lay(const CandidateTerms& terms, std::span<const int> order) {
     pairs_ = terms.Pairs;
-    rowsPerBlock_ = pairs_ + 3;
+    homes_ = !terms.Home.empty();
+    rowsPerBlock_ = pairs_ + (homes_ ? 4 : 3);
     positions_ = static_cast<int>(order.size());
     const std::size_t blocks = static_cast<std::size_t>(Blocks());
     rows_.assign(blocks * static_cast<std::size_t>(rowsPerBlock_), Row{});
     order_.assign(blocks * Lanes, -1);
+    positionOf_.assign(terms.Kind.size(), -1);
     const std::size_t width = 2 * static_cast<std::size_t>(pairs_);
     for (int i = 0; i < positions_; ++i) {
         const int c = order[i];
@@ -423,18 +480,28 @@ void ScoreColumns::Lay(const CandidateTerms& terms, std::span<const int> order) 
         Write16(block[pairs_ + 1], lane, terms.Look[c]);
         assert(terms.Kind[c] != 0);
         Write16(block[pairs_ + 2], lane, static_cast<std::int16_t>(terms.Kind[c]));
+        if (homes_)
+            Write16(block[pairs_ + 3], lane, terms.Home[c]);
         order_[i] = c;
+        positionOf_[c] = i;
     }
 }
 
 void ScoreColumns::Retire(int position) {
     Write16(rows_[static_cast<std::size_t>(position / Lanes) * rowsPerBlock_ + pairs_ + 2],
             position % Lanes, 0);
+    positionOf_[order_[position]] = -1;
     order_[position] = -1;
 }
 
+void ScoreColumns::SetHome(int position, std::int16_t home) {
+    assert(homes_);
+    Write16(rows_[static_cast<std::size_t>(position / Lanes) * rowsPerBlock_ + pairs_ + 3],
+            position % Lanes, home);
+}
+
 ScanBest ScoreColumns::Best(const ScanTurn& turn, int firstBlock, int endBlock) const {
-    const Layout layout{rows_.data(), rowsPerBlock_, pairs_};
+    const Layout layout{rows_.data(), rowsPerBlock_, pairs_, homes_};
     assert(turn.Pairs == 0 || turn.Pairs == pairs_);
     switch (kernel_) {
 #ifdef QC_SCAN_X86
@@ -450,7 +517,7 @@ ScanBest ScoreColumns::Best(const ScanTurn& turn, int firstBlock, int endBlock) 
 
 void ScoreColumns::Scores(const ScanTurn& turn, int firstBlock, int endBlock,
                           std::int32_t* out) const {
-    const Layout layout{rows_.data(), rowsPerBlock_, pairs_};
+    const Layout layout{rows_.data(), rowsPerBlock_, pairs_, homes_};
     assert(turn.Pairs == 0 || turn.Pairs == pairs_);
     switch (kernel_) {
 #ifdef QC_SCAN_X86

@@ -35,6 +35,9 @@ struct CandidateTerms {
     std::vector<std::int16_t> Fit;   // per candidate: the fit term
     std::vector<std::int16_t> Look;  // per candidate: 3 x the sum of w x Compat
     std::vector<std::uint16_t> Kind; // per candidate: 1 << (structure id + 1), never 0
+    // Under rules, per candidate: the one team they may go to (their group's), or -1 for
+    // any; empty without rules.
+    std::vector<std::int16_t> Home;
 };
 
 // What one place asks of the scan. For the team's members so far, per attribute that
@@ -56,6 +59,7 @@ struct ScanTurn {
     int PairShift = 0;               // the pair weight 1 or 2, as a shift
     int LookShift = 32;              // the lookahead weight 2 or 4 as a shift; 32 for none
     std::uint32_t Eligible = 0xFFFF; // the kinds the place takes (see CandidateTerms::Kind)
+    int Team = 0;                    // the place's team, which a candidate's Home must be
 
     // Packs the team's sums of the attributes that count (their indexes in `attributes`).
     void SetSums(std::span<const std::int32_t> ownSums, std::span<const std::int32_t> compatSums,
@@ -89,20 +93,26 @@ public:
     // Lays out the candidates `order` (indexes into `terms`), in that order.
     void Lay(const CandidateTerms& terms, std::span<const int> order);
     void Retire(int position);
+    // The candidate's group found its team (terms laid out with homes only).
+    void SetHome(int position, std::int16_t home);
 
     int Positions() const { return positions_; }
     int Blocks() const { return (positions_ + Lanes - 1) / Lanes; }
     // The candidate at a position, -1 once retired (or for a position that pads a block).
     int CandidateAt(int position) const { return order_[position]; }
+    // Where the candidate is, -1 once retired.
+    int PositionOf(int candidate) const { return positionOf_[candidate]; }
 
-    // The eligible candidate of the highest score among the blocks [first, end).
+    // The eligible candidate of the highest score among the blocks [first, end); homes
+    // are not asked (the placement without rules has none).
     ScanBest Best(const ScanTurn& turn, int firstBlock, int endBlock) const;
     // Every score of the blocks [first, end), Lanes per block, into `out`; a retired
-    // candidate or a pad gets some score, which the caller skips.
+    // candidate, a pad, one of a kind the place does not take and one whose home is
+    // another team get INT_MIN, which no score reaches.
     void Scores(const ScanTurn& turn, int firstBlock, int endBlock, std::int32_t* out) const;
 
     // A block's rows: Pairs rows of eight pairs of 8-bit levels, then the fit, the
-    // lookahead and the kind rows of eight 16-bit numbers.
+    // lookahead, the kind and (with homes) the home rows of eight 16-bit numbers.
     struct alignas(16) Row {
         std::uint8_t Bytes[16];
     };
@@ -111,9 +121,11 @@ private:
     ScanKernel kernel_;
     int pairs_ = 0;
     int rowsPerBlock_ = 3;
+    bool homes_ = false;
     int positions_ = 0;
     std::vector<Row> rows_;
     std::vector<int> order_;
+    std::vector<int> positionOf_;
 };
 
 } // namespace qc
