@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ScoreColumns.h"
 #include "pool/PoolState.h"
 #include "pool/Records.h"
 #include "pool/TeamState.h"
@@ -32,14 +33,22 @@ struct Scoring {
     const PositionAverages& Averages;
 };
 
+// How a placement uses the machine: the kernel that scans the candidates and the threads
+// that share the scan (0: two where the processor has two cores and the candidates are
+// many). The teams are the same whatever they are.
+struct PlacementTuning {
+    ScanKernel Kernel = ScanKernel::Automatic;
+    int Threads = 0;
+};
+
 // The placement: fills the empty slots of the TeamCount x TeamSize shape in serpentine
 // order, each with the eligible remaining candidate of the highest score (ties to the
 // earliest), and returns per candidate whether it was placed. The grid must already hold
-// the shape. Scores are exact 64-bit integers, so the ranking is the one of the
-// whole-number sums at any size.
-std::vector<bool> PlaceCandidates(TeamState& teams, const std::vector<ProfileRecord>& candidates,
-                                  const Scoring& scoring,
-                                  const std::vector<std::string>& structure);
+// the shape, and the candidates must stay where they are until it returns. Scores are
+// exact whole numbers, so the ranking is the one of the whole-number sums at any size.
+std::vector<bool> PlaceCandidates(TeamState& teams, std::span<const ProfileRecord> candidates,
+                                  const Scoring& scoring, const std::vector<std::string>& structure,
+                                  const PlacementTuning& tuning = {});
 
 // The rules between people a placement keeps, with the people as its caller knows them:
 // the record number (from 1) of each candidate, in the candidates' order, and of each
@@ -68,9 +77,9 @@ struct RulePlacement {
 // would break a rule, a group kept together goes into one team with room for all of it,
 // and a place nobody may take stays empty. When no rule binds a candidate, the very run
 // of the placement without rules.
-RulePlacement PlaceCandidates(TeamState& teams, const std::vector<ProfileRecord>& candidates,
+RulePlacement PlaceCandidates(TeamState& teams, std::span<const ProfileRecord> candidates,
                               const Scoring& scoring, const std::vector<std::string>& structure,
-                              const PlacementRules& rules);
+                              const PlacementRules& rules, const PlacementTuning& tuning = {});
 
 // The score of a person for slot `slot` of team `team`, against the grid and TeamSize as
 // they stand. The placement computes the same value from running sums.

@@ -58,6 +58,15 @@ public:
         const int home = home_[candidate];
         return home >= 0 && home != team;
     }
+    // The team the candidate's group is in, where the candidate may alone go; -1 while
+    // the group is in none (or the candidate in no group).
+    int HomeOf(int candidate) const { return home_[candidate]; }
+    // The people of the candidate's group, the candidate among them (the run's people:
+    // candidates, then the people placed before); none for a candidate in no group.
+    std::span<const int> GroupOf(int candidate) const {
+        const int g = bound_.GroupOf(candidate);
+        return g < 0 ? std::span<const int>() : bound_.Members(g);
+    }
     // The candidate took a place in the team.
     void Place(int candidate, int team);
     // A turn of an empty place of the team is over, the place taken or not.

@@ -210,6 +210,17 @@ struct RulesInPlay {
     RecommendSetting Setting;
 };
 
+// Whether the records can be taken from the pool's table as ListedProfiles takes them,
+// without copying them: refused as it refuses.
+Status CheckListed(const PoolState& pool, std::span<const int> numbers) {
+    if (Status unchanged = CheckPoolUnchanged(pool); !unchanged)
+        return unchanged;
+    for (const int& n : numbers)
+        if (n < 1 || static_cast<std::size_t>(n) > pool.ProfileTable.size())
+            return ListedProfiles(pool, {&n, 1}).status();
+    return {};
+}
+
 RulesInPlay RulesInPlayOf(const Primary& p, const TeamShape& shape,
                           const std::vector<int>& candidates) {
     RulesInPlay play{shape,
@@ -251,9 +262,8 @@ Status Recommend(Primary& p) {
         return fits;
 
     const CheckedItems items = CheckedOf(p.Setup.Available);
-    auto records = ListedProfiles(p.Pool, items.RecordNumbers);
-    if (!records)
-        return records.status();
+    if (Status listed = CheckListed(p.Pool, items.RecordNumbers); !listed)
+        return listed;
 
     // Rules that could not be read would be broken unseen: nothing runs until they can.
     if (p.Rules.Unreadable)
@@ -273,19 +283,24 @@ Status Recommend(Primary& p) {
 
     if (Status grown = ShapeTeams(p.Teams, shape.TeamCount, shape.TeamSize, GridFit::Cover); !grown)
         return grown;
-    p.Teams.ParticipantList.reserve(p.Teams.ParticipantList.size() + records->size());
-    for (const ProfileRecord& r : *records)
-        AddParticipant(p.Teams, r);
+    // The placement reads its candidates where they go anyway, at the end of the
+    // ParticipantList: a copy of them besides would hold another 1,952 bytes a person.
+    const std::size_t count = items.RecordNumbers.size();
+    p.Teams.ParticipantList.reserve(p.Teams.ParticipantList.size() + count);
+    for (const int n : items.RecordNumbers)
+        AddParticipant(p.Teams, p.Pool.ProfileTable[static_cast<std::size_t>(n) - 1]);
+    const std::span<const ProfileRecord> candidates(
+        p.Teams.ParticipantList.data() + (p.Teams.ParticipantList.size() - count), count);
 
     PositionAverages averages = ComputePositionAverages(p.Pool);
     const Scoring scoring{p.Pool.AttributeTable, p.Pool.PositionList, averages};
     p.Rules.LeftOut.clear();
     std::vector<bool> placed;
     if (!underRules) {
-        placed = PlaceCandidates(p.Teams, *records, scoring, p.Setup.Objective.Structure);
+        placed = PlaceCandidates(p.Teams, candidates, scoring, p.Setup.Objective.Structure);
     } else {
         RulePlacement done =
-            PlaceCandidates(p.Teams, *records, scoring, p.Setup.Objective.Structure,
+            PlaceCandidates(p.Teams, candidates, scoring, p.Setup.Objective.Structure,
                             {p.Rules.Rules, items.RecordNumbers, play->Placed});
         placed = std::move(done.Placed);
         for (const LeftOutCandidate& left : done.LeftOut)

@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <unistd.h>
@@ -23,8 +24,13 @@ void Recommendation(benchmark::State& state) {
         fs::temp_directory_path() /
         ("qc-bench-" + std::to_string(::getpid()) + "-" + std::to_string(state.range(0)) + ".qcp");
     Primary p;
-    test::PrepareRecommendation(p, pool, static_cast<int>(state.range(0)),
-                                static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+    // Two people by hand in each of the first teams, as many as there are; at the pool's
+    // cap they are of the 100,000.
+    const int teamCount = static_cast<int>(state.range(1));
+    const int byHand = std::min(10, 2 * teamCount);
+    const int included = std::min(static_cast<int>(state.range(0)), MaxPoolRecords - byHand);
+    test::PrepareRecommendation(p, pool, included, teamCount, static_cast<int>(state.range(2)),
+                                byHand);
     // Each run starts from the same teams and list; the pool's tables stay as loaded.
     const TeamState teams = p.Teams;
     const SetupState setup = p.Setup;
@@ -40,11 +46,19 @@ void Recommendation(benchmark::State& state) {
     fs::remove(pool);
 }
 
+// The recommendation as the program runs it at the largest sizes: the pool's cap of
+// 100,000 people into 327 teams of 100 (at most 5 s on two cores), 20,000 people into 2
+// and into 200 teams (under a second), 31,968 into 999 teams of 32.
 BENCHMARK(Recommendation)
     ->ArgNames({"people", "teams", "size"})
     ->Args({1000, 200, 5})
     ->Args({5000, 500, 10})
-    ->Unit(benchmark::kMillisecond);
+    ->Args({20000, 2, 10000})
+    ->Args({20000, 200, 100})
+    ->Args({31968, 999, 32})
+    ->Args({100000, 327, 100})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // What a recommendation adds for the results box: the teams' expected gains worked out
 // and the box written with them, on teams as the recommendation leaves them (everyone in

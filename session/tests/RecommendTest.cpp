@@ -340,6 +340,21 @@ TEST_F(RecommendTest, RefusesAnUnreadablePoolNamingTheFile) {
     EXPECT_EQ(p.Setup.Available.CheckedCount(), 2);
 }
 
+TEST_F(RecommendTest, RefusesARecordTheTableNoLongerHoldsAndChangesNothing) {
+    OpenPool(3);
+    Shape(Fixed(1, 3), 1, 3);
+    CheckRecords(1, 3);
+    p.Pool.ProfileTable.pop_back(); // record 3 is checked but gone
+    const TeamState before = p.Teams;
+    const Status status = Recommend(p);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error().file, p.Pool.PoolPath);
+    EXPECT_EQ(status.error().reason, "record 3 is no longer in the pool");
+    EXPECT_EQ(p.Teams.ParticipantList, before.ParticipantList);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"- - -"}));
+    EXPECT_EQ(p.Setup.Available.CheckedCount(), 3);
+}
+
 // The placement written the slow, obvious way, to check the fast one against: every
 // candidate scored afresh by SlotScore, eligibility by a scan of the structure, the team
 // and the remaining candidates.
